@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <exception>
+
+// Errors that the program raises and shows to the user. Each carries the text the user sees;
+// what() gives the same text in UTF-8 for logs and for std::exception handlers.
+class ELWException : public std::exception {
+public:
+    explicit ELWException(QString message) : m_message(std::move(message)), m_utf8(m_message.toUtf8()) {}
+    const QString& message() const noexcept { return m_message; }
+    const char* what() const noexcept override { return m_utf8.constData(); }
+
+private:
+    QString m_message;
+    QByteArray m_utf8;
+};
+
+// A stored setting whose kind does not fit the kind asked for.
+class ERegistryException : public ELWException {
+    using ELWException::ELWException;
+};
+
+// A file that cannot be opened ("Cannot open file "%s". %s").
+class EFOpenError : public ELWException {
+    using ELWException::ELWException;
+};
+
+// A stream that ended before the data it promised.
+class EReadError : public ELWException {
+    using ELWException::ELWException;
+};
+
+// The stream encryption component: unknown frame flags or a method without a cipher.
+class EEncryptionError : public ELWException {
+    using ELWException::ELWException;
+};
+
+// Damaged zlib data.
+class EZDecompressionError : public ELWException {
+    using ELWException::ELWException;
+};
+
+// A built-in resource that does not exist.
+class EResNotFound : public ELWException {
+    using ELWException::ELWException;
+};

@@ -1,0 +1,1 @@
+// Anchors the user-interface library while its folders fill up.

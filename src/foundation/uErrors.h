@@ -27,6 +27,11 @@ class EFOpenError : public ELWException {
     using ELWException::ELWException;
 };
 
+// A file that cannot be created or replaced ("Cannot create file "%s". %s").
+class EFCreateError : public ELWException {
+    using ELWException::ELWException;
+};
+
 // A stream that ended before the data it promised.
 class EReadError : public ELWException {
     using ELWException::ELWException;

@@ -1,0 +1,225 @@
+#include "TRegValues.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSaveFile>
+
+#include <cmath>
+
+namespace {
+
+const QString kType = QStringLiteral("type");
+const QString kData = QStringLiteral("data");
+
+bool IsHex(const QString& text) {
+    if (text.size() % 2 != 0)
+        return false;
+    for (QChar c : text) {
+        if (!((c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F')))
+            return false;
+    }
+    return true;
+}
+
+bool IsDecimal(const QString& text) {
+    if (text.isEmpty())
+        return false;
+    for (QChar c : text) {
+        if (c < u'0' || c > u'9')
+            return false;
+    }
+    return true;
+}
+
+bool DataFromJson(TRegDataType type, const QJsonValue& json, TRegData& data) {
+    switch (type) {
+    case REG_SZ:
+    case REG_EXPAND_SZ:
+        if (!json.isString())
+            return false;
+        data = type == REG_SZ ? TRegData::FromString(json.toString())
+                              : TRegData::FromExpandString(json.toString());
+        return true;
+    case REG_NONE:
+    case REG_BINARY: {
+        if (!json.isString() || !IsHex(json.toString()))
+            return false;
+        const QByteArray bytes = QByteArray::fromHex(json.toString().toLatin1());
+        data = type == REG_NONE ? TRegData::FromNone(bytes) : TRegData::FromBinary(bytes);
+        return true;
+    }
+    case REG_DWORD: {
+        // Written unsigned; a signed number typed in by hand is taken as its 32-bit pattern.
+        const double number = json.toDouble(std::nan(""));
+        if (!json.isDouble() || number != std::floor(number) || number < -2147483648.0 ||
+            number > 4294967295.0)
+            return false;
+        data = TRegData::FromDword(number < 0 ? quint32(qint32(number)) : quint32(number));
+        return true;
+    }
+    case REG_QWORD: {
+        bool ok = false;
+        const quint64 number = json.toString().toULongLong(&ok, 10);
+        if (!json.isString() || !IsDecimal(json.toString()) || !ok)
+            return false;
+        data = TRegData::FromQword(number);
+        return true;
+    }
+    case REG_MULTI_SZ: {
+        if (!json.isArray())
+            return false;
+        QStringList texts;
+        for (const QJsonValue& item : json.toArray()) {
+            if (!item.isString())
+                return false;
+            texts.append(item.toString());
+        }
+        data = TRegData::FromMultiString(texts);
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+QJsonValue DataToJson(const TRegData& data) {
+    switch (data.Type()) {
+    case REG_SZ:
+    case REG_EXPAND_SZ:
+        return data.Text();
+    case REG_DWORD:
+        return qint64(data.Number());
+    case REG_QWORD:
+        return QString::number(data.Number());
+    case REG_MULTI_SZ:
+        return QJsonArray::fromStringList(data.Texts());
+    default:
+        return QString::fromLatin1(data.Bytes().toHex());
+    }
+}
+
+} // namespace
+
+QString TRegValues::FileName() {
+    return QStringLiteral("regvalues.json");
+}
+
+TRegValues TRegValues::Load(const QString& keyFolder) {
+    TRegValues values;
+    values.m_folder = keyFolder;
+    const QString path = keyFolder + FileName();
+    if (!QFileInfo(path).exists() && !QFileInfo(path).isSymLink()) {
+        values.m_state = TState::Missing;
+        return values;
+    }
+    QFile file(path);
+    if (QFileInfo(path).isDir() || !file.open(QIODevice::ReadOnly)) {
+        values.m_state = TState::Unreadable;
+        return values;
+    }
+    const QByteArray json = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        values.m_state = TState::Unreadable;
+        return values;
+    }
+    values.m_state = Parse(json, values.m_values) ? TState::Loaded : TState::Corrupt;
+    if (values.m_state == TState::Corrupt)
+        values.m_values.clear();
+    return values;
+}
+
+const TRegData* TRegValues::Find(const QString& name) const {
+    const auto it = m_values.constFind(name.toCaseFolded());
+    return it == m_values.constEnd() ? nullptr : &it->second;
+}
+
+QStringList TRegValues::Names() const {
+    QStringList names;
+    for (const auto& [name, data] : m_values)
+        names.append(name);
+    return names;
+}
+
+void TRegValues::Set(const QString& name, const TRegData& data) {
+    const QString key = name.toCaseFolded();
+    const auto it = m_values.find(key);
+    if (it == m_values.end())
+        m_values.insert(key, {name, data});
+    else
+        it->second = data;
+}
+
+bool TRegValues::Remove(const QString& name) {
+    return m_values.remove(name.toCaseFolded()) > 0;
+}
+
+bool TRegValues::Save() {
+    if (m_state == TState::Unreadable)
+        return false;
+    if (m_state == TState::Corrupt) {
+        if (!SetCorruptFileAside())
+            return false;
+        m_state = TState::Missing;
+    }
+    const QByteArray json = ToJson();
+    QSaveFile file(m_folder + FileName());
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    // The store may hold a protected password: readable by its owner only.
+    if (!file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner) ||
+        file.write(json) != json.size()) {
+        file.cancelWriting();
+        return false;
+    }
+    if (!file.commit())
+        return false;
+    m_state = TState::Loaded;
+    return true;
+}
+
+bool TRegValues::Parse(const QByteArray& json, TValueMap& values) {
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(json, &error);
+    if (error.error != QJsonParseError::NoError || !document.isObject())
+        return false;
+    const QJsonObject object = document.object();
+    for (auto it = object.constBegin(); it != object.constEnd(); ++it) {
+        if (!it->isObject())
+            return false;
+        const QJsonObject entry = it->toObject();
+        TRegDataType type = REG_NONE;
+        TRegData data;
+        if (!entry.value(kType).isString() || !TRegData::TypeFromName(entry.value(kType).toString(), type) ||
+            !DataFromJson(type, entry.value(kData), data))
+            return false;
+        // Two names that differ only in case cannot both be one value.
+        const QString key = it.key().toCaseFolded();
+        if (values.contains(key))
+            return false;
+        values.insert(key, {it.key(), data});
+    }
+    return true;
+}
+
+QByteArray TRegValues::ToJson() const {
+    QJsonObject object;
+    for (const auto& [name, data] : m_values)
+        object.insert(name, QJsonObject{{kType, TRegData::TypeName(data.Type())}, {kData, DataToJson(data)}});
+    return QJsonDocument(object).toJson(QJsonDocument::Indented);
+}
+
+bool TRegValues::SetCorruptFileAside() const {
+    const QString path = m_folder + FileName();
+    // Earlier copies set aside are kept too: the next free name is taken.
+    for (int n = 1; n <= 1000; ++n) {
+        const QString aside =
+            path + QStringLiteral(".corrupt") + (n == 1 ? QString() : QStringLiteral(".%1").arg(n));
+        if (QFileInfo(aside).exists() || QFileInfo(aside).isSymLink())
+            continue;
+        return QFile::rename(path, aside);
+    }
+    return false;
+}

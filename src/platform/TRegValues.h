@@ -1,0 +1,53 @@
+#pragma once
+
+#include "TRegData.h"
+
+#include <QMap>
+#include <QString>
+#include <QStringList>
+#include <utility>
+
+// The values of one registry key, kept as one readable JSON file in the key's folder:
+//   { "ThumbSize": { "type": "REG_DWORD", "data": 96 }, ... }
+// Texts are JSON strings, binary data is lower-case hex, a QWORD is a decimal string (JSON numbers
+// cannot hold every 64-bit value), a multi-string is an array of strings.
+class TRegValues {
+public:
+    enum class TState {
+        Missing,    // no values file: a key without values
+        Loaded,     // read and understood
+        Corrupt,    // read but not understood: seen as empty, set aside before it is replaced
+        Unreadable, // there but not readable: seen as empty and never replaced
+    };
+
+    // The values file's name inside a key's folder; no subkey may take this name.
+    static QString FileName();
+
+    // Reads the values file of the key whose folder is given (ending in "/").
+    static TRegValues Load(const QString& keyFolder);
+
+    TState State() const { return m_state; }
+    // The value of that name (matched without regard to case); null when there is none.
+    const TRegData* Find(const QString& name) const;
+    // The names with the spelling they were created with.
+    QStringList Names() const;
+    // Sets a value; an existing value keeps its name's spelling.
+    void Set(const QString& name, const TRegData& data);
+    bool Remove(const QString& name);
+
+    // Writes the values atomically (the previous file stays whole when this fails). A corrupt file is
+    // first renamed aside with a ".corrupt" suffix; an unreadable one is never replaced.
+    bool Save();
+
+private:
+    using TValueMap = QMap<QString, std::pair<QString, TRegData>>;
+
+    static bool Parse(const QByteArray& json, TValueMap& values);
+    QByteArray ToJson() const;
+    bool SetCorruptFileAside() const;
+
+    QString m_folder;
+    TState m_state = TState::Missing;
+    // Keyed by the case-folded name; holds the name as spelled and its data.
+    TValueMap m_values;
+};

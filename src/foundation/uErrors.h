@@ -51,3 +51,8 @@ class EZDecompressionError : public ELWException {
 class EResNotFound : public ELWException {
     using ELWException::ELWException;
 };
+
+// A stream that did not take all the data written to it.
+class EWriteError : public ELWException {
+    using ELWException::ELWException;
+};

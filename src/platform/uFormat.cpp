@@ -13,9 +13,13 @@ TFormatSettings TFormatSettings::FromLocale(const QLocale& locale) {
     return fs;
 }
 
-TFormatSettings UserFormatSettings() { return TFormatSettings::FromLocale(QLocale()); }
+TFormatSettings UserFormatSettings() {
+    return TFormatSettings::FromLocale(QLocale());
+}
 
-TFormatSettings EnglishUSFormatSettings() { return TFormatSettings{QLatin1Char('.'), QLatin1Char(',')}; }
+TFormatSettings EnglishUSFormatSettings() {
+    return TFormatSettings{QLatin1Char('.'), QLatin1Char(',')};
+}
 
 namespace {
 

@@ -45,7 +45,8 @@ void tst_format::formatFloat() {
     QFETCH(double, value);
     QFETCH(bool, german);
     QFETCH(QString, expected);
-    const TFormatSettings fs = german ? TFormatSettings{QLatin1Char(','), QLatin1Char('.')} : EnglishUSFormatSettings();
+    const TFormatSettings fs =
+        german ? TFormatSettings{QLatin1Char(','), QLatin1Char('.')} : EnglishUSFormatSettings();
     QCOMPARE(FormatFloat(picture, value, fs), expected);
 }
 

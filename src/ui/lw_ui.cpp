@@ -1,1 +1,0 @@
-// Anchors the user-interface library while its folders fill up.

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QMainWindow>
+
+// The application's main window.
+class TLGWMainForm : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit TLGWMainForm(QWidget* parent = nullptr);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void customEvent(QEvent* event) override;
+
+private:
+    void FormShow();
+    void WMAfterShow();
+
+    bool m_shown = false;
+};

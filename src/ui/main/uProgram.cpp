@@ -1,0 +1,87 @@
+#include "uProgram.h"
+
+#include "frmMain.h"
+#include "frmSplash.h"
+#include "uApplication.h"
+#include "uDefaults.h"
+#include "uEndSession.h"
+#include "uProxyValues.h"
+#include "uZTStrings.h"
+
+#include <exception>
+#include <memory>
+
+TProgramUnits::TProgramUnits() {
+    m_units = {
+        {"uZTStrings", [] { CreateLanguageObject(); }, [] { FreeLanguageObject(); }},
+        {"uDownloader", [] { InitializeProxyValues(); }, [] { FinalizeProxyValues(); }},
+        {"uDefaults", [] { InitializeDefaults(); }, [] { FinalizeDefaults(); }},
+    };
+}
+
+TProgramUnits::~TProgramUnits() {
+    Finalize();
+}
+
+void TProgramUnits::Initialize() {
+    while (m_started < m_units.size()) {
+        // Counted before it runs: a unit that fails half way still gets its end call.
+        const Unit& unit = m_units[m_started++];
+        unit.initialize();
+    }
+}
+
+void TProgramUnits::Finalize() {
+    while (m_started > 0) {
+        --m_started;
+        m_units[m_started].finalize();
+    }
+}
+
+namespace {
+
+QString errorText(const std::exception_ptr& error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+        return QString::fromUtf8(e.what());
+    } catch (...) {
+        return QStringLiteral("Unknown error");
+    }
+}
+
+} // namespace
+
+int RunProgram(int& argc, char** argv) {
+    InstallEndSessionHandlers();
+    TLGWApplication app(argc, argv);
+    ConnectEndSession();
+
+    TProgramUnits units;
+    std::unique_ptr<TLGWMainForm> mainForm;
+    int exitCode = 0;
+    std::exception_ptr failure;
+    try {
+        units.Initialize();
+
+        SplashForm = new TSplashForm();
+        SplashForm->show();
+        QCoreApplication::processEvents();
+
+        mainForm = std::make_unique<TLGWMainForm>();
+        mainForm->show();
+        if (!EndOfSessionRequested())
+            exitCode = app.exec();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) {
+        // Nothing is written over the settings: the unit that holds them only saves what it loaded.
+        ShowErrorMessage(errorText(failure));
+        exitCode = 1;
+    }
+    units.Finalize();
+    mainForm.reset();
+    delete SplashForm.data();
+    return exitCode;
+}

@@ -46,3 +46,13 @@ class EZDecompressionError : public ELWException {
 class EResNotFound : public ELWException {
     using ELWException::ELWException;
 };
+
+// A list asked to hold an item it already holds ("Duplicates not allowed").
+class EListError : public ELWException {
+    using ELWException::ELWException;
+};
+
+// A worker thread used against its life cycle: started twice, or handed to a runner once running.
+class EThread : public ELWException {
+    using ELWException::ELWException;
+};

@@ -56,3 +56,13 @@ class EResNotFound : public ELWException {
 class EWriteError : public ELWException {
     using ELWException::ELWException;
 };
+
+// A list asked to hold an item it already holds ("Duplicates not allowed").
+class EListError : public ELWException {
+    using ELWException::ELWException;
+};
+
+// A worker thread used against its life cycle: started twice, or handed to a runner once running.
+class EThread : public ELWException {
+    using ELWException::ELWException;
+};

@@ -51,7 +51,7 @@ void TDebugLineRouter::customEvent(QEvent* event) {
         QCoreApplication::sendEvent(form, event);
 }
 
-// Stand-in until the shared printf-like formatter is part of this build: %s, %d and %% only;
+// Stand-in until the shared printf-like formatter is in this build: %s, %d and %% only;
 // any other directive, or one without an argument, is copied as it stands.
 QString formatDebugText(const QString& fmt, const QVariantList& args) {
     QString result;

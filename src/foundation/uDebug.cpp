@@ -2,12 +2,14 @@
 
 #include "frmDebug.h"
 #include "uDebugLineEvent.h"
+#include "uFormat.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QLocale>
 #include <QPointer>
 #include <QThread>
+#include <stdexcept>
 
 #include <memory>
 
@@ -51,31 +53,6 @@ void TDebugLineRouter::customEvent(QEvent* event) {
         QCoreApplication::sendEvent(form, event);
 }
 
-// Stand-in until the shared printf-like formatter is in this build: %s, %d and %% only;
-// any other directive, or one without an argument, is copied as it stands.
-QString formatDebugText(const QString& fmt, const QVariantList& args) {
-    QString result;
-    result.reserve(fmt.size());
-    qsizetype next = 0;
-    for (qsizetype i = 0; i < fmt.size(); ++i) {
-        const QChar c = fmt[i];
-        const QChar directive = i + 1 < fmt.size() ? fmt[i + 1].toLower() : QChar();
-        if (c != u'%') {
-            result += c;
-        } else if (directive == u'%') {
-            result += u'%';
-            ++i;
-        } else if ((directive == u's' || directive == u'd') && next < args.size()) {
-            const QVariant& arg = args[next++];
-            result += directive == u's' ? arg.toString() : QString::number(arg.toLongLong());
-            ++i;
-        } else {
-            result += c;
-        }
-    }
-    return result;
-}
-
 } // namespace
 
 void DebugLog(const QString& text) {
@@ -98,7 +75,14 @@ void DebugLog(const QString& text) {
 void DebugLogFmt(const QString& fmt, const QVariantList& args) {
     if (!DebugMode.load(std::memory_order_relaxed))
         return;
-    DebugLog(formatDebugText(fmt, args));
+    QString text;
+    try {
+        text = FormatText(fmt, args);
+    } catch (const std::invalid_argument&) {
+        // A trace line never raises: a format that does not fit its arguments is logged as it is.
+        text = fmt;
+    }
+    DebugLog(text);
 }
 
 void SetDebugMainWindow(QWidget* mainWindow) {

@@ -1,6 +1,7 @@
 #include "frmMain.h"
 
 #include "frmSplash.h"
+#include "uDebug.h"
 #include "uDefaults.h"
 #include "uMessages.h"
 
@@ -12,6 +13,19 @@ TLGWMainForm::TLGWMainForm(QWidget* parent) : QMainWindow(parent) {
     // The caption is the product name and never changes while the program runs.
     setWindowTitle(QStringLiteral("Ledgerwick"));
     resize(1054, 701);
+    SetDebugMainWindow(this);
+}
+
+TLGWMainForm::~TLGWMainForm() { SetDebugMainWindow(nullptr); }
+
+void TLGWMainForm::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    RepositionDebugWindow();
+}
+
+void TLGWMainForm::moveEvent(QMoveEvent* event) {
+    QMainWindow::moveEvent(event);
+    RepositionDebugWindow();
 }
 
 void TLGWMainForm::showEvent(QShowEvent* event) {
@@ -23,6 +37,8 @@ void TLGWMainForm::showEvent(QShowEvent* event) {
 }
 
 void TLGWMainForm::FormShow() {
+    if (DebugMode)
+        ShowDebugWindow();
     setWindowState(MainFormMaximized ? (windowState() | Qt::WindowMaximized)
                                      : (windowState() & ~Qt::WindowMaximized));
     // The splash window goes once this window has been painted.

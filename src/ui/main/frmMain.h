@@ -7,8 +7,11 @@ class TLGWMainForm : public QMainWindow {
     Q_OBJECT
 public:
     explicit TLGWMainForm(QWidget* parent = nullptr);
+    ~TLGWMainForm() override;
 
 protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void customEvent(QEvent* event) override;
 

@@ -2,7 +2,7 @@
 
 #include "uErrors.h"
 
-#include <QMessageBox>
+#include "uDialogs.h"
 #include <cstdio>
 #include <exception>
 
@@ -42,7 +42,7 @@ void ShowErrorMessage(const QString& text) {
     std::fprintf(stderr, "Ledgerwick: %s\n", text.toLocal8Bit().constData());
     std::fflush(stderr);
     if (qobject_cast<QApplication*>(QCoreApplication::instance()) && HasInteractiveDisplay())
-        QMessageBox::critical(nullptr, QStringLiteral("Ledgerwick"), text);
+        MessageDlgZT(text, mtError, {mbOK}, mbOK);
 }
 
 void SetErrorMessageHandler(std::function<void(const QString&)> handler) {

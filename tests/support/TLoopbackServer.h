@@ -2,9 +2,8 @@
 
 #include "TLoopbackAnswer.h"
 #include "TRecordedRequest.h"
-#include "TTestCertificates.h"
-
 #include "TServerThread.h"
+#include "TTestCertificates.h"
 
 #include <QObject>
 #include <QUrl>

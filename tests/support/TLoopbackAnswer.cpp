@@ -1,0 +1,17 @@
+#include "TLoopbackAnswer.h"
+
+TLoopbackAnswer TLoopbackAnswer::Ok(const QByteArray& body, const QByteArray& contentType) {
+    TLoopbackAnswer answer;
+    answer.body = body;
+    answer.contentType = contentType;
+    return answer;
+}
+
+TLoopbackAnswer TLoopbackAnswer::Status(int status) {
+    TLoopbackAnswer answer;
+    answer.status = status;
+    answer.contentType = "text/html; charset=utf-8";
+    if (status != 204 && status != 304)
+        answer.body = "<html><body><h1>" + QByteArray::number(status) + "</h1></body></html>\n";
+    return answer;
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+class TLoopbackServer;
+
+// Sample answers of the price and catalogue server, and the key texts tests encrypt them with.
+namespace LoopbackFixtures {
+
+// Key texts of the exchange for tests, in the form real ones have ("{XXXXXXXX-XXXX-...}").
+QByteArray TestKey1();
+QByteArray TestKey2();
+
+// The price feed's plain text: a JSON array with one quote of each of the six metals.
+QByteArray SpotPricesJson();
+// The metal codes of SpotPricesJson() in its order, and each one's price.
+QStringList SpotMetalCodes();
+double SpotPrice(const QString& metalCode);
+
+// The catalogue answer's plain text: a JSON array of a few items (coins and a bar, with and
+// without pictures, a mint mark, a mint no collection knows, a description of several lines).
+QByteArray CatalogueJson();
+// Every picture file name the catalogue answer refers to.
+QStringList PictureNames();
+// A thumbnail (200 pixels high) and a large picture (800 pixels) for a picture file name,
+// PNG or JPEG by the name's extension, drawn here.
+QByteArray ThumbnailPicture(const QString& name);
+QByteArray LargePicture(const QString& name);
+// "image/png" or "image/jpeg" by the name's extension.
+QByteArray PictureContentType(const QString& name);
+
+// Sets the server's answers for "/lgw/spot.php" and "/lgw/search.php" (the samples above,
+// encrypted with the key texts through openssl) and for every sample picture under
+// "/lgw/Images_Thumbs/" and "/lgw/Images_Large/". False when openssl fails (see `error`).
+bool InstallSampleAnswers(TLoopbackServer& server, const QByteArray& key1, const QByteArray& key2,
+                          QString* error = nullptr);
+
+} // namespace LoopbackFixtures

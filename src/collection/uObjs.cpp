@@ -1,0 +1,55 @@
+#include "uObjs.h"
+
+#include "uDefaults.h"
+#include "uPictureDownloadQueue.h"
+#include "uZTStrings.h"
+
+#include <iterator>
+
+std::shared_ptr<TMetalAsset> EmptyAsset;
+
+TCoverPicture* TMetalAsset::PictureOfKind(TPictureKind kind) const {
+    for (const auto& picture : Pictures)
+        if (picture->Kind == kind)
+            return picture.get();
+    return nullptr;
+}
+
+QString TMetalAsset::GetCaption() const {
+    if (this == EmptyAsset.get())
+        return QString();
+    QString caption = Name + QLatin1Char(' ') + WeightToText(WeightG) + QLatin1Char(' ');
+    if (Year != 0)
+        caption += QString::number(Year) + QLatin1Char(' ');
+    return caption + MetalName(Metal) + QLatin1Char(' ') + CoinTypeName(CoinType);
+}
+
+void TMetalAsset::DownloadPictures(TPictureDownloadQueue& queue, TPictureKinds kinds, QObject* window,
+                                   int message, bool StartNow) {
+    for (const auto& picture : Pictures) {
+        if (PictureKindInSet(picture->Kind, kinds) && picture->IsEmpty() && !picture->URL.isEmpty())
+            queue.QueuePictureDownload(
+                picture->URL, message, window,
+                std::make_shared<TMetalCovertMsgObj>(shared_from_this(), picture.get()));
+    }
+    if (StartNow)
+        queue.StartQueuedDownloads();
+}
+
+void InitializeObjs() {
+    EmptyAsset = std::make_shared<TMetalAsset>();
+    EmptyAsset->Metal = -1;
+    EmptyAsset->CoinType = -1;
+}
+
+void FinalizeObjs() {
+    EmptyAsset.reset();
+}
+
+QString PictureKindName(TPictureKind kind) {
+    static const char* const ids[] = {"cSThumbnail", "cSObverse", "cSReverse",
+                                      "cSSide",      "cSInABox",  "cSOther"};
+    if (kind >= std::size(ids))
+        return QString();
+    return LangText(QLatin1String(ids[kind]));
+}

@@ -66,3 +66,8 @@ class EListError : public ELWException {
 class EThread : public ELWException {
     using ELWException::ELWException;
 };
+
+// A text that is not valid JSON where JSON was expected.
+class EJSONError : public ELWException {
+    using ELWException::ELWException;
+};

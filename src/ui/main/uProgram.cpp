@@ -5,7 +5,9 @@
 #include "uApplication.h"
 #include "uDefaults.h"
 #include "uEndSession.h"
+#include "uObjs.h"
 #include "uProxyValues.h"
+#include "uSpot.h"
 #include "uZTStrings.h"
 
 #include <exception>
@@ -16,6 +18,8 @@ TProgramUnits::TProgramUnits() {
         {"uZTStrings", [] { CreateLanguageObject(); }, [] { FreeLanguageObject(); }},
         {"uDownloader", [] { InitializeProxyValues(); }, [] { FinalizeProxyValues(); }},
         {"uDefaults", [] { InitializeDefaults(); }, [] { FinalizeDefaults(); }},
+        {"uObjs", [] { InitializeObjs(); }, [] { FinalizeObjs(); }},
+        {"uSpot", [] { InitializeSpot(); }, [] { FinalizeSpot(); }},
     };
 }
 

@@ -2,6 +2,7 @@
 // redirections, time-out and cancel, the request it sends, the proxy of the settings, cookies,
 // downloads into files and the connection test.
 
+#include "TLoopbackFixtures.h"
 #include "TLoopbackServer.h"
 #include "TRecordingProxy.h"
 #include "TTestCertificates.h"
@@ -48,31 +49,6 @@ TOutcome fetch(TQtDownloader& downloader, const QUrl& url) {
 TOutcome fetch(const QUrl& url) {
     TQtDownloader downloader(nullptr);
     return fetch(downloader, url);
-}
-
-std::unique_ptr<TLoopbackServer>
-startServer(TServerIdentity identity = TServerIdentity::Localhost,
-            TLoopbackServer::TScheme scheme = TLoopbackServer::TScheme::Https) {
-    auto server = std::make_unique<TLoopbackServer>();
-    server->SetIdentity(identity);
-    server->SetScheme(scheme);
-    if (!server->Start())
-        qWarning("loopback server: %s", qPrintable(server->ErrorText()));
-    return server;
-}
-
-TLoopbackAnswer with(TLoopbackAnswer answer, TAnswerMode mode,
-                     TContentEncoding encoding = TContentEncoding::Identity) {
-    answer.mode = mode;
-    answer.encoding = encoding;
-    return answer;
-}
-
-QByteArray sampleText() {
-    QByteArray text;
-    for (int i = 0; i < 100; ++i)
-        text += "line " + QByteArray::number(i) + " of an answer\n";
-    return text;
 }
 
 QStringList tempFiles() {
@@ -136,19 +112,18 @@ void TestDownloader::answers_data() {
     QTest::addColumn<bool>("ok");
     QTest::addColumn<int>("status");
 
-    const TLoopbackAnswer text = TLoopbackAnswer::Ok(sampleText(), "text/plain");
+    const TLoopbackAnswer text = TLoopbackAnswer::Ok(LoopbackFixtures::CompressibleText(), "text/plain");
     QTest::newRow("200") << QByteArray("/a") << text << true << 200;
-    QTest::newRow("gzip") << QByteArray("/a") << with(text, TAnswerMode::Answer, TContentEncoding::Gzip)
-                          << true << 200;
-    QTest::newRow("deflate") << QByteArray("/a") << with(text, TAnswerMode::Answer, TContentEncoding::Deflate)
-                             << true << 200;
+    QTest::newRow("gzip") << QByteArray("/a") << text.WithEncoding(TContentEncoding::Gzip) << true << 200;
+    QTest::newRow("deflate") << QByteArray("/a") << text.WithEncoding(TContentEncoding::Deflate) << true
+                             << 200;
     QTest::newRow("404 with a body") << QByteArray("/a") << TLoopbackAnswer::Status(404) << false << 404;
     QTest::newRow("no such route") << QByteArray("/elsewhere") << text << false << 404;
     QTest::newRow("204") << QByteArray("/a") << TLoopbackAnswer::Status(204) << false << 204;
     QTest::newRow("400") << QByteArray("/a") << TLoopbackAnswer::Status(400) << false << 400;
     QTest::newRow("500") << QByteArray("/a") << TLoopbackAnswer::Status(500) << false << 500;
     QTest::newRow("closed mid-answer")
-        << QByteArray("/a") << with(text, TAnswerMode::CloseMidAnswer) << false << 0;
+        << QByteArray("/a") << text.WithMode(TAnswerMode::CloseMidAnswer) << false << 0;
 }
 
 void TestDownloader::answers() {
@@ -156,7 +131,7 @@ void TestDownloader::answers() {
     QFETCH(TLoopbackAnswer, answer);
     QFETCH(bool, ok);
     QFETCH(int, status);
-    const auto server = startServer();
+    const auto server = TLoopbackServer::Started();
     server->SetAnswer(route, answer);
 
     TQtDownloader downloader(nullptr);
@@ -177,7 +152,7 @@ void TestDownloader::untrustedCertificates_data() {
 
 void TestDownloader::untrustedCertificates() {
     QFETCH(TServerIdentity, identity);
-    const auto server = startServer(identity);
+    const auto server = TLoopbackServer::Started(identity);
     server->SetAnswer("/a", TLoopbackAnswer::Ok("secret"));
 
     const TOutcome outcome = fetch(server->Url(QStringLiteral("/a")));
@@ -204,8 +179,8 @@ void TestDownloader::redirections() {
     QFETCH(bool, toPlainHttp);
     QFETCH(bool, ok);
     QFETCH(int, status);
-    const auto server = startServer();
-    const auto plain = startServer(TServerIdentity::Localhost, TLoopbackServer::TScheme::Http);
+    const auto server = TLoopbackServer::Started();
+    const auto plain = TLoopbackServer::Started(TServerIdentity::Localhost, TLoopbackServer::TScheme::Http);
     TLoopbackAnswer answer = TLoopbackAnswer::Ok("arrived");
     answer.redirectHops = hops;
     if (toPlainHttp)
@@ -222,8 +197,8 @@ void TestDownloader::redirections() {
 }
 
 void TestDownloader::stalledAnswerTimesOut() {
-    const auto server = startServer();
-    server->SetAnswer("/stall", with(TLoopbackAnswer::Ok("never"), TAnswerMode::Stall));
+    const auto server = TLoopbackServer::Started();
+    server->SetAnswer("/stall", TLoopbackAnswer::Ok("never").WithMode(TAnswerMode::Stall));
 
     TQtDownloader downloader(nullptr);
     QCOMPARE(downloader.SocketTimeout(), 20000);
@@ -235,8 +210,8 @@ void TestDownloader::stalledAnswerTimesOut() {
 }
 
 void TestDownloader::cancelAbortsTheRequestInProgress() {
-    const auto server = startServer();
-    server->SetAnswer("/held", with(TLoopbackAnswer::Ok("late"), TAnswerMode::Hold));
+    const auto server = TLoopbackServer::Started();
+    server->SetAnswer("/held", TLoopbackAnswer::Ok("late").WithMode(TAnswerMode::Hold));
 
     TQtDownloader downloader(nullptr);
     downloader.SetURL(server->Url(QStringLiteral("/held")).toString());
@@ -261,7 +236,7 @@ void TestDownloader::cancelAbortsTheRequestInProgress() {
 }
 
 void TestDownloader::requestLineAndUserAgent() {
-    const auto server = startServer();
+    const auto server = TLoopbackServer::Started();
     server->SetAnswer("/lgw/spot.php", TLoopbackAnswer::Ok("prices"));
 
     QVERIFY(fetch(server->Url(QStringLiteral("/lgw/spot.php?currency=USD"))).ok);
@@ -298,7 +273,7 @@ void TestDownloader::getOrPost() {
     QFETCH(QString, contentType);
     QFETCH(QByteArray, method);
     QFETCH(QByteArray, sentType);
-    const auto server = startServer();
+    const auto server = TLoopbackServer::Started();
     server->SetAnswer("/lgw/search.php", TLoopbackAnswer::Ok("answer"));
 
     TQtDownloader downloader(nullptr);
@@ -338,7 +313,7 @@ void TestDownloader::proxy() {
     QFETCH(bool, used);
     QFETCH(bool, ok);
     QFETCH(QByteArray, authorization);
-    const auto server = startServer();
+    const auto server = TLoopbackServer::Started();
     server->SetAnswer("/lgw/spot.php", TLoopbackAnswer::Ok("prices"));
     TRecordingProxy proxy;
     QVERIFY2(proxy.Start(), qPrintable(proxy.ErrorText()));
@@ -367,7 +342,7 @@ void TestDownloader::proxy() {
 }
 
 void TestDownloader::environmentProxyNeverApplies() {
-    const auto server = startServer();
+    const auto server = TLoopbackServer::Started();
     server->SetAnswer("/a", TLoopbackAnswer::Ok("direct"));
     TRecordingProxy proxy;
     QVERIFY2(proxy.Start(), qPrintable(proxy.ErrorText()));
@@ -387,7 +362,7 @@ void TestDownloader::environmentProxyNeverApplies() {
 }
 
 void TestDownloader::cookiesLiveThroughRedirections() {
-    const auto server = startServer();
+    const auto server = TLoopbackServer::Started();
     TLoopbackAnswer answer = TLoopbackAnswer::Ok("with cookie");
     answer.redirectHops = 1;
     answer.headers.append(std::pair<QByteArray, QByteArray>("Set-Cookie", "session=abc123; Path=/; Secure"));
@@ -423,7 +398,7 @@ void TestDownloader::otherSchemesAreRefused() {
 }
 
 void TestDownloader::downloadToFile() {
-    const auto server = startServer();
+    const auto server = TLoopbackServer::Started();
     server->SetAnswer("/a", TLoopbackAnswer::Ok("new content"));
     server->SetAnswer("/missing", TLoopbackAnswer::Status(404));
     QTemporaryDir folder;
@@ -466,7 +441,7 @@ void TestDownloader::connectionTest_data() {
 void TestDownloader::connectionTest() {
     QFETCH(QByteArray, route);
     QFETCH(bool, ok);
-    const auto page = startServer(TServerIdentity::Localhost, TLoopbackServer::TScheme::Http);
+    const auto page = TLoopbackServer::Started(TServerIdentity::Localhost, TLoopbackServer::TScheme::Http);
     page->SetAnswer(route, TLoopbackAnswer::Ok("<html>home</html>", "text/html"));
     BuildConfig::SetConnectionTestUrl(page->BaseUrl() + QStringLiteral("/"));
     const QStringList before = tempFiles();
@@ -483,8 +458,8 @@ void TestDownloader::connectionTest() {
 }
 
 void TestDownloader::connectionTestKeepsTheInterfaceServed() {
-    const auto page = startServer(TServerIdentity::Localhost, TLoopbackServer::TScheme::Http);
-    page->SetAnswer("/", with(TLoopbackAnswer::Ok("<html>home</html>", "text/html"), TAnswerMode::Hold));
+    const auto page = TLoopbackServer::Started(TServerIdentity::Localhost, TLoopbackServer::TScheme::Http);
+    page->SetAnswer("/", TLoopbackAnswer::Ok("<html>home</html>", "text/html").WithMode(TAnswerMode::Hold));
     BuildConfig::SetConnectionTestUrl(page->BaseUrl() + QStringLiteral("/"));
 
     // The held answer is released by a timer of this thread: the test can only succeed when this

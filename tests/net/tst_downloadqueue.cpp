@@ -63,11 +63,6 @@ QByteArray png(int width, int height) {
     return buffer.data();
 }
 
-TLoopbackAnswer held(TLoopbackAnswer answer) {
-    answer.mode = TAnswerMode::Hold;
-    return answer;
-}
-
 } // namespace
 
 class TestDownloadQueue : public QObject {
@@ -190,7 +185,7 @@ void TestDownloadQueue::twoRequestsForOneAddressMakeOneDownload() {
 }
 
 void TestDownloadQueue::targetJoinsAWorkerStillDownloading() {
-    m_server->SetAnswer("/lgw/b.txt", held(TLoopbackAnswer::Ok("b", "text/plain")));
+    m_server->SetAnswer("/lgw/b.txt", TLoopbackAnswer::Ok("b", "text/plain").WithMode(TAnswerMode::Hold));
     TReceiver window;
     TDownloadQueue queue;
     queue.AddDownload(&TTextDownloader::Create, url("/lgw/b.txt"), QString(), WM_USER_SEARCH_RESULT, &window,
@@ -310,7 +305,8 @@ void TestDownloadQueue::failedDownloadsPostNothing() {
 }
 
 void TestDownloadQueue::resultsForAWindowThatIsGoneAreDropped() {
-    m_server->SetAnswer("/lgw/Images_Thumbs/g.png", held(TLoopbackAnswer::Ok(png(4, 4), "image/png")));
+    m_server->SetAnswer("/lgw/Images_Thumbs/g.png",
+                        TLoopbackAnswer::Ok(png(4, 4), "image/png").WithMode(TAnswerMode::Hold));
     auto window = std::make_unique<TReceiver>();
     auto handed = std::make_shared<int>(1);
     const std::weak_ptr<int> watch = handed;
@@ -453,7 +449,7 @@ void TestDownloadQueue::picturesOfAnItem() {
     const QString base = m_server->BaseUrl() + QStringLiteral("/lgw/Images_Large/");
     for (const char* name : {"o.png", "r.png", "t.png", "loaded.png"})
         m_server->SetAnswer("/lgw/Images_Large/" + QByteArray(name),
-                            held(TLoopbackAnswer::Ok(png(10, 20), "image/png")));
+                            TLoopbackAnswer::Ok(png(10, 20), "image/png").WithMode(TAnswerMode::Hold));
     auto item = std::make_shared<TMetalAsset>();
     item->Pictures.push_back(std::make_unique<TCoverPicture>(pkThumbnail, base + "t.png"));
     item->Pictures.push_back(std::make_unique<TCoverPicture>(pkObverse, base + "o.png"));

@@ -73,23 +73,6 @@ private:
     QList<QSslError::SslError> m_sslErrors;
 };
 
-TLoopbackAnswer withMode(TLoopbackAnswer answer, TAnswerMode mode) {
-    answer.mode = mode;
-    return answer;
-}
-
-TLoopbackAnswer withEncoding(TLoopbackAnswer answer, TContentEncoding encoding) {
-    answer.encoding = encoding;
-    return answer;
-}
-
-QByteArray sampleText() {
-    QByteArray text;
-    for (int i = 0; i < 200; ++i)
-        text += "line " + QByteArray::number(i) + " of a body that compresses well\n";
-    return text;
-}
-
 } // namespace
 
 class TestLoopbackServer : public QObject {
@@ -110,22 +93,7 @@ private Q_SLOTS:
     void sampleAnswers();
     void proxy_data();
     void proxy();
-
-private:
-    std::unique_ptr<TLoopbackServer>
-    startServer(TServerIdentity identity = TServerIdentity::Localhost,
-                TLoopbackServer::TScheme scheme = TLoopbackServer::TScheme::Https);
 };
-
-std::unique_ptr<TLoopbackServer> TestLoopbackServer::startServer(TServerIdentity identity,
-                                                                 TLoopbackServer::TScheme scheme) {
-    auto server = std::make_unique<TLoopbackServer>();
-    server->SetIdentity(identity);
-    server->SetScheme(scheme);
-    if (!server->Start())
-        qWarning("loopback server: %s", qPrintable(server->ErrorText()));
-    return server;
-}
 
 void TestLoopbackServer::initTestCase() {
     const TTestCertificates& certificates = TTestCertificates::Instance();
@@ -136,7 +104,7 @@ void TestLoopbackServer::initTestCase() {
 }
 
 void TestLoopbackServer::getIsAnsweredAndRecorded() {
-    const auto server = startServer();
+    const auto server = TLoopbackServer::Started();
     QVERIFY(server->IsListening());
     QVERIFY(server->Port() != 0);
     QCOMPARE(server->BaseUrl(), QStringLiteral("https://127.0.0.1:%1").arg(server->Port()));
@@ -181,7 +149,7 @@ void TestLoopbackServer::certificates_data() {
 void TestLoopbackServer::certificates() {
     QFETCH(TServerIdentity, identity);
     QFETCH(int, sslError);
-    const auto server = startServer(identity);
+    const auto server = TLoopbackServer::Started(identity);
     QVERIFY(server->IsListening());
     server->SetAnswer("/lgw/spot.php", TLoopbackAnswer::Ok("prices"));
 
@@ -206,7 +174,7 @@ void TestLoopbackServer::answers_data() {
     QTest::addColumn<int>("status");
     QTest::addColumn<QByteArray>("body");
 
-    const QByteArray text = sampleText();
+    const QByteArray text = LoopbackFixtures::CompressibleText();
     const TLoopbackAnswer ok = TLoopbackAnswer::Ok(text, "text/plain");
     QTest::newRow("200") << QByteArray("/a") << ok << int(QNetworkReply::NoError) << 200 << text;
     QTest::newRow("no answer set: 404")
@@ -217,11 +185,11 @@ void TestLoopbackServer::answers_data() {
                          << 204 << QByteArray();
     QTest::newRow("500") << QByteArray("/a") << TLoopbackAnswer::Status(500)
                          << int(QNetworkReply::InternalServerError) << 500 << QByteArray();
-    QTest::newRow("gzip") << QByteArray("/a") << withEncoding(ok, TContentEncoding::Gzip)
+    QTest::newRow("gzip") << QByteArray("/a") << ok.WithEncoding(TContentEncoding::Gzip)
                           << int(QNetworkReply::NoError) << 200 << text;
-    QTest::newRow("deflate") << QByteArray("/a") << withEncoding(ok, TContentEncoding::Deflate)
+    QTest::newRow("deflate") << QByteArray("/a") << ok.WithEncoding(TContentEncoding::Deflate)
                              << int(QNetworkReply::NoError) << 200 << text;
-    QTest::newRow("closed mid-answer") << QByteArray("/a") << withMode(ok, TAnswerMode::CloseMidAnswer)
+    QTest::newRow("closed mid-answer") << QByteArray("/a") << ok.WithMode(TAnswerMode::CloseMidAnswer)
                                        << int(QNetworkReply::RemoteHostClosedError) << 200 << QByteArray();
 }
 
@@ -231,7 +199,7 @@ void TestLoopbackServer::answers() {
     QFETCH(int, error);
     QFETCH(int, status);
     QFETCH(QByteArray, body);
-    const auto server = startServer();
+    const auto server = TLoopbackServer::Started();
     server->SetAnswer(route, answer);
 
     Client client;
@@ -265,8 +233,8 @@ void TestLoopbackServer::redirections() {
     QFETCH(bool, toPlainHttp);
     QFETCH(int, error);
     QFETCH(int, requests);
-    const auto server = startServer();
-    const auto plain = startServer(TServerIdentity::Localhost, TLoopbackServer::TScheme::Http);
+    const auto server = TLoopbackServer::Started();
+    const auto plain = TLoopbackServer::Started(TServerIdentity::Localhost, TLoopbackServer::TScheme::Http);
     QVERIFY(plain->IsListening());
     TLoopbackAnswer answer = TLoopbackAnswer::Ok("arrived");
     answer.redirectHops = hops;
@@ -299,10 +267,10 @@ void TestLoopbackServer::redirections() {
 }
 
 void TestLoopbackServer::heldAndStalledAnswers() {
-    const auto server = startServer();
+    const auto server = TLoopbackServer::Started();
     server->SetAnswer("/lgw/Images_Large/a.jpg",
-                      withMode(TLoopbackAnswer::Ok("picture", "image/jpeg"), TAnswerMode::Hold));
-    server->SetAnswer("/lgw/spot.php", withMode(TLoopbackAnswer::Ok("prices"), TAnswerMode::Stall));
+                      TLoopbackAnswer::Ok("picture", "image/jpeg").WithMode(TAnswerMode::Hold));
+    server->SetAnswer("/lgw/spot.php", TLoopbackAnswer::Ok("prices").WithMode(TAnswerMode::Stall));
     server->SetAnswer("/lgw/search.php", TLoopbackAnswer::Ok("items"));
     QSignalSpy held(server.get(), &TLoopbackServer::answerHeld);
 
@@ -373,7 +341,7 @@ void TestLoopbackServer::encryption() {
 }
 
 void TestLoopbackServer::sampleAnswers() {
-    const auto server = startServer();
+    const auto server = TLoopbackServer::Started();
     QString error;
     QVERIFY2(LoopbackFixtures::InstallSampleAnswers(*server, LoopbackFixtures::TestKey1(),
                                                     LoopbackFixtures::TestKey2(), &error),
@@ -444,8 +412,8 @@ void TestLoopbackServer::proxy() {
     QFETCH(QString, user);
     QFETCH(int, error);
     QFETCH(QByteArrayList, authorizations);
-    const auto server = startServer(TServerIdentity::Localhost,
-                                    https ? TLoopbackServer::TScheme::Https : TLoopbackServer::TScheme::Http);
+    const auto server = TLoopbackServer::Started(
+        TServerIdentity::Localhost, https ? TLoopbackServer::TScheme::Https : TLoopbackServer::TScheme::Http);
     server->SetAnswer("/lgw/spot.php", TLoopbackAnswer::Ok("through the proxy"));
     TRecordingProxy proxy;
     QVERIFY2(proxy.Start(), qPrintable(proxy.ErrorText()));

@@ -204,9 +204,7 @@ void TestSpot::wholeRoad() {
 }
 
 void TestSpot::refreshTwiceMakesOneDownload() {
-    TLoopbackAnswer answer = m_server->Answer("/lgw/spot.php");
-    answer.mode = TAnswerMode::Hold;
-    m_server->SetAnswer("/lgw/spot.php", answer);
+    m_server->SetAnswer("/lgw/spot.php", m_server->Answer("/lgw/spot.php").WithMode(TAnswerMode::Hold));
     TSpotPrices list;
     TWatch watch;
     watch.Attach(list);
@@ -298,9 +296,7 @@ void TestSpot::currencyCodeIsChecked() {
 }
 
 void TestSpot::pricesCarryTheRequestedCurrency() {
-    TLoopbackAnswer answer = m_server->Answer("/lgw/spot.php");
-    answer.mode = TAnswerMode::Hold;
-    m_server->SetAnswer("/lgw/spot.php", answer);
+    m_server->SetAnswer("/lgw/spot.php", m_server->Answer("/lgw/spot.php").WithMode(TAnswerMode::Hold));
     TSpotPrices list;
     Currency = QStringLiteral("CHF");
     list.Refresh();
@@ -312,17 +308,14 @@ void TestSpot::pricesCarryTheRequestedCurrency() {
     QCOMPARE(list.Count(), 6);
     QCOMPARE(list.Items(0).Currency, QStringLiteral("CHF"));
 
-    answer.mode = TAnswerMode::Answer;
-    m_server->SetAnswer("/lgw/spot.php", answer);
+    m_server->SetAnswer("/lgw/spot.php", TLoopbackAnswer::Ok(m_feed));
     refresh(list);
     QCOMPARE(m_server->LastRequest().query, QByteArray("currency=GBP"));
     QCOMPARE(list.Items(0).Currency, QStringLiteral("GBP"));
 }
 
 void TestSpot::freeingTheListDuringARefresh() {
-    TLoopbackAnswer answer = m_server->Answer("/lgw/spot.php");
-    answer.mode = TAnswerMode::Hold;
-    m_server->SetAnswer("/lgw/spot.php", answer);
+    m_server->SetAnswer("/lgw/spot.php", m_server->Answer("/lgw/spot.php").WithMode(TAnswerMode::Hold));
     bool freedListChanged = false;
     auto doomed = std::make_unique<TSpotPrices>();
     doomed->OnChange = [&](TSpotPrices*) { freedListChanged = true; };
@@ -333,8 +326,7 @@ void TestSpot::freeingTheListDuringARefresh() {
     m_server->Release();
 
     // A list made afterwards refreshes as usual; the freed one hears nothing.
-    answer.mode = TAnswerMode::Answer;
-    m_server->SetAnswer("/lgw/spot.php", answer);
+    m_server->SetAnswer("/lgw/spot.php", TLoopbackAnswer::Ok(m_feed));
     TSpotPrices list;
     refresh(list);
     QCOMPARE(list.Count(), 6);

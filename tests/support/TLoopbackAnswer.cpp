@@ -15,3 +15,15 @@ TLoopbackAnswer TLoopbackAnswer::Status(int status) {
         answer.body = "<html><body><h1>" + QByteArray::number(status) + "</h1></body></html>\n";
     return answer;
 }
+
+TLoopbackAnswer TLoopbackAnswer::WithMode(TAnswerMode newMode) const {
+    TLoopbackAnswer answer = *this;
+    answer.mode = newMode;
+    return answer;
+}
+
+TLoopbackAnswer TLoopbackAnswer::WithEncoding(TContentEncoding newEncoding) const {
+    TLoopbackAnswer answer = *this;
+    answer.encoding = newEncoding;
+    return answer;
+}

@@ -35,4 +35,8 @@ struct TLoopbackAnswer {
                               const QByteArray& contentType = "application/octet-stream");
     // An answer with this status and a small HTML body (none for 204 and 304).
     static TLoopbackAnswer Status(int status);
+
+    // This answer with another mode or encoding.
+    TLoopbackAnswer WithMode(TAnswerMode newMode) const;
+    TLoopbackAnswer WithEncoding(TContentEncoding newEncoding) const;
 };

@@ -150,6 +150,13 @@ double SpotPrice(const QString& metalCode) {
     return 0.0;
 }
 
+QByteArray CompressibleText() {
+    QByteArray text;
+    for (int i = 0; i < 200; ++i)
+        text += "line " + QByteArray::number(i) + " of a body that compresses well\n";
+    return text;
+}
+
 QByteArray CatalogueJson() {
     return QByteArray(kCatalogue);
 }

@@ -19,6 +19,9 @@ QByteArray SpotPricesJson();
 QStringList SpotMetalCodes();
 double SpotPrice(const QString& metalCode);
 
+// Some hundred lines of text that compress well.
+QByteArray CompressibleText();
+
 // The catalogue answer's plain text: a JSON array of a few items (coins and a bar, with and
 // without pictures, a mint mark, a mint no collection knows, a description of several lines).
 QByteArray CatalogueJson();

@@ -14,6 +14,15 @@ TLoopbackServer::~TLoopbackServer() {
     Stop();
 }
 
+std::unique_ptr<TLoopbackServer> TLoopbackServer::Started(TServerIdentity identity, TScheme scheme) {
+    auto server = std::make_unique<TLoopbackServer>();
+    server->SetIdentity(identity);
+    server->SetScheme(scheme);
+    if (!server->Start())
+        qWarning("loopback server: %s", qPrintable(server->ErrorText()));
+    return server;
+}
+
 bool TLoopbackServer::Start(quint16 port) {
     Stop();
     m_error.clear();

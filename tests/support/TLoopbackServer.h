@@ -30,6 +30,11 @@ public:
     explicit TLoopbackServer(QObject* parent = nullptr);
     ~TLoopbackServer() override;
 
+    // A server started on a port the system chooses; a failure to start is reported as a warning
+    // (the server then does not listen).
+    static std::unique_ptr<TLoopbackServer> Started(TServerIdentity identity = TServerIdentity::Localhost,
+                                                    TScheme scheme = TScheme::Https);
+
     // Set-up before Start. Https with the "localhost" certificate of TTestCertificates::Instance()
     // unless told otherwise.
     void SetScheme(TScheme scheme) { m_scheme = scheme; }

@@ -63,7 +63,7 @@ bool isWebAddress(const QUrl& url) {
 } // namespace
 
 TQtDownloader::TQtDownloader(TCookieStore* cookieManager)
-    : m_cookieManager(cookieManager), m_proxy(proxyOfSettings()) {}
+    : m_cookieManager(cookieManager), m_proxy(proxyOfSettings()), m_userAgent(UserAgent()) {}
 
 TQtDownloader::~TQtDownloader() = default;
 
@@ -72,6 +72,8 @@ std::unique_ptr<TDownloader> TQtDownloader::Create(TCookieStore* cookieManager) 
 }
 
 QString TQtDownloader::UserAgent() {
+    // Read from the program file once, on the user-interface thread where the first downloader
+    // is made.
     static const QString agent = QStringLiteral("Ledgerwick [SBB]v") +
                                  FileVersionText(QCoreApplication::applicationFilePath()) +
                                  QStringLiteral(" x64");
@@ -128,7 +130,7 @@ bool TQtDownloader::Request(QIODevice& target) {
         manager.setCookieJar(jar);
 
         QNetworkRequest request(url);
-        request.setHeader(QNetworkRequest::UserAgentHeader, UserAgent());
+        request.setHeader(QNetworkRequest::UserAgentHeader, m_userAgent);
         request.setMaximumRedirectsAllowed(MaxRedirections);
         request.setTransferTimeout(m_socketTimeout);
         request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);

@@ -15,7 +15,8 @@ class QNetworkReply;
 // agent, and the proxy of the settings or explicitly none.
 class TQtDownloader final : public TDownloader {
 public:
-    // Takes the proxy values as they are now; cookieManager stays its creator's.
+    // Takes the proxy values as they are now; cookieManager stays its creator's. Made on the
+    // user-interface thread.
     explicit TQtDownloader(TCookieStore* cookieManager);
     ~TQtDownloader() override;
     TQtDownloader(const TQtDownloader&) = delete;
@@ -39,8 +40,6 @@ public:
     // Milliseconds without any traffic after which a request fails.
     int SocketTimeout() const { return m_socketTimeout; }
     void SetSocketTimeout(int milliseconds) { m_socketTimeout = milliseconds; }
-    // The proxy the requests go through; QNetworkProxy::NoProxy for a direct connection.
-    const QNetworkProxy& Proxy() const { return m_proxy; }
 
     // "Ledgerwick [SBB]v" + the program file's version + " x64".
     static QString UserAgent();
@@ -56,6 +55,7 @@ private:
     QString m_url;
     QString m_fileName;
     QNetworkProxy m_proxy;
+    QString m_userAgent;
     int m_socketTimeout = DefaultSocketTimeout;
     std::atomic<bool> m_busy{false};
     std::atomic<int> m_lastStatus{0};

@@ -76,26 +76,12 @@ TLWFieldKind KindFromStorageClass(int storageClass) {
 
 namespace {
 
-bool IsNumber(const QVariant& v) {
-    switch (v.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return true;
-    default:
-        return false;
-    }
-}
-
 bool IsFloating(const QVariant& v) {
     return v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float;
+}
+
+bool IsNumber(const QVariant& v) {
+    return IsWholeNumberType(v.typeId()) || IsFloating(v);
 }
 
 bool IsText(const QVariant& v) {

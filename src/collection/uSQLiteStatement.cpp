@@ -95,19 +95,13 @@ void TSQLiteStatement::BindValue(int index, const QVariant& value) {
         BindNull(index);
         return;
     }
+    if (IsWholeNumberType(value.typeId())) {
+        BindInt64(index, value.toLongLong());
+        return;
+    }
     switch (value.typeId()) {
     case QMetaType::Bool:
         BindInt64(index, value.toBool() ? 1 : 0);
-        break;
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-        BindInt64(index, value.toLongLong());
         break;
     case QMetaType::Double:
     case QMetaType::Float:

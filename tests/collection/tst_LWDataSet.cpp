@@ -295,6 +295,38 @@ private Q_SLOTS:
                  QVariant(QByteArray("blank")));
     }
 
+    void afterInsertGivesDefaults() {
+        TItemsFixture f(FreshFile());
+        TLWDataSet& ds = f.Items;
+        QSignalSpy changed(&ds, &TLWDataSet::CellChanged);
+        ds.SetAfterInsert([](TLWDataSet& d) {
+            d.DisableControls();
+            d.SetValue(QStringLiteral("Metal"), 0);
+            d.SetValue(QStringLiteral("WeightGram"), 31.1035);
+            d.SetValue(QStringLiteral("CoinType"), 0);
+            d.SetValue(QStringLiteral("PurchaseDate"), QDate(2024, 5, 1));
+            d.EnableControls();
+        });
+        ds.Append();
+        QCOMPARE(changed.count(), 0);
+        QCOMPARE(ds.GetValue(QStringLiteral("WeightG")), QVariant(31.1035));
+        QCOMPARE(ds.GetValue(QStringLiteral("WeightOz")), QVariant(1.0));
+        // Defaults count as changes: leaving the row posts it, and fails for the missing name.
+        QVERIFY(ds.Modified());
+        QCOMPARE(ErrorOf([&] { ds.First(); }), QStringLiteral("Field 'Name' must have a value"));
+        QCOMPARE(ds.State(), TLWDataSetState::Insert);
+        ds.SetValue(QStringLiteral("Name"), QStringLiteral("Defaults"));
+        ds.First();
+        QCOMPARE(ds.CurrentRow(), 0);
+        QCOMPARE(f.FileValue(QStringLiteral("SELECT PurchaseDate FROM tblCoins WHERE Name = 'Defaults'")),
+                 QVariant(QStringLiteral("2024-05-01")));
+        // Closing drops an edit that was not posted.
+        ds.Edit();
+        ds.SetValue(QStringLiteral("Name"), QStringLiteral("dropped"));
+        ds.Close();
+        QCOMPARE(f.CountOf(QStringLiteral("SELECT count(*) FROM tblCoins WHERE Name = 'dropped'")), 0);
+    }
+
     void deleteRemovesTheRow() {
         TItemsFixture f(FreshFile());
         TLWDataSet& ds = f.Items;
@@ -513,6 +545,11 @@ private Q_SLOTS:
         QVERIFY(log.Texts.isEmpty());
         ds.Value(0, thumb);
         QCOMPARE(log.Texts.size(), 1);
+        // The statements the data set keeps ready hold nothing open: the file can be compacted.
+        f.Db.Execute(QStringLiteral("DELETE FROM tblCoins WHERE ID > 270; VACUUM;"));
+        ds.Refresh();
+        QCOMPARE(ds.RecordCount(), 6);
+        QCOMPARE(ds.Value(5, thumb), QVariant(CollectionFixture::Picture("thumb", 5)));
     }
 
     void writtenPicturesArePosted() {

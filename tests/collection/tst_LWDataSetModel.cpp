@@ -30,6 +30,18 @@ private:
         }
     };
 
+    // An items data set, its model under the model tester, and spies on the model.
+    struct TModelFixture {
+        QTemporaryDir Dir;
+        TItemsFixture F;
+        TLWDataSetModel Model;
+        QAbstractItemModelTester Tester;
+        TSpies Spies;
+        explicit TModelFixture(int rows = 5)
+            : F(CollectionFixture::Create(Dir, rows)), Model(&F.Items),
+              Tester(&Model, QAbstractItemModelTester::FailureReportingMode::QtTest), Spies(&Model) {}
+    };
+
     static void AppendItem(TLWDataSet& ds, const QString& name) {
         ds.SetValue(QStringLiteral("Name"), name);
         ds.SetValue(QStringLiteral("Metal"), 0);
@@ -39,11 +51,10 @@ private:
 
 private Q_SLOTS:
     void columnsAndHeaders() {
-        QTemporaryDir dir;
-        TItemsFixture f(CollectionFixture::Create(dir));
-        TLWDataSetModel model(&f.Items);
-        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
-        TSpies spies(&model);
+        TModelFixture fixture;
+        TItemsFixture& f = fixture.F;
+        TLWDataSetModel& model = fixture.Model;
+        TSpies& spies = fixture.Spies;
         QCOMPARE(model.rowCount(), 5);
         QCOMPARE(model.columnCount(), f.Items.FieldCount());
         f.Items.FieldByName(QStringLiteral("ID"))->SetVisible(false);
@@ -76,12 +87,11 @@ private Q_SLOTS:
     }
 
     void followsEditing() {
-        QTemporaryDir dir;
-        TItemsFixture f(CollectionFixture::Create(dir));
+        TModelFixture fixture;
+        TItemsFixture& f = fixture.F;
         TLWDataSet& ds = f.Items;
-        TLWDataSetModel model(&ds);
-        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
-        TSpies spies(&model);
+        TLWDataSetModel& model = fixture.Model;
+        TSpies& spies = fixture.Spies;
 
         ds.Append();
         QCOMPARE(spies.Inserted.count(), 1);
@@ -155,12 +165,11 @@ private Q_SLOTS:
     }
 
     void disabledControlsMeanOneReset() {
-        QTemporaryDir dir;
-        TItemsFixture f(CollectionFixture::Create(dir));
+        TModelFixture fixture;
+        TItemsFixture& f = fixture.F;
         TLWDataSet& ds = f.Items;
-        TLWDataSetModel model(&ds);
-        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
-        TSpies spies(&model);
+        TLWDataSetModel& model = fixture.Model;
+        TSpies& spies = fixture.Spies;
         QSignalSpy current(&ds, &TLWDataSet::CurrentChanged);
         ds.DisableControls();
         ds.DisableControls();

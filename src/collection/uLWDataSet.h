@@ -143,14 +143,14 @@ Q_SIGNALS:
     void StateChanged();
     // The cursor moved to another row, or the rows were read anew.
     void CurrentChanged();
-    // A field of the current row was assigned.
+    // A field of the current row was assigned (not sent while controls are disabled).
     void FieldChanged(TLWField* field);
     // Row changes, by shown row number; not sent while controls are disabled.
     void RowsAboutToBeInserted(int first, int last);
     void RowsInserted(int first, int last);
     void RowsAboutToBeRemoved(int first, int last);
     void RowsRemoved(int first, int last);
-    // The row at from ends up at to (both in the numbering after the move).
+    // The row numbered from before the move is numbered to after it.
     void RowAboutToBeMoved(int from, int to);
     void RowMoved(int from, int to);
     void RowChanged(int row);

@@ -5,24 +5,10 @@
 #include <QVariant>
 #include <sqlite3.h>
 
+#include "uVariantTypes.h"
+
 class TSQLiteConnection;
 
-// Whether a variant of this type holds a whole number (bound as an SQLite integer).
-inline bool IsWholeNumberType(int typeId) {
-    switch (typeId) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-        return true;
-    default:
-        return false;
-    }
-}
 
 // One prepared statement. Parameters are bound by 1-based index or by name (with its prefix,
 // ":Name"); columns are read by 0-based index. Failures raise EDatabaseError with SQLite's

@@ -186,6 +186,7 @@ void LoadSettings() {
 }
 
 void SaveSettings() {
+    const TRegistryBatch batch;
     Writer w{*Settings};
     visitSettings(w);
 }

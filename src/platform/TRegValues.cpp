@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -107,7 +108,21 @@ QString TRegValues::FileName() {
     return QStringLiteral("regvalues.json");
 }
 
+namespace {
+// Keys written while a batch is open, by folder: written to disk once, when the batch ends.
+int g_batchDepth = 0;
+QHash<QString, TRegValues>& pendingKeys() {
+    static QHash<QString, TRegValues> pending;
+    return pending;
+}
+} // namespace
+
 TRegValues TRegValues::Load(const QString& keyFolder) {
+    if (g_batchDepth > 0) {
+        const auto it = pendingKeys().constFind(keyFolder);
+        if (it != pendingKeys().constEnd())
+            return *it;
+    }
     TRegValues values;
     values.m_folder = keyFolder;
     const QString path = keyFolder + FileName();
@@ -156,7 +171,30 @@ bool TRegValues::Remove(const QString& name) {
     return m_values.remove(name.toCaseFolded()) > 0;
 }
 
+void TRegValues::BeginBatch() {
+    ++g_batchDepth;
+}
+
+void TRegValues::EndBatch() {
+    if (g_batchDepth == 0 || --g_batchDepth > 0)
+        return;
+    QHash<QString, TRegValues> pending;
+    pending.swap(pendingKeys());
+    for (TRegValues& values : pending)
+        values.WriteFile();
+}
+
 bool TRegValues::Save() {
+    if (m_state == TState::Unreadable)
+        return false;
+    if (g_batchDepth > 0) {
+        pendingKeys().insert(m_folder, *this);
+        return true;
+    }
+    return WriteFile();
+}
+
+bool TRegValues::WriteFile() {
     if (m_state == TState::Unreadable)
         return false;
     if (m_state == TState::Corrupt) {

@@ -36,14 +36,21 @@ public:
     bool Remove(const QString& name);
 
     // Writes the values atomically (the previous file stays whole when this fails). A corrupt file is
-    // first renamed aside with a ".corrupt" suffix; an unreadable one is never replaced.
+    // first renamed aside with a ".corrupt" suffix; an unreadable one is never replaced. Inside a
+    // batch the values are kept in memory (and read back from there) until the batch ends.
     bool Save();
+
+    // Many writes in a row (all settings at once) reach the disk as one write per key, at the end
+    // of the outermost batch. User-interface thread only.
+    static void BeginBatch();
+    static void EndBatch();
 
 private:
     using TValueMap = QMap<QString, std::pair<QString, TRegData>>;
 
     static bool Parse(const QByteArray& json, TValueMap& values);
     QByteArray ToJson() const;
+    bool WriteFile();
     bool SetCorruptFileAside() const;
 
     QString m_folder;

@@ -227,3 +227,11 @@ QString RegistryKeyFolder(HKEY rootKey, const QString& keyPath) {
     bool exists = false;
     return names ? ResolveKeyFolder(*names, exists) : QString();
 }
+
+TRegistryBatch::TRegistryBatch() {
+    TRegValues::BeginBatch();
+}
+
+TRegistryBatch::~TRegistryBatch() {
+    TRegValues::EndBatch();
+}

@@ -82,3 +82,13 @@ private:
 // without regard to case, missing ones are spelled as in the path. Empty when the root key is not the
 // current user's or the path cannot name a key. Creates nothing.
 QString RegistryKeyFolder(HKEY rootKey, const QString& keyPath);
+
+// While one lives, writes to the store are gathered and reach the disk once per key when the
+// outermost one ends: saving every setting at once then costs one atomic file write, not one each.
+class TRegistryBatch {
+public:
+    TRegistryBatch();
+    ~TRegistryBatch();
+    TRegistryBatch(const TRegistryBatch&) = delete;
+    TRegistryBatch& operator=(const TRegistryBatch&) = delete;
+};

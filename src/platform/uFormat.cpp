@@ -1,5 +1,7 @@
 #include "uFormat.h"
 
+#include "uVariantTypes.h"
+
 #include <charconv>
 #include <cmath>
 #include <stdexcept>
@@ -239,21 +241,7 @@ namespace {
         QStringLiteral("Format '%1' invalid or incompatible with argument").arg(format).toStdString());
 }
 
-bool isIntegral(const QVariant& v) {
-    switch (v.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-        return true;
-    default:
-        return false;
-    }
-}
+bool isIntegral(const QVariant& v) { return IsWholeNumberType(v.typeId()); }
 
 bool isFloating(const QVariant& v) {
     return v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float || isIntegral(v);

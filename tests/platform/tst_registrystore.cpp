@@ -27,6 +27,11 @@ QByteArray FileBytes(const QString& path) {
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
 }
 
+QByteArray ReadAll(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
 void WriteFile(const QString& path, const QByteArray& bytes) {
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -90,6 +95,7 @@ private Q_SLOTS:
     void defaultRootFolder_data();
     void defaultRootFolder();
     void keyFolder();
+    void batchWritesEachKeyOnce();
 };
 
 void TestRegistryStore::dataRoundTrip_data() {
@@ -473,3 +479,31 @@ void TestRegistryStore::keyFolder() {
 
 QTEST_GUILESS_MAIN(TestRegistryStore)
 #include "tst_registrystore.moc"
+
+void TestRegistryStore::batchWritesEachKeyOnce() {
+    TTempSettingsRoot root;
+    const QString file = RegistryKeyFolder(HKEY_CURRENT_USER, kKey) + QStringLiteral("regvalues.json");
+    {
+        TRegistry first;
+        QVERIFY(first.OpenKey(kKey, true));
+        QVERIFY(first.WriteData(QStringLiteral("Kept"), TRegData::FromDword(1)));
+    }
+    {
+        const TRegistryBatch outer;
+        {
+            const TRegistryBatch inner;
+            TRegistry registry;
+            QVERIFY(registry.OpenKey(kKey, true));
+            QVERIFY(registry.WriteData(QStringLiteral("A"), TRegData::FromString(QStringLiteral("x"))));
+            QVERIFY(registry.WriteData(QStringLiteral("B"), TRegData::FromDword(7)));
+        }
+        // Still gathered while the outer batch lives, yet every reader sees the new values.
+        QVERIFY(!ReadAll(file).contains("\"B\""));
+        TRegistry reader;
+        QVERIFY(reader.OpenKeyReadOnly(kKey));
+        QCOMPARE(reader.ReadData(QStringLiteral("b"))->Number(), quint64(7));
+        QCOMPARE(reader.GetValueNames().size(), 3);
+    }
+    const QByteArray json = ReadAll(file);
+    QVERIFY(json.contains("\"A\"") && json.contains("\"B\"") && json.contains("\"Kept\""));
+}

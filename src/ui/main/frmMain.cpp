@@ -1,11 +1,14 @@
 #include "frmMain.h"
 
+#include "dmInternalData.h"
 #include "frmSplash.h"
+#include "uApplication.h"
 #include "uDebug.h"
 #include "uDefaults.h"
 #include "uMessages.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QShowEvent>
 
 TLGWMainForm::TLGWMainForm(QWidget* parent) : QMainWindow(parent) {
@@ -16,7 +19,9 @@ TLGWMainForm::TLGWMainForm(QWidget* parent) : QMainWindow(parent) {
     SetDebugMainWindow(this);
 }
 
-TLGWMainForm::~TLGWMainForm() { SetDebugMainWindow(nullptr); }
+TLGWMainForm::~TLGWMainForm() {
+    SetDebugMainWindow(nullptr);
+}
 
 void TLGWMainForm::resizeEvent(QResizeEvent* event) {
     QMainWindow::resizeEvent(event);
@@ -41,8 +46,22 @@ void TLGWMainForm::FormShow() {
         ShowDebugWindow();
     setWindowState(MainFormMaximized ? (windowState() | Qt::WindowMaximized)
                                      : (windowState() & ~Qt::WindowMaximized));
+    OpenRememberedDatabase();
     // The splash window goes once this window has been painted.
     QCoreApplication::postEvent(this, new QEvent(WM_USER_AFTER_SHOW));
+}
+
+void TLGWMainForm::OpenRememberedDatabase() {
+    // A remembered file that is gone is passed over in silence; "DBPath" keeps naming it.
+    if (!DM_InternalData || DBPath.isEmpty() || !QFileInfo(DBPath).isFile())
+        return;
+    // A file that fails to open is reported and start-up goes on with none open; the next start
+    // tries it again.
+    try {
+        DM_InternalData->OpenDatabase(DBPath);
+    } catch (const std::exception& e) {
+        ShowErrorMessage(QString::fromUtf8(e.what()));
+    }
 }
 
 void TLGWMainForm::customEvent(QEvent* event) {

@@ -17,6 +17,8 @@ protected:
 
 private:
     void FormShow();
+    // Opens the collection file named by "DBPath" when it exists.
+    void OpenRememberedDatabase();
     void WMAfterShow();
 
     bool m_shown = false;

@@ -22,10 +22,16 @@ QLabel* rightAlignedLabel(QWidget* parent, int right, int top, int width, int he
     return label;
 }
 
+void showOnSplash(const QString& text) {
+    if (SplashForm && SplashForm->isVisible())
+        SplashForm->SetStatus(text);
+}
+
 } // namespace
 
 TSplashForm::TSplashForm(QWidget* parent) : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint) {
     setObjectName(QStringLiteral("SplashForm"));
+    SetSplashStatusHandler(showOnSplash);
     setFixedSize(450, 250);
 
     auto* image = new QLabel(this);
@@ -73,7 +79,3 @@ void TSplashForm::SetStatus(const QString& text) {
     QCoreApplication::processEvents();
 }
 
-void SplashStatus(const QString& text) {
-    if (SplashForm && SplashForm->isVisible())
-        SplashForm->SetStatus(text);
-}

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "uSplashStatus.h"
+
 #include <QPointer>
 #include <QWidget>
 
@@ -29,5 +31,5 @@ private:
 // has freed it.
 extern QPointer<TSplashForm> SplashForm;
 
-// Shows Text on the splash window when it exists and is visible; otherwise does nothing.
-void SplashStatus(const QString& text);
+// SplashStatus (uSplashStatus.h) shows a text on the splash window only while it exists and is
+// visible; otherwise the text goes nowhere.

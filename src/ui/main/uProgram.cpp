@@ -1,5 +1,6 @@
 #include "uProgram.h"
 
+#include "dmInternalData.h"
 #include "frmMain.h"
 #include "frmSplash.h"
 #include "uApplication.h"
@@ -62,6 +63,7 @@ int RunProgram(int& argc, char** argv) {
     ConnectEndSession();
 
     TProgramUnits units;
+    std::unique_ptr<TDM_InternalData> dataModule;
     std::unique_ptr<TLGWMainForm> mainForm;
     int exitCode = 0;
     std::exception_ptr failure;
@@ -72,6 +74,8 @@ int RunProgram(int& argc, char** argv) {
         SplashForm->show();
         QCoreApplication::processEvents();
 
+        dataModule = std::make_unique<TDM_InternalData>();
+        DM_InternalData = dataModule.get();
         mainForm = std::make_unique<TLGWMainForm>();
         mainForm->show();
         if (!EndOfSessionRequested())
@@ -85,7 +89,11 @@ int RunProgram(int& argc, char** argv) {
         exitCode = 1;
     }
     units.Finalize();
+    // The windows and data modules go last, the main window first; the collection file closes
+    // with its module.
     mainForm.reset();
+    DM_InternalData = nullptr;
+    dataModule.reset();
     delete SplashForm.data();
     return exitCode;
 }

@@ -1,0 +1,169 @@
+#include "dmInternalData.h"
+
+#include "uBlankDatabase.h"
+#include "uCollectionFields.h"
+#include "uCollectionFile.h"
+#include "uDatabaseError.h"
+#include "uDefaults.h"
+#include "uErrors.h"
+#include "uSplashStatus.h"
+#include "uWaitCursor.h"
+#include "uZTStrings.h"
+
+#include <QFileInfo>
+
+TDM_InternalData* DM_InternalData = nullptr;
+
+namespace {
+
+const QString MintsTable = QStringLiteral("tblMints");
+const QString ItemsTable = QStringLiteral("tblCoins");
+
+// The columns a data set's declared fields read from its statement.
+TCollectionProbe ProbeOf(const TLWDataSet& dataSet) {
+    TCollectionProbe probe{dataSet.SQL(), {}};
+    for (int i = 0; i < dataSet.FieldCount(); ++i) {
+        const TLWField* field = dataSet.Field(i);
+        if (field->Role() == TLWFieldRole::Stored || field->Role() == TLWFieldRole::Computed)
+            probe.Columns << field->FieldName();
+    }
+    return probe;
+}
+
+} // namespace
+
+TDM_InternalData::TDM_InternalData(QObject* parent)
+    : QObject(parent), tblMints(&ADConnection), qDS_Items(&ADConnection), qBasicStats(&ADConnection),
+      qRunQuery(&ADConnection), dsMints(&tblMints), dsMain(&qDS_Items) {
+    SplashStatus(LangText(QStringLiteral("cSSplashLoadingData")));
+
+    tblMints.SetSQL(QStringLiteral("SELECT * FROM tblMints"));
+    tblMints.SetUpdateTable(MintsTable);
+    tblMints.SetOrderedByKey(true);
+    DeclareMintFields(tblMints);
+
+    qDS_Items.SetSQL(QStringLiteral("SELECT C.* FROM tblCoins C"));
+    qDS_Items.SetUpdateTable(ItemsTable);
+    qDS_Items.SetOrderedByKey(true);
+    DeclareItemFields(qDS_Items);
+
+    qBasicStats.SetSQL(QStringLiteral(
+        "SELECT Metal, SUM(WeightG * Qty) AS \"TotalWeightG::REAL\", "
+        "SUM(WeightOZ * Qty) AS \"TotalWeightOZ::REAL\", SUM(Price * Qty) AS \"TotalPaid::REAL\", "
+        "SUM(Price * Qty) / SUM(WeightOZ * Qty) AS \"AvgPricePerOz::REAL\", "
+        "SUM(Price * Qty) / SUM(WeightG * Qty) AS \"AvgPricePerGram::REAL\" "
+        "FROM vCoinsStats GROUP BY Metal ORDER BY Metal"));
+}
+
+TDM_InternalData::~TDM_InternalData() {
+    ADConnection.Close();
+}
+
+void TDM_InternalData::SetConnectionParameters() {
+    ADConnection.SetBusyTimeout(CollectionBusyTimeoutMs);
+    ADConnection.Execute(QStringLiteral("PRAGMA foreign_keys = ON"));
+    ADConnection.Execute(QStringLiteral("PRAGMA locking_mode = NORMAL"));
+    ADConnection.Execute(QStringLiteral("PRAGMA journal_mode = DELETE"));
+}
+
+void TDM_InternalData::CloseDatabase() noexcept {
+    // The data sets on the connection close with it.
+    ADConnection.Close();
+    m_dbFileName.clear();
+}
+
+bool TDM_InternalData::OpenDatabase(const QString& fileName) {
+    SplashStatus(LangText(QStringLiteral("cSSplashConnecting")));
+    if (fileName.isEmpty() || !QFileInfo(fileName).isFile())
+        return false;
+    const QString fullPath = FullPathOf(fileName);
+    TWaitCursor wait;
+    // Checked on a connection of its own first: a file that is no collection leaves the open one
+    // open and usable.
+    CheckCollectionFile(fullPath, {ProbeOf(qDS_Items), ProbeOf(tblMints)});
+
+    CloseDatabase();
+    try {
+        // The file exists: it is never created here, should it vanish meanwhile.
+        ADConnection.Open(fullPath, SQLITE_OPEN_READWRITE);
+        SetConnectionParameters();
+        tblMints.Open();
+        qDS_Items.Open();
+    } catch (const EDatabaseError& e) {
+        CloseDatabase();
+        throw EDatabaseError(CannotOpenCollectionText(fullPath, e.message()), e.ResultCode(),
+                             e.ExtendedCode());
+    } catch (const ELWException& e) {
+        CloseDatabase();
+        throw EDataSetError(CannotOpenCollectionText(fullPath, e.message()));
+    } catch (...) {
+        CloseDatabase();
+        throw;
+    }
+    if (!qDS_Items.Active()) {
+        CloseDatabase();
+        return false;
+    }
+    m_dbFileName = fullPath;
+    DBPath = m_dbFileName;
+    return true;
+}
+
+void TDM_InternalData::CreateBlankDatabase(const QString& fileName) {
+    // Replacing the file under a live connection would leave the session on a deleted file,
+    // its locks no longer guarding the new one.
+    if (Connected() && IsSameFile(m_dbFileName, fileName))
+        CloseDatabase();
+    ::CreateBlankDatabase(fileName);
+}
+
+void TDM_InternalData::SaveDatabaseAs(const QString& fileName) {
+    if (!Connected())
+        return;
+    if (fileName.isEmpty())
+        throw EFCreateError(QStringLiteral("Cannot create file \"\". No file name given."));
+    const QString target = FullPathOf(fileName);
+    if (IsSameFile(m_dbFileName, target))
+        return;
+    TWaitCursor wait;
+    if (ADConnection.InTransaction())
+        ADConnection.Execute(QStringLiteral("COMMIT"));
+    ADConnection.Backup(target);
+}
+
+void TDM_InternalData::Vacuum() {
+    TWaitCursor wait;
+    ADConnection.Execute(QStringLiteral("VACUUM;"));
+}
+
+qint64 TDM_InternalData::MintIDByName(const QString& name) const {
+    if (!tblMints.Active())
+        return -1;
+    const TLWField* nameField = tblMints.FieldByName(QStringLiteral("Name"));
+    const int keyField = tblMints.KeyField()->Index();
+    qint64 found = -1;
+    for (int row = 0; row < tblMints.RecordCount(); ++row) {
+        // A mint being added has no ID yet.
+        if (tblMints.IsNull(row, keyField) || tblMints.IsNull(row, nameField->Index()) ||
+            tblMints.Value(row, nameField->Index()).toString() != name)
+            continue;
+        const qint64 id = tblMints.KeyOf(row);
+        if (found < 0 || id < found)
+            found = id;
+    }
+    return found;
+}
+
+QVariant TDM_InternalData::MintLogo(qint64 mintID) const {
+    if (!tblMints.Active())
+        return QVariant();
+    const int row = tblMints.RowOfKey(mintID);
+    if (row < 0)
+        return QVariant();
+    return tblMints.Value(row, tblMints.FieldByName(QStringLiteral("Logo"))->Index());
+}
+
+void TDM_InternalData::LocalizeFieldLabels() {
+    LocalizeMintFieldLabels(tblMints);
+    LocalizeItemFieldLabels(qDS_Items);
+}

@@ -1,0 +1,84 @@
+#pragma once
+
+#include "uLWDataSet.h"
+#include "uLWDataSetModel.h"
+#include "uSQLiteConnection.h"
+
+#include <QObject>
+#include <QString>
+#include <QVariant>
+
+// The data module through which the whole program works on the open collection file: the one
+// connection, the mints table, the items query with its source for the views, the per-metal
+// totals and a spare query for statements the tools compose. User-interface thread only.
+//
+// States: closed (after creation, and after a file failed to open or was replaced by a new
+// blank one) and open (the connection, tblMints and qDS_Items open, DBFileName names the file).
+class TDM_InternalData : public QObject {
+    Q_OBJECT
+
+public:
+    // Shows "Loading data..." on the splash window; opens nothing.
+    explicit TDM_InternalData(QObject* parent = nullptr);
+    // Closes the connection, and with it every data set on it.
+    ~TDM_InternalData() override;
+
+    // Closes the open file, if any, and opens fileName. False, with nothing changed, when no such
+    // file exists. A file that is no collection database (not SQLite, truncated, a table or column
+    // missing) raises EDatabaseError naming the file before anything is closed: the open file
+    // stays open. An error after the switch (a damaged page, a lock) closes the connection
+    // completely; the module is then closed, "DBPath" keeps its value. On success DBFileName
+    // and "DBPath" take the full path of fileName.
+    bool OpenDatabase(const QString& fileName);
+    // Writes the built-in blank database to fileName (replacing a file of that name). When
+    // fileName is the file open now, it is closed first. Raises EFCreateError naming the file.
+    void CreateBlankDatabase(const QString& fileName);
+    // Copies the open file to fileName through SQLite's backup API, so that the copy is a
+    // consistent database although the file stays open; the copy is not opened. Does nothing
+    // while no file is open or when fileName is the open file. A transaction of the connection is
+    // committed first. Raises when the copy cannot be written; a file already at fileName is then
+    // left as it was.
+    void SaveDatabaseAs(const QString& fileName);
+    // Compacts the open file ("VACUUM;").
+    void Vacuum();
+
+    // ID of the first mint (lowest ID) among the rows of tblMints whose Name is exactly name,
+    // letter case included; -1 when there is none or no file is open.
+    qint64 MintIDByName(const QString& name) const;
+    // Logo of the mint with that ID; Null (an invalid variant) when there is no such mint, it has
+    // no logo, or no file is open.
+    QVariant MintLogo(qint64 mintID) const;
+
+    // Display labels of the fields of tblMints and qDS_Items from the loaded language.
+    void LocalizeFieldLabels();
+
+    // Full path of the open collection file; empty while none is open.
+    const QString& DBFileName() const noexcept { return m_dbFileName; }
+    // A file is open: the commands that need one are enabled.
+    bool Connected() const noexcept { return ADConnection.IsOpen(); }
+
+    // Components, by the names the rest of the program knows them.
+    TSQLiteConnection ADConnection;
+    // The mints, ordered by ID, edited in place.
+    TLWDataSet tblMints;
+    // Every item of the collection, ordered by ID.
+    TLWDataSet qDS_Items;
+    // Totals per metal from the view vCoinsStats, one row per metal present, ascending; opened
+    // and closed by its users.
+    TLWDataSet qBasicStats;
+    // No statement of its own: the tools set theirs.
+    TLWDataSet qRunQuery;
+    // Sources of the mints lists and of the views, editors and pivot grid.
+    TLWDataSetModel dsMints;
+    TLWDataSetModel dsMain;
+
+private:
+    void SetConnectionParameters();
+    void CloseDatabase() noexcept;
+
+    QString m_dbFileName;
+};
+
+// The program-wide instance: created by the program entry before the main window, freed after
+// the units have ended.
+extern TDM_InternalData* DM_InternalData;

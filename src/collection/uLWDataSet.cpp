@@ -1,0 +1,1073 @@
+#include "uLWDataSet.h"
+
+#include "uDatabaseError.h"
+#include "uSQLiteConnection.h"
+#include "uSQLiteTransaction.h"
+
+#include <algorithm>
+
+namespace {
+
+QString Upper(const QString& name) {
+    return name.toUpper();
+}
+
+[[noreturn]] void Raise(const QString& message) {
+    throw EDataSetError(message);
+}
+
+// Sets the row the fields read from while a row is read in, calculated or filtered, and puts
+// the previous one back at the end of the scope.
+template <typename Mode> class TReadScope {
+public:
+    TReadScope(QVariant*& row, Mode& mode, QVariant* newRow, Mode newMode)
+        : m_row(row), m_mode(mode), m_savedRow(row), m_savedMode(mode) {
+        row = newRow;
+        mode = newMode;
+    }
+    ~TReadScope() {
+        m_row = m_savedRow;
+        m_mode = m_savedMode;
+    }
+    TReadScope(const TReadScope&) = delete;
+    TReadScope& operator=(const TReadScope&) = delete;
+
+private:
+    QVariant*& m_row;
+    Mode& m_mode;
+    QVariant* m_savedRow;
+    Mode m_savedMode;
+};
+
+QString InvalidValueMessage(TLWFieldKind kind, const QVariant& value, const QString& field) {
+    const QString text = value.toString();
+    switch (kind) {
+    case TLWFieldKind::Integer:
+        return QStringLiteral("'%1' is not a valid integer value for field '%2'").arg(text, field);
+    case TLWFieldKind::Float:
+    case TLWFieldKind::Currency:
+        return QStringLiteral("'%1' is not a valid floating point value for field '%2'").arg(text, field);
+    case TLWFieldKind::Boolean:
+        return QStringLiteral("'%1' is not a valid boolean value for field '%2'").arg(text, field);
+    case TLWFieldKind::Date:
+        return QStringLiteral("'%1' is not a valid date for field '%2'").arg(text, field);
+    default:
+        return QStringLiteral("Invalid value for field '%1'").arg(field);
+    }
+}
+
+} // namespace
+
+TLWDataSet::TLWDataSet(TSQLiteConnection* connection, QObject* parent)
+    : QObject(parent), m_connection(connection) {}
+
+TLWDataSet::~TLWDataSet() {
+    m_destroying = true;
+    Close();
+}
+
+template <typename F> void TLWDataSet::ChangeAll(F&& change) {
+    const bool notify = Notify();
+    if (notify)
+        Q_EMIT AboutToReset();
+    change();
+    if (notify)
+        Q_EMIT ResetDone();
+}
+
+// ---- set-up ----
+
+void TLWDataSet::CheckInactive() const {
+    if (Active())
+        Raise(QStringLiteral("Cannot perform this operation on an open dataset"));
+}
+
+void TLWDataSet::CheckActive() const {
+    if (!Active())
+        Raise(QStringLiteral("Cannot perform this operation on a closed dataset"));
+}
+
+void TLWDataSet::CheckUpdatable() const {
+    if (!CanModify())
+        Raise(QStringLiteral("Cannot modify a read-only dataset"));
+}
+
+void TLWDataSet::SetConnection(TSQLiteConnection* connection) {
+    CheckInactive();
+    m_connection = connection;
+}
+
+void TLWDataSet::SetSQL(const QString& select) {
+    CheckInactive();
+    m_sql = select;
+}
+
+void TLWDataSet::SetUpdateTable(const QString& table) {
+    CheckInactive();
+    m_updateTable = table;
+}
+
+void TLWDataSet::SetKeyField(const QString& fieldName) {
+    CheckInactive();
+    m_keyFieldName = fieldName;
+}
+
+void TLWDataSet::SetOrderedByKey(bool ordered) {
+    CheckInactive();
+    m_orderedByKey = ordered;
+}
+
+void TLWDataSet::SetPictureLoad(const QString& fieldName, TLWPictureLoad load) {
+    CheckInactive();
+    m_pictureLoads[Upper(fieldName)] = load;
+}
+
+void TLWDataSet::SetPictureCacheLimits(qint64 byteLimit, int countLimit) {
+    m_cache.SetLimits(byteLimit, countLimit);
+}
+
+TLWField& TLWDataSet::AddField(const QString& name, TLWFieldKind kind, int size, TLWFieldRole role) {
+    CheckInactive();
+    if (name.isEmpty() || m_fieldIndex.contains(Upper(name)))
+        Raise(QStringLiteral("Duplicate field name '%1'").arg(name));
+    if (kind == TLWFieldKind::Text && size <= 0)
+        size = LWDefaultTextSize;
+    m_fields.push_back(std::make_unique<TLWField>(*this, name, kind, size, role));
+    m_fields.back()->m_index = int(m_fields.size()) - 1;
+    m_fieldIndex.insert(Upper(name), int(m_fields.size()) - 1);
+    m_exactIndex.insert(name, int(m_fields.size()) - 1);
+    return *m_fields.back();
+}
+
+TLWField* TLWDataSet::FindField(const QString& name) const {
+    if (const auto exact = m_exactIndex.constFind(name); exact != m_exactIndex.constEnd())
+        return m_fields[size_t(*exact)].get();
+    const auto it = m_fieldIndex.constFind(Upper(name));
+    return it == m_fieldIndex.constEnd() ? nullptr : m_fields[size_t(*it)].get();
+}
+
+TLWField* TLWDataSet::FieldByName(const QString& name) const {
+    TLWField* field = FindField(name);
+    if (!field)
+        Raise(QStringLiteral("Field '%1' not found").arg(name));
+    return field;
+}
+
+TLWField* TLWDataSet::KeyField() const {
+    return m_keyIndex >= 0 ? m_fields[size_t(m_keyIndex)].get() : nullptr;
+}
+
+void TLWDataSet::FieldPropertiesChanged() {
+    if (Notify())
+        Q_EMIT FieldsChanged();
+}
+
+// ---- opening ----
+
+QString TLWDataSet::StatementText() const {
+    QString sql = m_sql.isEmpty() && !m_updateTable.isEmpty()
+                      ? QStringLiteral("SELECT * FROM ") + QuoteIdentifier(m_updateTable)
+                      : m_sql;
+    // The statement is read as a sub-query; a closing semicolon would end it early.
+    while (!sql.isEmpty() && (sql.back().isSpace() || sql.back() == QLatin1Char(';')))
+        sql.chop(1);
+    if (sql.isEmpty())
+        Raise(QStringLiteral("No SQL statement"));
+    return sql;
+}
+
+void TLWDataSet::CreateFieldsFromStatement(const TSQLiteStatement& probe) {
+    std::vector<std::unique_ptr<TLWField>> created;
+    QHash<QString, int> seen;
+    for (int column = 0; column < probe.ColumnCount(); ++column) {
+        QString name, hint;
+        SplitColumnAlias(probe.ColumnName(column), name, hint);
+        // A second column of the same name (a join) is left out; the first one counts.
+        if (name.isEmpty() || seen.contains(Upper(name)) || m_fieldIndex.contains(Upper(name)))
+            continue;
+        seen.insert(Upper(name), column);
+        const QString table = probe.ColumnTableName(column);
+        const QString origin = probe.ColumnOriginName(column);
+        const bool stored = !m_updateTable.isEmpty() && !origin.isEmpty() &&
+                            table.compare(m_updateTable, Qt::CaseInsensitive) == 0;
+        const TLWColumnType type =
+            ColumnTypeFromDeclared(hint.isEmpty() ? probe.ColumnDeclType(column) : hint);
+        auto field =
+            std::make_unique<TLWField>(*this, name, type.Kind, type.Known ? type.Size : LWDefaultTextSize,
+                                       stored ? TLWFieldRole::Stored : TLWFieldRole::Computed);
+        field->m_autoCreated = true;
+        field->m_kindFromData = !type.Known;
+        field->m_column = column;
+        if (stored) {
+            field->m_origin = origin;
+            const char* declared = nullptr;
+            int notNull = 0, primaryKey = 0, autoIncrement = 0;
+            if (sqlite3_table_column_metadata(m_connection->Handle(), nullptr, table.toUtf8().constData(),
+                                              origin.toUtf8().constData(), &declared, nullptr, &notNull,
+                                              &primaryKey, &autoIncrement) == SQLITE_OK) {
+                // An INTEGER PRIMARY KEY is the row id: the database assigns it.
+                const bool rowId = primaryKey && declared && QByteArray(declared).toUpper() == "INTEGER";
+                field->m_autoIncrement = autoIncrement || rowId;
+                field->m_required = notNull && !field->m_autoIncrement;
+            }
+        }
+        created.push_back(std::move(field));
+    }
+    // Made fields come first, in the statement's order; declared ones follow.
+    m_fields.insert(m_fields.begin(), std::make_move_iterator(created.begin()),
+                    std::make_move_iterator(created.end()));
+}
+
+void TLWDataSet::BindDeclaredFields(const TSQLiteStatement& probe) {
+    QHash<QString, int> columns;
+    for (int column = probe.ColumnCount() - 1; column >= 0; --column) {
+        QString name, hint;
+        SplitColumnAlias(probe.ColumnName(column), name, hint);
+        columns.insert(Upper(name), column); // the first of equal names wins
+    }
+    for (auto& field : m_fields) {
+        if (field->m_role != TLWFieldRole::Stored && field->m_role != TLWFieldRole::Computed)
+            continue;
+        const auto it = columns.constFind(Upper(field->m_name));
+        if (it == columns.constEnd())
+            Raise(QStringLiteral("Field '%1' not found").arg(field->m_name));
+        field->m_column = *it;
+    }
+}
+
+void TLWDataSet::IndexFields() {
+    m_fieldIndex.clear();
+    m_exactIndex.clear();
+    for (size_t i = 0; i < m_fields.size(); ++i) {
+        m_fields[i]->m_index = int(i);
+        m_fieldIndex.insert(Upper(m_fields[i]->m_name), int(i));
+        m_exactIndex.insert(m_fields[i]->m_name, int(i));
+    }
+}
+
+void TLWDataSet::PrepareFields(const TSQLiteStatement& probe) {
+    // Fields made at the last opening give way to those of this statement.
+    std::erase_if(m_fields, [](const auto& f) { return f->m_autoCreated; });
+    for (auto& field : m_fields)
+        field->m_column = -1;
+    IndexFields();
+    const bool declared = std::any_of(m_fields.begin(), m_fields.end(), [](const auto& f) {
+        return f->m_role == TLWFieldRole::Stored || f->m_role == TLWFieldRole::Computed;
+    });
+    if (declared)
+        BindDeclaredFields(probe);
+    else
+        CreateFieldsFromStatement(probe);
+    IndexFields();
+
+    const TLWField* key = FindField(m_keyFieldName);
+    m_keyIndex = key && key->m_column >= 0 ? key->m_index : -1;
+    m_keyColumn = m_keyIndex >= 0 ? probe.ColumnName(key->m_column) : QString();
+    const bool canReadByKey = m_keyIndex >= 0 && !m_updateTable.isEmpty();
+
+    const size_t n = m_fields.size();
+    m_lazy.assign(n, 0);
+    m_readPlan.clear();
+    m_internalFields.clear();
+    m_calculatedFields.clear();
+    for (auto& field : m_fields) {
+        if (const auto it = m_pictureLoads.find(Upper(field->m_name)); it != m_pictureLoads.end())
+            field->m_pictureLoad = it->second;
+        const bool lazy = canReadByKey && field->m_role == TLWFieldRole::Stored &&
+                          field->m_kind == TLWFieldKind::Blob &&
+                          field->m_pictureLoad != TLWPictureLoad::WithRows;
+        m_lazy[size_t(field->m_index)] = lazy;
+        if (field->m_column >= 0)
+            m_readPlan.push_back(TReadStep{field->m_index, field->m_column, field->m_kind, lazy});
+        if (field->m_role == TLWFieldRole::Internal)
+            m_internalFields.push_back(field->m_index);
+        if (field->m_role == TLWFieldRole::Calculated)
+            m_calculatedFields.push_back(field->m_index);
+    }
+}
+
+QString TLWDataSet::SelectText(const TSQLiteStatement& probe, const QString& statement) const {
+    // The statement is wrapped so that a picture column gives only its length, which SQLite takes
+    // from the row's header without copying the picture, and unused columns give nothing.
+    // Column numbers stay the same.
+    std::vector<int> fieldOfColumn(size_t(probe.ColumnCount()), -1);
+    for (const TReadStep& step : m_readPlan)
+        fieldOfColumn[size_t(step.Column)] = step.Field;
+    QStringList columns;
+    for (int column = 0; column < probe.ColumnCount(); ++column) {
+        const int field = fieldOfColumn[size_t(column)];
+        const QString ref = QStringLiteral("lw_q.") + QuoteIdentifier(probe.ColumnName(column));
+        if (field < 0)
+            columns << QStringLiteral("NULL");
+        else if (m_lazy[size_t(field)])
+            columns << QStringLiteral("length(") + ref + QLatin1Char(')');
+        else
+            columns << ref;
+    }
+    // The line breaks keep a trailing comment of the statement from swallowing the parenthesis.
+    return QStringLiteral("SELECT ") + columns.join(QStringLiteral(", ")) + QStringLiteral(" FROM (\n") +
+           statement + QStringLiteral("\n) AS lw_q");
+}
+
+void TLWDataSet::ReadColumns(const TSQLiteStatement& statement, QVariant* row,
+                             std::vector<TLWTextPool>* pools) {
+    for (size_t i = 0; i < m_readPlan.size(); ++i) {
+        const TReadStep& step = m_readPlan[i];
+        if (pools && step.Kind == TLWFieldKind::Text && statement.ColumnType(step.Column) == SQLITE_TEXT) {
+            sqlite3_stmt* handle = statement.Handle();
+            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(handle, step.Column));
+            row[step.Field] = QVariant((*pools)[i].Text(text, sqlite3_column_bytes(handle, step.Column)));
+        } else if (step.Lazy) {
+            // Only whether there is a picture, and its size, are known until it is asked for.
+            row[step.Field] = statement.IsNull(step.Column)
+                                  ? QVariant()
+                                  : QVariant(qlonglong(statement.ColumnInt64(step.Column)));
+        } else {
+            row[step.Field] = ReadColumn(statement, step.Column, step.Kind);
+        }
+    }
+}
+
+void TLWDataSet::FillInternal(QVariant* row) {
+    if (m_internalFields.empty())
+        return;
+    TReadScope scope(m_readRow, m_readMode, row, TReadMode::ReadRow);
+    for (const int index : m_internalFields) {
+        TLWField& field = *m_fields[size_t(index)];
+        if (!field.m_defaultExpression)
+            continue;
+        bool ok = false;
+        const QVariant value =
+            ConvertToKind(field.m_kind, field.m_size, field.m_defaultExpression(*this), ok);
+        row[index] = ok ? value : QVariant();
+    }
+}
+
+void TLWDataSet::Calculate(QVariant* row) {
+    if (m_calculatedFields.empty())
+        return;
+    for (const int index : m_calculatedFields)
+        row[index] = QVariant();
+    if (!m_onCalcFields)
+        return;
+    TReadScope scope(m_readRow, m_readMode, row, TReadMode::ReadRow);
+    m_onCalcFields(*this);
+}
+
+std::vector<QVariant*> TLWDataSet::ReadAll(TLWRowStore& store) {
+    TSQLiteStatement select(*m_connection, m_selectText);
+    std::vector<QVariant*> rows;
+    std::vector<TLWTextPool> pools(m_readPlan.size());
+    bool first = true;
+    while (select.Step()) {
+        if (first) {
+            // A column without a declared type or hint takes the kind of its first value.
+            for (TReadStep& step : m_readPlan) {
+                TLWField& field = *m_fields[size_t(step.Field)];
+                if (!field.m_kindFromData)
+                    continue;
+                field.m_kindFromData = false;
+                field.m_kind = KindFromStorageClass(select.ColumnType(step.Column));
+                field.m_size = field.m_kind == TLWFieldKind::Text ? LWDefaultTextSize : 0;
+                step.Kind = field.m_kind;
+            }
+            first = false;
+        }
+        QVariant* row = store.Allocate();
+        ReadColumns(select, row, &pools);
+        FillInternal(row);
+        Calculate(row);
+        rows.push_back(row);
+    }
+    if (m_orderedByKey)
+        SortByKey(rows);
+    return rows;
+}
+
+void TLWDataSet::SortByKey(std::vector<QVariant*>& rows) const {
+    const auto less = [this](const QVariant* a, const QVariant* b) { return RowKey(a) < RowKey(b); };
+    if (m_keyIndex >= 0 && !std::is_sorted(rows.begin(), rows.end(), less))
+        std::stable_sort(rows.begin(), rows.end(), less);
+}
+
+void TLWDataSet::Open() {
+    if (Active())
+        return;
+    if (!m_connection || !m_connection->IsOpen())
+        Raise(QStringLiteral("Cannot open a dataset without an open database"));
+    const QString statement = StatementText();
+    try {
+        const TSQLiteStatement probe(*m_connection, statement);
+        PrepareFields(probe);
+        m_selectText = SelectText(probe, statement);
+        TLWRowStore store(m_fields.size());
+        std::vector<QVariant*> rows = ReadAll(store);
+        ChangeAll([&] {
+            m_store = std::move(store);
+            m_rows = std::move(rows);
+            m_state = TLWDataSetState::Browse;
+            RebuildView();
+            SetCursor(m_view.empty() ? -1 : 0, true, m_view.empty());
+        });
+    } catch (...) {
+        m_readPlan.clear();
+        m_lazy.clear();
+        m_keyIndex = -1;
+        throw;
+    }
+    m_closeListener = m_connection->AddCloseListener([this] {
+        m_closeListener = 0;
+        Close();
+    });
+    if (Notify()) {
+        Q_EMIT StateChanged();
+        Q_EMIT CurrentChanged();
+    }
+}
+
+void TLWDataSet::Close() noexcept {
+    if (!Active())
+        return;
+    if (m_closeListener && m_connection)
+        m_connection->RemoveCloseListener(m_closeListener);
+    m_closeListener = 0;
+    m_pictureStatements.clear();
+    m_rereadStatement = TSQLiteStatement();
+    m_cache.Clear();
+    m_backup.clear();
+    m_changed.clear();
+    m_modified = false;
+    m_insertReturn = nullptr;
+    ChangeAll([&] {
+        m_state = TLWDataSetState::Inactive;
+        m_view.clear();
+        m_rows.clear();
+        m_store.Clear();
+        SetCursor(-1, true, true);
+    });
+    if (Notify()) {
+        Q_EMIT StateChanged();
+        Q_EMIT CurrentChanged();
+    }
+}
+
+// ---- values ----
+
+qint64 TLWDataSet::RowKey(const QVariant* row) const {
+    return m_keyIndex >= 0 ? row[m_keyIndex].toLongLong() : 0;
+}
+
+QVariant* TLWDataSet::ActiveRow() const {
+    if (m_readMode != TReadMode::None)
+        return m_readRow;
+    if (m_cur >= 0 && m_cur < int(m_view.size()))
+        return m_view[size_t(m_cur)];
+    return nullptr;
+}
+
+QVariant TLWDataSet::ActiveValue(int field) const {
+    const QVariant* row = ActiveRow();
+    return row ? CellValue(row, field) : QVariant();
+}
+
+bool TLWDataSet::ActiveIsNull(int field) const {
+    const QVariant* row = ActiveRow();
+    return !row || !row[field].isValid();
+}
+
+QVariant TLWDataSet::CellValue(const QVariant* row, int field) const {
+    const QVariant& cell = row[field];
+    // A picture not read yet holds its size; an assigned one holds its bytes.
+    if (size_t(field) < m_lazy.size() && m_lazy[size_t(field)] && cell.typeId() == QMetaType::LongLong)
+        return ReadPicture(*m_fields[size_t(field)], RowKey(row));
+    return cell;
+}
+
+QVariant TLWDataSet::ReadPicture(const TLWField& field, qint64 key) const {
+    const bool cached = field.m_pictureLoad == TLWPictureLoad::Cached;
+    if (cached) {
+        if (auto hit = m_cache.Find(field.m_index, key))
+            return QVariant(*hit);
+    }
+    auto it = m_pictureStatements.find(field.m_index);
+    if (it == m_pictureStatements.end()) {
+        const QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
+                                .arg(QuoteIdentifier(field.Origin()), QuoteIdentifier(m_updateTable),
+                                     QuoteIdentifier(m_fields[size_t(m_keyIndex)]->Origin()));
+        it = m_pictureStatements.emplace(field.m_index, TSQLiteStatement(*m_connection, sql)).first;
+    }
+    TSQLiteStatement& statement = it->second;
+    struct TResetter {
+        TSQLiteStatement& s;
+        ~TResetter() { s.Reset(); }
+    } resetter{statement};
+    statement.BindInt64(1, key);
+    QVariant picture;
+    if (statement.Step() && !statement.IsNull(0))
+        picture = QVariant(statement.ColumnBlob(0));
+    if (cached && picture.isValid())
+        m_cache.Insert(field.m_index, key, picture.toByteArray());
+    return picture;
+}
+
+QVariant TLWDataSet::Value(int row, int field) const {
+    if (row < 0 || row >= int(m_view.size()) || field < 0 || field >= FieldCount())
+        return QVariant();
+    return CellValue(m_view[size_t(row)], field);
+}
+
+bool TLWDataSet::IsNull(int row, int field) const {
+    if (row < 0 || row >= int(m_view.size()) || field < 0 || field >= FieldCount())
+        return true;
+    return !m_view[size_t(row)][field].isValid();
+}
+
+qint64 TLWDataSet::KeyOf(int row) const {
+    if (row < 0 || row >= int(m_view.size()))
+        return 0;
+    return RowKey(m_view[size_t(row)]);
+}
+
+void TLWDataSet::RaiseCannotModify(const TLWField& field) const {
+    Raise(QStringLiteral("Field '%1' cannot be modified").arg(field.DisplayLabel()));
+}
+
+void TLWDataSet::AssignField(TLWField& field, const QVariant& value) {
+    const int index = field.m_index;
+    if (m_readMode == TReadMode::ReadRow) {
+        // Defaults and the calculation hook fill internal and calculated fields only.
+        if (field.m_role != TLWFieldRole::Calculated && field.m_role != TLWFieldRole::Internal)
+            RaiseCannotModify(field);
+    } else if (m_readMode == TReadMode::Filter) {
+        RaiseCannotModify(field);
+    } else {
+        if (m_state != TLWDataSetState::Edit && m_state != TLWDataSetState::Insert)
+            Raise(QStringLiteral("Dataset not in edit or insert mode"));
+        if (field.ReadOnly())
+            RaiseCannotModify(field);
+    }
+    bool ok = false;
+    const QVariant converted = ConvertToKind(field.m_kind, field.m_size, value, ok);
+    if (!ok)
+        Raise(InvalidValueMessage(field.m_kind, value, field.DisplayLabel()));
+    QVariant* row = ActiveRow();
+    if (m_readMode != TReadMode::None) {
+        row[index] = converted;
+        return;
+    }
+    row[index] = converted;
+    if (field.m_role == TLWFieldRole::Stored)
+        m_changed[size_t(index)] = 1;
+    m_modified = true;
+    if (Notify()) {
+        Q_EMIT CellChanged(m_cur, index);
+        Q_EMIT FieldChanged(&field);
+    }
+    if (field.m_onChange) {
+        // The handler may detach or replace itself while it runs.
+        const TLWField::TChangeEvent handler = field.m_onChange;
+        handler(field);
+    }
+}
+
+// ---- cursor ----
+
+void TLWDataSet::SetCursor(int row, bool bof, bool eof) {
+    m_cur = row;
+    m_bof = bof;
+    m_eof = eof;
+}
+
+void TLWDataSet::MoveCursor(int row) {
+    CheckActive();
+    if (m_view.empty())
+        return;
+    row = std::clamp(row, 0, int(m_view.size()) - 1);
+    if (row == m_cur)
+        return;
+    if (m_state != TLWDataSetState::Browse) {
+        // Posting or cancelling may add, remove or move rows: follow the target row.
+        const QVariant* target = m_view[size_t(row)];
+        CheckBrowseMode();
+        const auto it = std::find(m_view.begin(), m_view.end(), target);
+        if (it == m_view.end())
+            return;
+        row = int(it - m_view.begin());
+    }
+    SetCursor(row, false, false);
+    if (Notify())
+        Q_EMIT CurrentChanged();
+}
+
+void TLWDataSet::First() {
+    CheckActive();
+    CheckBrowseMode();
+    const int old = m_cur;
+    SetCursor(m_view.empty() ? -1 : 0, true, m_view.empty());
+    if (old != m_cur && Notify())
+        Q_EMIT CurrentChanged();
+}
+
+void TLWDataSet::Last() {
+    CheckActive();
+    CheckBrowseMode();
+    const int old = m_cur;
+    SetCursor(int(m_view.size()) - 1, m_view.empty(), true);
+    if (old != m_cur && Notify())
+        Q_EMIT CurrentChanged();
+}
+
+void TLWDataSet::Next() {
+    CheckActive();
+    CheckBrowseMode();
+    if (m_cur + 1 < int(m_view.size())) {
+        SetCursor(m_cur + 1, false, false);
+        if (Notify())
+            Q_EMIT CurrentChanged();
+    } else {
+        m_eof = true;
+    }
+}
+
+void TLWDataSet::Prior() {
+    CheckActive();
+    CheckBrowseMode();
+    if (m_cur > 0) {
+        SetCursor(m_cur - 1, false, false);
+        if (Notify())
+            Q_EMIT CurrentChanged();
+    } else {
+        m_bof = true;
+    }
+}
+
+void TLWDataSet::MoveTo(int row) {
+    MoveCursor(row);
+}
+
+int TLWDataSet::RowOfKey(qint64 key) const {
+    if (m_keyIndex < 0)
+        return -1;
+    if (m_orderedByKey && m_state == TLWDataSetState::Browse) {
+        const auto it = std::lower_bound(m_view.begin(), m_view.end(), key,
+                                         [this](const QVariant* row, qint64 k) { return RowKey(row) < k; });
+        return it != m_view.end() && RowKey(*it) == key ? int(it - m_view.begin()) : -1;
+    }
+    for (size_t i = 0; i < m_view.size(); ++i)
+        if (m_view[i][m_keyIndex].isValid() && RowKey(m_view[i]) == key)
+            return int(i);
+    return -1;
+}
+
+bool TLWDataSet::Locate(qint64 key) {
+    CheckActive();
+    CheckBrowseMode();
+    const int row = RowOfKey(key);
+    if (row < 0)
+        return false;
+    MoveCursor(row);
+    return true;
+}
+
+// ---- editing ----
+
+void TLWDataSet::SetState(TLWDataSetState state) {
+    if (m_state == state)
+        return;
+    m_state = state;
+    if (Notify())
+        Q_EMIT StateChanged();
+}
+
+void TLWDataSet::CheckBrowseMode() {
+    if (m_state != TLWDataSetState::Edit && m_state != TLWDataSetState::Insert)
+        return;
+    if (m_modified)
+        Post();
+    else
+        Cancel();
+}
+
+void TLWDataSet::Edit() {
+    CheckActive();
+    if (m_state == TLWDataSetState::Edit || m_state == TLWDataSetState::Insert)
+        return;
+    if (m_view.empty()) {
+        Insert();
+        return;
+    }
+    CheckUpdatable();
+    const QVariant* row = m_view[size_t(m_cur)];
+    m_backup.assign(row, row + m_fields.size());
+    m_changed.assign(m_fields.size(), 0);
+    m_modified = false;
+    SetState(TLWDataSetState::Edit);
+}
+
+void TLWDataSet::Append() {
+    StartInsert(true);
+}
+
+void TLWDataSet::Insert() {
+    StartInsert(false);
+}
+
+void TLWDataSet::StartInsert(bool append) {
+    CheckActive();
+    CheckBrowseMode();
+    CheckUpdatable();
+    QVariant* raw = m_store.Allocate();
+    try {
+        FillInternal(raw);
+        Calculate(raw);
+    } catch (...) {
+        m_store.Release(raw);
+        throw;
+    }
+    m_insertReturn = m_cur >= 0 ? m_view[size_t(m_cur)] : nullptr;
+    const bool atEnd = append || m_view.empty();
+    const size_t viewPos = atEnd ? m_view.size() : size_t(m_cur);
+    const size_t rowPos = atEnd ? m_rows.size() : RowIndex(m_view[size_t(m_cur)]);
+    const bool notify = Notify();
+    if (notify)
+        Q_EMIT RowsAboutToBeInserted(int(viewPos), int(viewPos));
+    m_rows.insert(m_rows.begin() + ptrdiff_t(rowPos), raw);
+    m_view.insert(m_view.begin() + ptrdiff_t(viewPos), raw);
+    SetCursor(int(viewPos), false, false);
+    if (notify)
+        Q_EMIT RowsInserted(int(viewPos), int(viewPos));
+    m_backup.clear();
+    m_changed.assign(m_fields.size(), 0);
+    m_modified = false;
+    SetState(TLWDataSetState::Insert);
+    if (Notify())
+        Q_EMIT CurrentChanged();
+    if (m_afterInsert)
+        m_afterInsert(*this);
+}
+
+size_t TLWDataSet::RowIndex(const QVariant* row) const {
+    return size_t(std::find(m_rows.begin(), m_rows.end(), row) - m_rows.begin());
+}
+
+void TLWDataSet::RemoveShownRow(int viewRow, bool discard) {
+    QVariant* row = m_view[size_t(viewRow)];
+    const bool notify = Notify();
+    if (notify)
+        Q_EMIT RowsAboutToBeRemoved(viewRow, viewRow);
+    m_view.erase(m_view.begin() + viewRow);
+    if (discard) {
+        const size_t index = RowIndex(row);
+        if (index < m_rows.size())
+            m_rows.erase(m_rows.begin() + ptrdiff_t(index));
+        m_store.Release(row);
+    }
+    if (m_insertReturn == row)
+        m_insertReturn = nullptr;
+    const int count = int(m_view.size());
+    SetCursor(count == 0 ? -1 : std::min(m_cur, count - 1), count == 0, count == 0);
+    if (notify)
+        Q_EMIT RowsRemoved(viewRow, viewRow);
+}
+
+void TLWDataSet::Cancel() {
+    if (m_state == TLWDataSetState::Edit) {
+        QVariant* row = m_view[size_t(m_cur)];
+        std::copy(m_backup.begin(), m_backup.end(), row);
+        m_backup.clear();
+        m_changed.clear();
+        m_modified = false;
+        SetState(TLWDataSetState::Browse);
+        if (Notify())
+            Q_EMIT RowChanged(m_cur);
+    } else if (m_state == TLWDataSetState::Insert) {
+        const QVariant* back = m_insertReturn;
+        m_changed.clear();
+        m_modified = false;
+        SetState(TLWDataSetState::Browse);
+        RemoveShownRow(m_cur, true);
+        if (back) {
+            const auto it = std::find(m_view.begin(), m_view.end(), back);
+            if (it != m_view.end())
+                SetCursor(int(it - m_view.begin()), false, false);
+        }
+        m_insertReturn = nullptr;
+        if (Notify())
+            Q_EMIT CurrentChanged();
+    }
+}
+
+void TLWDataSet::Post() {
+    CheckActive();
+    if (m_state != TLWDataSetState::Edit && m_state != TLWDataSetState::Insert)
+        return;
+    if (m_beforePost)
+        m_beforePost(*this);
+    // The hook may have cancelled or posted the row itself.
+    if (m_state != TLWDataSetState::Edit && m_state != TLWDataSetState::Insert)
+        return;
+    QVariant* row = m_view[size_t(m_cur)];
+    for (const auto& field : m_fields) {
+        if (field->m_role == TLWFieldRole::Stored && field->m_required && !field->m_autoIncrement &&
+            !row[field->m_index].isValid())
+            Raise(QStringLiteral("Field '%1' must have a value").arg(field->DisplayLabel()));
+    }
+    CheckUpdatable();
+    WriteRow(row);
+    PlaceAfterPost(row);
+}
+
+void TLWDataSet::WriteRow(QVariant* row) {
+    const bool inserting = m_state == TLWDataSetState::Insert;
+    const TLWField& key = *m_fields[size_t(m_keyIndex)];
+    std::vector<const TLWField*> written;
+    for (const auto& field : m_fields)
+        if (field->m_role == TLWFieldRole::Stored && m_changed[size_t(field->m_index)] &&
+            !field->m_autoIncrement)
+            written.push_back(field.get());
+
+    TSQLiteTransaction transaction(*m_connection);
+    qint64 keyValue = 0;
+    if (inserting) {
+        QStringList columns, marks;
+        for (const TLWField* field : written) {
+            columns << QuoteIdentifier(field->Origin());
+            marks << QStringLiteral("?");
+        }
+        const QString sql =
+            written.empty()
+                ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(QuoteIdentifier(m_updateTable))
+                : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                      .arg(QuoteIdentifier(m_updateTable), columns.join(QStringLiteral(", ")),
+                           marks.join(QStringLiteral(", ")));
+        TSQLiteStatement statement(*m_connection, sql);
+        for (size_t i = 0; i < written.size(); ++i)
+            BindAsKind(statement, int(i) + 1, written[i]->m_kind, row[written[i]->m_index]);
+        statement.Execute();
+        keyValue = key.m_autoIncrement ? m_connection->LastInsertRowId() : row[m_keyIndex].toLongLong();
+    } else {
+        const qint64 oldKey = m_backup[size_t(m_keyIndex)].toLongLong();
+        keyValue = row[m_keyIndex].toLongLong();
+        if (!written.empty()) {
+            QStringList assignments;
+            for (const TLWField* field : written)
+                assignments << QuoteIdentifier(field->Origin()) + QStringLiteral(" = ?");
+            const QString sql =
+                QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
+                    .arg(QuoteIdentifier(m_updateTable), assignments.join(QStringLiteral(", ")),
+                         QuoteIdentifier(key.Origin()));
+            TSQLiteStatement statement(*m_connection, sql);
+            for (size_t i = 0; i < written.size(); ++i)
+                BindAsKind(statement, int(i) + 1, written[i]->m_kind, row[written[i]->m_index]);
+            statement.BindInt64(int(written.size()) + 1, oldKey);
+            statement.Execute();
+            // Another statement may have removed the row; the edit would vanish unnoticed.
+            if (m_connection->Changes() == 0)
+                Raise(QStringLiteral("Record not found"));
+        }
+    }
+
+    // Read the row again so that computed columns, defaults and triggers show.
+    if (!m_rereadStatement.IsPrepared())
+        m_rereadStatement =
+            TSQLiteStatement(*m_connection, m_selectText + QStringLiteral(" WHERE lw_q.") +
+                                                QuoteIdentifier(m_keyColumn) + QStringLiteral(" = ?"));
+    struct TResetter {
+        TSQLiteStatement& s;
+        ~TResetter() { s.Reset(); }
+    } resetter{m_rereadStatement};
+    m_rereadStatement.BindInt64(1, keyValue);
+    std::unique_ptr<QVariant[]> fresh;
+    if (m_rereadStatement.Step()) {
+        fresh.reset(new QVariant[m_fields.size()]);
+        ReadColumns(m_rereadStatement, fresh.get());
+    }
+    m_rereadStatement.Reset();
+    transaction.Commit();
+
+    // From here on nothing can fail: the file holds the row.
+    if (fresh) {
+        for (const TReadStep& step : m_readPlan)
+            row[step.Field] = std::move(fresh[step.Field]);
+    }
+    row[m_keyIndex] = QVariant(qlonglong(keyValue));
+    m_cache.RemoveKey(keyValue);
+    m_backup.clear();
+    m_changed.clear();
+    m_modified = false;
+    m_insertReturn = nullptr;
+}
+
+void TLWDataSet::PlaceAfterPost(QVariant* row) {
+    // Defaults and calculations of the stored row; a failing hook leaves the row as posted.
+    std::exception_ptr failure;
+    try {
+        FillInternal(row);
+        Calculate(row);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    SetState(TLWDataSetState::Browse);
+    if (Notify())
+        Q_EMIT RowChanged(m_cur);
+
+    if (m_orderedByKey) {
+        const qint64 key = RowKey(row);
+        // Among the other rows, the place by key.
+        int to = 0;
+        for (const QVariant* other : m_view)
+            if (other != row && RowKey(other) < key)
+                ++to;
+        const int from = m_cur;
+        if (to != from) {
+            const bool notify = Notify();
+            if (notify)
+                Q_EMIT RowAboutToBeMoved(from, to);
+            m_view.erase(m_view.begin() + from);
+            m_view.insert(m_view.begin() + to, row);
+            SetCursor(to, false, false);
+            if (notify)
+                Q_EMIT RowMoved(from, to);
+        }
+        const size_t index = RowIndex(row);
+        m_rows.erase(m_rows.begin() + ptrdiff_t(index));
+        const auto place = std::lower_bound(m_rows.begin(), m_rows.end(), key,
+                                            [this](const QVariant* r, qint64 k) { return RowKey(r) < k; });
+        m_rows.insert(place, row);
+    }
+    // A row that no longer passes the filter leaves the view, not the data set.
+    if (m_filtered && m_filter && !PassesFilter(row))
+        RemoveShownRow(m_cur, false);
+    if (Notify())
+        Q_EMIT CurrentChanged();
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+void TLWDataSet::Delete() {
+    CheckActive();
+    if (m_state == TLWDataSetState::Insert) {
+        Cancel();
+        return;
+    }
+    if (m_state == TLWDataSetState::Edit)
+        Cancel();
+    if (m_view.empty())
+        Raise(QStringLiteral("Cannot perform this operation on an empty dataset"));
+    CheckUpdatable();
+    const qint64 key = RowKey(m_view[size_t(m_cur)]);
+    TSQLiteStatement statement(
+        *m_connection,
+        QStringLiteral("DELETE FROM %1 WHERE %2 = ?")
+            .arg(QuoteIdentifier(m_updateTable), QuoteIdentifier(m_fields[size_t(m_keyIndex)]->Origin())));
+    statement.BindInt64(1, key);
+    statement.Execute();
+    m_cache.RemoveKey(key);
+    RemoveShownRow(m_cur, true);
+    if (Notify())
+        Q_EMIT CurrentChanged();
+}
+
+void TLWDataSet::Refresh() {
+    CheckActive();
+    CheckBrowseMode();
+    const bool hadRow = m_cur >= 0;
+    const qint64 key = hadRow ? RowKey(m_view[size_t(m_cur)]) : 0;
+    const int oldRow = m_cur;
+    // Read first: a failure leaves the rows as they were.
+    TLWRowStore store(m_fields.size());
+    std::vector<QVariant*> rows = ReadAll(store);
+    ChangeAll([&] {
+        m_cache.Clear();
+        m_store = std::move(store);
+        m_rows = std::move(rows);
+        RebuildView();
+        const int count = int(m_view.size());
+        int row = hadRow ? RowOfKey(key) : -1;
+        if (row < 0)
+            row = count == 0 ? -1 : std::clamp(oldRow, 0, count - 1);
+        SetCursor(row, count == 0, count == 0);
+    });
+    if (Notify())
+        Q_EMIT CurrentChanged();
+}
+
+void TLWDataSet::RecalculateAll() {
+    CheckActive();
+    if (m_calculatedFields.empty())
+        return;
+    for (QVariant* row : m_rows)
+        Calculate(row);
+    if (Notify())
+        Q_EMIT CalculatedChanged();
+}
+
+// ---- filter ----
+
+bool TLWDataSet::PassesFilter(QVariant* row) {
+    TReadScope scope(m_readRow, m_readMode, row, TReadMode::Filter);
+    return m_filter(*this);
+}
+
+void TLWDataSet::RebuildView() {
+    m_view.clear();
+    m_view.reserve(m_rows.size());
+    const bool filtering = m_filtered && m_filter;
+    for (QVariant* row : m_rows)
+        if (!filtering || PassesFilter(row))
+            m_view.push_back(row);
+}
+
+void TLWDataSet::ApplyFilter() {
+    if (!Active())
+        return;
+    CheckBrowseMode();
+    const QVariant* current = m_cur >= 0 ? m_view[size_t(m_cur)] : nullptr;
+    ChangeAll([&] {
+        RebuildView();
+        const auto it = std::find(m_view.begin(), m_view.end(), current);
+        const bool empty = m_view.empty();
+        SetCursor(it != m_view.end() ? int(it - m_view.begin()) : (empty ? -1 : 0), empty, empty);
+    });
+    if (Notify())
+        Q_EMIT CurrentChanged();
+}
+
+void TLWDataSet::SetFilter(TRowFilter filter) {
+    m_filter = std::move(filter);
+    if (m_filtered)
+        ApplyFilter();
+}
+
+void TLWDataSet::SetFiltered(bool filtered) {
+    if (m_filtered == filtered)
+        return;
+    m_filtered = filtered;
+    ApplyFilter();
+}
+
+// ---- bound controls ----
+
+void TLWDataSet::DisableControls() {
+    ++m_disableCount;
+}
+
+void TLWDataSet::EnableControls() {
+    if (m_disableCount == 0 || --m_disableCount > 0 || !m_pendingReset || m_destroying)
+        return;
+    m_pendingReset = false;
+    Q_EMIT AboutToReset();
+    Q_EMIT ResetDone();
+    Q_EMIT StateChanged();
+    Q_EMIT CurrentChanged();
+}
+
+bool TLWDataSet::Notify() noexcept {
+    if (m_destroying)
+        return false;
+    if (m_disableCount > 0) {
+        m_pendingReset = true;
+        return false;
+    }
+    return true;
+}

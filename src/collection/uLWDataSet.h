@@ -1,0 +1,267 @@
+#pragma once
+
+#include "uLWField.h"
+#include "uLWPictureCache.h"
+#include "uLWRowStore.h"
+#include "uLWTextPool.h"
+#include "uSQLiteStatement.h"
+
+#include <QHash>
+#include <QObject>
+#include <QVariant>
+#include <functional>
+#include <map>
+#include <memory>
+#include <vector>
+
+class TSQLiteConnection;
+
+enum class TLWDataSetState { Inactive, Browse, Edit, Insert };
+
+// Rows of one SELECT over an SQLite connection, held in memory, with a cursor and editing
+// written back to one table keyed on one integer key field.
+//
+// The program gives the statement and the table; both come from its own text, never from the
+// user. Fields are either declared before opening (AddField; then only those columns are used)
+// or made from the statement's columns when no stored or computed field was declared. A column
+// alias may carry a type hint: "TotalPrice::REAL" gives the field TotalPrice of kind Float.
+// Internal and calculated fields are always declared.
+//
+// Every value reaches SQL as a bound parameter. Picture columns marked Cached or OnDemand are
+// not read with the rows; their value is read by key when asked for.
+class TLWDataSet : public QObject {
+    Q_OBJECT
+
+public:
+    using THook = std::function<void(TLWDataSet& dataSet)>;
+    // Decides whether the active row is shown; read it through the fields.
+    using TRowFilter = std::function<bool(TLWDataSet& dataSet)>;
+
+    explicit TLWDataSet(TSQLiteConnection* connection = nullptr, QObject* parent = nullptr);
+    ~TLWDataSet() override;
+
+    // Set up while closed.
+    void SetConnection(TSQLiteConnection* connection);
+    TSQLiteConnection* Connection() const noexcept { return m_connection; }
+    // The SELECT statement; without one, every column of the update table.
+    void SetSQL(const QString& select);
+    const QString& SQL() const noexcept { return m_sql; }
+    // The table edits are written to; a data set without one is read-only.
+    void SetUpdateTable(const QString& table);
+    const QString& UpdateTable() const noexcept { return m_updateTable; }
+    void SetKeyField(const QString& fieldName);
+    const QString& KeyFieldName() const noexcept { return m_keyFieldName; }
+    // Keeps the rows ordered by the key, also a row just inserted.
+    void SetOrderedByKey(bool ordered);
+    bool OrderedByKey() const noexcept { return m_orderedByKey; }
+    // How a picture column is read (applies when the data set opens; also to fields made from
+    // the statement).
+    void SetPictureLoad(const QString& fieldName, TLWPictureLoad load);
+    // Bounds of the cache of pictures marked Cached.
+    void SetPictureCacheLimits(qint64 byteLimit, int countLimit = 0);
+    const TLWPictureCache& PictureCache() const noexcept { return m_cache; }
+
+    // Declares a field (while closed). Fields keep their address while the data set lives; fields
+    // made from the statement live until the next Open.
+    TLWField& AddField(const QString& name, TLWFieldKind kind, int size = 0,
+                       TLWFieldRole role = TLWFieldRole::Stored);
+    int FieldCount() const noexcept { return int(m_fields.size()); }
+    TLWField* Field(int index) const { return m_fields[size_t(index)].get(); }
+    TLWField* FindField(const QString& name) const;
+    // Raises "Field 'Name' not found" when there is none.
+    TLWField* FieldByName(const QString& name) const;
+    TLWField* KeyField() const;
+
+    // Hooks.
+    void SetAfterInsert(THook hook) { m_afterInsert = std::move(hook); }
+    void SetBeforePost(THook hook) { m_beforePost = std::move(hook); }
+    void SetOnCalcFields(THook hook) { m_onCalcFields = std::move(hook); }
+
+    void Open();
+    // Discards a pending edit or insert.
+    void Close() noexcept;
+    bool Active() const noexcept { return m_state != TLWDataSetState::Inactive; }
+    TLWDataSetState State() const noexcept { return m_state; }
+
+    // Cursor over the rows the filter lets through; row numbers are 0-based.
+    int RecordCount() const noexcept { return int(m_view.size()); }
+    bool IsEmpty() const noexcept { return m_view.empty(); }
+    int CurrentRow() const noexcept { return m_cur; }
+    bool Bof() const noexcept { return m_bof; }
+    bool Eof() const noexcept { return m_eof; }
+    // Moving posts a modified row first, or cancels an unmodified one.
+    void First();
+    void Last();
+    void Next();
+    void Prior();
+    void MoveTo(int row);
+    // Moves to the row with the key; false (and no move) when no shown row has it.
+    bool Locate(qint64 key);
+    // Row number of the shown row with the key, or -1.
+    int RowOfKey(qint64 key) const;
+
+    // Editing the current row.
+    void Append();
+    void Insert();
+    void Edit();
+    void Post();
+    void Cancel();
+    void Delete();
+    // Posts when modified, cancels otherwise; nothing in browse state.
+    void CheckBrowseMode();
+    bool Modified() const noexcept { return m_modified; }
+    // Whether rows can be edited: an update table and a key field.
+    bool CanModify() const noexcept { return !m_updateTable.isEmpty() && m_keyIndex >= 0; }
+    // Reads the rows again, keeping the cursor on the row with the same key.
+    void Refresh();
+    // Runs the calculation hook over every row in memory (after a change that only the hook
+    // sees, such as prices).
+    void RecalculateAll();
+
+    // Field values of the active row by name.
+    QVariant GetValue(const QString& fieldName) const { return FieldByName(fieldName)->Value(); }
+    void SetValue(const QString& fieldName, const QVariant& value) {
+        FieldByName(fieldName)->SetValue(value);
+    }
+
+    // Values of shown rows by field index, for views; a picture is read when asked for.
+    QVariant Value(int row, int field) const;
+    bool IsNull(int row, int field) const;
+    qint64 KeyOf(int row) const;
+
+    // Row filter; rows are hidden and shown again without reading them anew.
+    void SetFilter(TRowFilter filter);
+    void SetFiltered(bool filtered);
+    bool Filtered() const noexcept { return m_filtered; }
+
+    // While disabled, bound views are not told of changes; enabling tells them once.
+    void DisableControls();
+    void EnableControls();
+    bool ControlsDisabled() const noexcept { return m_disableCount > 0; }
+
+Q_SIGNALS:
+    void StateChanged();
+    // The cursor moved to another row, or the rows were read anew.
+    void CurrentChanged();
+    // A field of the current row was assigned (not sent while controls are disabled).
+    void FieldChanged(TLWField* field);
+    // Row changes, by shown row number; not sent while controls are disabled.
+    void RowsAboutToBeInserted(int first, int last);
+    void RowsInserted(int first, int last);
+    void RowsAboutToBeRemoved(int first, int last);
+    void RowsRemoved(int first, int last);
+    // The row numbered from before the move is numbered to after it.
+    void RowAboutToBeMoved(int from, int to);
+    void RowMoved(int from, int to);
+    void RowChanged(int row);
+    void CellChanged(int row, int field);
+    // Every row's calculated fields were computed again.
+    void CalculatedChanged();
+    // Everything may have changed: rows, fields, labels.
+    void AboutToReset();
+    void ResetDone();
+    // Display labels or visibility of fields changed.
+    void FieldsChanged();
+
+private:
+    friend class TLWField;
+    enum class TReadMode { None, ReadRow, Filter };
+    struct TReadStep {
+        int Field;
+        int Column;
+        TLWFieldKind Kind;
+        bool Lazy;
+    };
+
+    void CheckInactive() const;
+    void CheckActive() const;
+    void CheckUpdatable() const;
+    QVariant* ActiveRow() const;
+    QVariant ActiveValue(int field) const;
+    bool ActiveIsNull(int field) const;
+    QVariant CellValue(const QVariant* row, int field) const;
+    QVariant ReadPicture(const TLWField& field, qint64 key) const;
+    void AssignField(TLWField& field, const QVariant& value);
+    void FieldPropertiesChanged();
+    [[noreturn]] void RaiseCannotModify(const TLWField& field) const;
+
+    QString StatementText() const;
+    void PrepareFields(const TSQLiteStatement& probe);
+    void BindDeclaredFields(const TSQLiteStatement& probe);
+    void CreateFieldsFromStatement(const TSQLiteStatement& probe);
+    void IndexFields();
+    QString SelectText(const TSQLiteStatement& probe, const QString& statement) const;
+    std::vector<QVariant*> ReadAll(TLWRowStore& store);
+    void ReadColumns(const TSQLiteStatement& statement, QVariant* row,
+                     std::vector<TLWTextPool>* pools = nullptr);
+    void FillInternal(QVariant* row);
+    void Calculate(QVariant* row);
+    bool PassesFilter(QVariant* row);
+    void RebuildView();
+    size_t RowIndex(const QVariant* row) const;
+    qint64 RowKey(const QVariant* row) const;
+    void StartInsert(bool append);
+    void WriteRow(QVariant* row);
+    void PlaceAfterPost(QVariant* row);
+    void RemoveShownRow(int viewRow, bool discard);
+    void SetState(TLWDataSetState state);
+    void SetCursor(int row, bool bof, bool eof);
+    void MoveCursor(int row);
+    void ApplyFilter();
+    void SortByKey(std::vector<QVariant*>& rows) const;
+
+    // False while controls are disabled (the change then ends in one reset at enabling).
+    bool Notify() noexcept;
+    template <typename F> void ChangeAll(F&& change);
+
+    TSQLiteConnection* m_connection = nullptr;
+    int m_closeListener = 0;
+    QString m_sql;
+    QString m_updateTable;
+    QString m_keyFieldName = QStringLiteral("ID");
+    bool m_orderedByKey = false;
+    std::map<QString, TLWPictureLoad> m_pictureLoads; // by upper-case field name
+
+    std::vector<std::unique_ptr<TLWField>> m_fields;
+    QHash<QString, int> m_fieldIndex; // upper-case name to index
+    QHash<QString, int> m_exactIndex; // name as spelt to index (spares the upper-casing)
+    int m_keyIndex = -1;
+    std::vector<TReadStep> m_readPlan;
+    std::vector<char> m_lazy; // by field index
+    std::vector<int> m_internalFields;
+    std::vector<int> m_calculatedFields;
+    QString m_selectText; // what Open and Refresh run
+    QString m_keyColumn;  // result column of the key, for reading one row again
+
+    THook m_afterInsert;
+    THook m_beforePost;
+    THook m_onCalcFields;
+    TRowFilter m_filter;
+    bool m_filtered = false;
+
+    TLWDataSetState m_state = TLWDataSetState::Inactive;
+    TLWRowStore m_store;
+    std::vector<QVariant*> m_rows; // every row, in order
+    std::vector<QVariant*> m_view; // the rows the filter lets through, in the same order
+    int m_cur = -1;
+    bool m_bof = true;
+    bool m_eof = true;
+
+    // Editing happens in the row itself; Cancel puts the backup back.
+    std::vector<QVariant> m_backup;
+    std::vector<char> m_changed; // stored fields assigned since Edit or Insert
+    bool m_modified = false;
+    const QVariant* m_insertReturn = nullptr; // the row that was current before Insert/Append
+
+    // The row the fields read while a row is read in or filtered.
+    QVariant* m_readRow = nullptr;
+    TReadMode m_readMode = TReadMode::None;
+
+    int m_disableCount = 0;
+    bool m_pendingReset = false;
+    bool m_destroying = false;
+
+    mutable TLWPictureCache m_cache;
+    mutable std::map<int, TSQLiteStatement> m_pictureStatements; // by field index
+    TSQLiteStatement m_rereadStatement;
+};

@@ -1,0 +1,206 @@
+#include "uLWDataSetModel.h"
+
+#include "uLWDataSet.h"
+
+#include <algorithm>
+#include <exception>
+
+TLWDataSetModel::TLWDataSetModel(TLWDataSet* dataSet, QObject* parent)
+    : QAbstractTableModel(parent), m_dataSet(dataSet) {
+    TakeLayout();
+    if (!dataSet)
+        return;
+    connect(dataSet, &TLWDataSet::AboutToReset, this, &TLWDataSetModel::OnAboutToReset);
+    connect(dataSet, &TLWDataSet::ResetDone, this, &TLWDataSetModel::OnResetDone);
+    connect(dataSet, &TLWDataSet::RowsAboutToBeInserted, this,
+            [this](int first, int last) { beginInsertRows(QModelIndex(), first, last); });
+    connect(dataSet, &TLWDataSet::RowsInserted, this, &TLWDataSetModel::OnRowsInserted);
+    connect(dataSet, &TLWDataSet::RowsAboutToBeRemoved, this,
+            [this](int first, int last) { beginRemoveRows(QModelIndex(), first, last); });
+    connect(dataSet, &TLWDataSet::RowsRemoved, this, &TLWDataSetModel::OnRowsRemoved);
+    connect(dataSet, &TLWDataSet::RowAboutToBeMoved, this, [this](int from, int to) {
+        // Qt counts the destination before the move.
+        beginMoveRows(QModelIndex(), from, from, QModelIndex(), to > from ? to + 1 : to);
+    });
+    connect(dataSet, &TLWDataSet::RowMoved, this, [this](int, int) { endMoveRows(); });
+    connect(dataSet, &TLWDataSet::RowChanged, this, &TLWDataSetModel::OnRowChanged);
+    connect(dataSet, &TLWDataSet::CellChanged, this, &TLWDataSetModel::OnCellChanged);
+    connect(dataSet, &TLWDataSet::CalculatedChanged, this, &TLWDataSetModel::OnCalculatedChanged);
+    connect(dataSet, &TLWDataSet::FieldsChanged, this, &TLWDataSetModel::OnFieldsChanged);
+    connect(dataSet, &QObject::destroyed, this, [this] {
+        beginResetModel();
+        m_columns.clear();
+        m_columnOfField.clear();
+        m_rowCount = 0;
+        endResetModel();
+    });
+}
+
+std::vector<int> TLWDataSetModel::VisibleFields() const {
+    std::vector<int> fields;
+    if (!m_dataSet)
+        return fields;
+    for (int i = 0; i < m_dataSet->FieldCount(); ++i)
+        if (m_dataSet->Field(i)->Visible())
+            fields.push_back(i);
+    return fields;
+}
+
+void TLWDataSetModel::TakeLayout() {
+    m_columns = VisibleFields();
+    m_columnOfField.assign(m_dataSet ? size_t(m_dataSet->FieldCount()) : 0, -1);
+    for (size_t c = 0; c < m_columns.size(); ++c)
+        m_columnOfField[size_t(m_columns[c])] = int(c);
+    m_rowCount = m_dataSet ? m_dataSet->RecordCount() : 0;
+}
+
+void TLWDataSetModel::OnAboutToReset() {
+    if (m_resetting)
+        return;
+    m_resetting = true;
+    beginResetModel();
+}
+
+void TLWDataSetModel::OnResetDone() {
+    if (!m_resetting)
+        beginResetModel();
+    TakeLayout();
+    m_resetting = false;
+    endResetModel();
+}
+
+void TLWDataSetModel::OnRowsInserted(int first, int last) {
+    m_rowCount += last - first + 1;
+    endInsertRows();
+}
+
+void TLWDataSetModel::OnRowsRemoved(int first, int last) {
+    m_rowCount -= last - first + 1;
+    endRemoveRows();
+}
+
+void TLWDataSetModel::OnRowChanged(int row) {
+    if (row < 0 || row >= m_rowCount || m_columns.empty())
+        return;
+    Q_EMIT dataChanged(index(row, 0), index(row, int(m_columns.size()) - 1));
+}
+
+void TLWDataSetModel::OnCellChanged(int row, int field) {
+    const int column = ColumnOfField(field);
+    if (row < 0 || row >= m_rowCount || column < 0)
+        return;
+    const QModelIndex cell = index(row, column);
+    Q_EMIT dataChanged(cell, cell);
+}
+
+void TLWDataSetModel::OnCalculatedChanged() {
+    int first = -1, last = -1;
+    for (size_t c = 0; c < m_columns.size(); ++c) {
+        if (m_dataSet->Field(m_columns[c])->Role() != TLWFieldRole::Calculated)
+            continue;
+        if (first < 0)
+            first = int(c);
+        last = int(c);
+    }
+    if (first < 0 || m_rowCount == 0)
+        return;
+    Q_EMIT dataChanged(index(0, first), index(m_rowCount - 1, last));
+}
+
+void TLWDataSetModel::OnFieldsChanged() {
+    if (VisibleFields() != m_columns || int(m_columnOfField.size()) != m_dataSet->FieldCount()) {
+        beginResetModel();
+        TakeLayout();
+        endResetModel();
+    } else if (!m_columns.empty()) {
+        Q_EMIT headerDataChanged(Qt::Horizontal, 0, int(m_columns.size()) - 1);
+    }
+}
+
+TLWField* TLWDataSetModel::FieldOfColumn(int column) const {
+    if (!m_dataSet || column < 0 || column >= int(m_columns.size()))
+        return nullptr;
+    return m_dataSet->Field(m_columns[size_t(column)]);
+}
+
+int TLWDataSetModel::ColumnOfField(int fieldIndex) const {
+    if (fieldIndex < 0 || fieldIndex >= int(m_columnOfField.size()))
+        return -1;
+    return m_columnOfField[size_t(fieldIndex)];
+}
+
+int TLWDataSetModel::ColumnOfField(const QString& fieldName) const {
+    const TLWField* field = m_dataSet ? m_dataSet->FindField(fieldName) : nullptr;
+    return field ? ColumnOfField(field->Index()) : -1;
+}
+
+int TLWDataSetModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : m_rowCount;
+}
+
+int TLWDataSetModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : int(m_columns.size());
+}
+
+QVariant TLWDataSetModel::data(const QModelIndex& index, int role) const {
+    const TLWField* field =
+        index.isValid() && index.row() < m_rowCount ? FieldOfColumn(index.column()) : nullptr;
+    if (!field)
+        return QVariant();
+    switch (role) {
+    case Qt::DisplayRole:
+        if (field->Kind() == TLWFieldKind::Blob)
+            return QVariant();
+        [[fallthrough]];
+    case Qt::EditRole:
+        try {
+            return m_dataSet->Value(index.row(), field->Index());
+        } catch (const std::exception&) {
+            // A picture that cannot be read while a view paints shows as empty; the view would
+            // otherwise fail on every paint.
+            return QVariant();
+        }
+    case KeyRole:
+        return QVariant(qlonglong(m_dataSet->KeyOf(index.row())));
+    default:
+        return QVariant();
+    }
+}
+
+bool TLWDataSetModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+    TLWField* field = index.isValid() && index.row() < m_rowCount ? FieldOfColumn(index.column()) : nullptr;
+    if (!field || role != Qt::EditRole || !(flags(index) & Qt::ItemIsEditable))
+        return false;
+    if (m_dataSet->CurrentRow() != index.row())
+        m_dataSet->MoveTo(index.row());
+    if (m_dataSet->CurrentRow() != index.row())
+        return false;
+    m_dataSet->Edit();
+    field->SetValue(value);
+    return true;
+}
+
+Qt::ItemFlags TLWDataSetModel::flags(const QModelIndex& index) const {
+    const TLWField* field = index.isValid() ? FieldOfColumn(index.column()) : nullptr;
+    if (!field)
+        return Qt::NoItemFlags;
+    Qt::ItemFlags result = Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemNeverHasChildren;
+    const bool writable = field->Role() == TLWFieldRole::Stored || field->Role() == TLWFieldRole::Internal;
+    if (writable && !field->ReadOnly() && m_dataSet->CanModify())
+        result |= Qt::ItemIsEditable;
+    return result;
+}
+
+QVariant TLWDataSetModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation == Qt::Horizontal) {
+        const TLWField* field = FieldOfColumn(section);
+        if (!field)
+            return QVariant();
+        if (role == Qt::DisplayRole)
+            return field->DisplayLabel();
+        if (role == FieldNameRole)
+            return field->FieldName();
+        return QVariant();
+    }
+    return QAbstractTableModel::headerData(section, orientation, role);
+}

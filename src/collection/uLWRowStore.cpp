@@ -1,0 +1,55 @@
+#include "uLWRowStore.h"
+
+#include <cstdlib>
+#include <new>
+#include <sys/mman.h>
+
+namespace {
+// Blocks are whole huge pages, so the kernel can back them with few page faults.
+constexpr size_t BlockBytes = size_t(2) << 20;
+} // namespace
+
+TLWRowStore::TBlock::TBlock(size_t count) : Count(count) {
+    void* memory = std::aligned_alloc(BlockBytes, BlockBytes);
+    if (!memory)
+        throw std::bad_alloc();
+    madvise(memory, BlockBytes, MADV_HUGEPAGE);
+    Values = static_cast<QVariant*>(memory);
+    for (size_t i = 0; i < count; ++i)
+        new (Values + i) QVariant();
+}
+
+TLWRowStore::TBlock::~TBlock() {
+    for (size_t i = 0; i < Count; ++i)
+        Values[i].~QVariant();
+    std::free(Values);
+}
+
+QVariant* TLWRowStore::Allocate() {
+    if (!m_free.empty()) {
+        QVariant* row = m_free.back();
+        m_free.pop_back();
+        return row;
+    }
+    if (m_usedInLast == m_rowsInLast) {
+        // SQLite's bound of 2000 columns keeps a row far below a block.
+        const size_t rows = BlockBytes / (m_width * sizeof(QVariant));
+        m_blocks.push_back(std::make_unique<TBlock>(rows * m_width));
+        m_rowsInLast = rows;
+        m_usedInLast = 0;
+    }
+    return m_blocks.back()->Values + (m_usedInLast++) * m_width;
+}
+
+void TLWRowStore::Release(QVariant* row) {
+    for (size_t i = 0; i < m_width; ++i)
+        row[i] = QVariant();
+    m_free.push_back(row);
+}
+
+void TLWRowStore::Clear() noexcept {
+    m_blocks.clear();
+    m_free.clear();
+    m_rowsInLast = 0;
+    m_usedInLast = 0;
+}

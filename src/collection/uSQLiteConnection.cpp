@@ -1,0 +1,197 @@
+#include "uSQLiteConnection.h"
+
+#include "uDatabaseError.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryFile>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+// Closes a handle that Open or Backup gave up on.
+struct TDbCloser {
+    sqlite3* db;
+    ~TDbCloser() { sqlite3_close_v2(db); }
+};
+
+[[noreturn]] void RaiseFromHandle(sqlite3* db, int resultCode) {
+    const int extended = db ? sqlite3_extended_errcode(db) : resultCode;
+    QString message =
+        db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(resultCode));
+    throw EDatabaseError(message, resultCode & 0xff, extended);
+}
+
+[[noreturn]] void RaiseNotOpen() {
+    throw EDatabaseError(QStringLiteral("The database is not open"), SQLITE_MISUSE, SQLITE_MISUSE);
+}
+
+[[noreturn]] void RaiseCannotCreate(const QString& fileName, const QString& reason) {
+    throw EDatabaseError(QStringLiteral("Cannot create file \"%1\". %2").arg(fileName, reason),
+                         SQLITE_CANTOPEN, SQLITE_CANTOPEN);
+}
+
+} // namespace
+
+TSQLiteConnection::~TSQLiteConnection() {
+    Close();
+}
+
+QByteArray TSQLiteConnection::PathForSQLite(const QString& fileName) {
+    QByteArray path = QFile::encodeName(fileName);
+    // A relative name such as "file:x" or ":memory:" would be special to SQLite; "./" makes it a
+    // plain path without changing the file it names.
+    if (!path.startsWith('/'))
+        path.prepend("./");
+    return path;
+}
+
+void TSQLiteConnection::Open(const QString& fileName, int flags) {
+    Close();
+    sqlite3* db = nullptr;
+    const int rc =
+        sqlite3_open_v2(PathForSQLite(fileName).constData(), &db, flags & ~SQLITE_OPEN_URI, nullptr);
+    if (rc != SQLITE_OK) {
+        TDbCloser closer{db};
+        RaiseFromHandle(db, rc);
+    }
+    sqlite3_extended_result_codes(db, 1);
+    m_db = db;
+    m_fileName = fileName;
+}
+
+void TSQLiteConnection::Close() noexcept {
+    if (!m_db)
+        return;
+    // A listener may remove itself while it runs.
+    const auto listeners = std::move(m_listeners);
+    m_listeners.clear();
+    for (const auto& entry : listeners)
+        entry.second();
+    // close_v2 defers the close should a statement still be unfinalized somewhere.
+    sqlite3_close_v2(m_db);
+    m_db = nullptr;
+    m_fileName.clear();
+}
+
+void TSQLiteConnection::SetBusyTimeout(int milliseconds) {
+    if (!m_db)
+        RaiseNotOpen();
+    const int rc = sqlite3_busy_timeout(m_db, milliseconds);
+    if (rc != SQLITE_OK)
+        RaiseError(rc);
+}
+
+void TSQLiteConnection::Execute(const QString& sql) {
+    if (!m_db)
+        RaiseNotOpen();
+    const QByteArray text = sql.toUtf8();
+    const char* tail = text.constData();
+    const char* const end = tail + text.size();
+    while (tail < end) {
+        sqlite3_stmt* stmt = nullptr;
+        const char* next = nullptr;
+        int rc = sqlite3_prepare_v2(m_db, tail, int(end - tail), &stmt, &next);
+        if (rc != SQLITE_OK)
+            RaiseError(rc);
+        tail = next;
+        if (!stmt) // only white space or a comment was left
+            continue;
+        while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        }
+        if (rc != SQLITE_DONE) {
+            const int extended = sqlite3_extended_errcode(m_db);
+            const QString message = QString::fromUtf8(sqlite3_errmsg(m_db));
+            sqlite3_finalize(stmt);
+            throw EDatabaseError(message, rc & 0xff, extended);
+        }
+        sqlite3_finalize(stmt);
+    }
+}
+
+qint64 TSQLiteConnection::LastInsertRowId() const {
+    return m_db ? sqlite3_last_insert_rowid(m_db) : 0;
+}
+
+int TSQLiteConnection::Changes() const {
+    return m_db ? sqlite3_changes(m_db) : 0;
+}
+
+bool TSQLiteConnection::InTransaction() const {
+    return m_db && !sqlite3_get_autocommit(m_db);
+}
+
+void TSQLiteConnection::Backup(const QString& fileName) const {
+    if (!m_db)
+        RaiseNotOpen();
+    // The copy reads the file as committed; a write of this connection still pending would hold
+    // it back for good.
+    if (sqlite3_txn_state(m_db, "main") == SQLITE_TXN_WRITE)
+        throw EDatabaseError(QStringLiteral("The database cannot be copied while changes to it are pending"),
+                             SQLITE_LOCKED, SQLITE_LOCKED);
+    const QFileInfo target(fileName);
+    QTemporaryFile aside(target.absolutePath() + QLatin1Char('/') + target.fileName() +
+                         QStringLiteral(".XXXXXX"));
+    if (!aside.open())
+        RaiseCannotCreate(fileName, aside.errorString());
+    aside.close();
+    const QString asidePath = aside.fileName();
+
+    {
+        sqlite3* dest = nullptr;
+        int rc = sqlite3_open_v2(PathForSQLite(asidePath).constData(), &dest, SQLITE_OPEN_READWRITE, nullptr);
+        TDbCloser closer{dest};
+        if (rc != SQLITE_OK)
+            RaiseFromHandle(dest, rc);
+        sqlite3_backup* backup = sqlite3_backup_init(dest, "main", m_db, "main");
+        if (!backup)
+            RaiseFromHandle(dest, sqlite3_errcode(dest));
+        // Another connection may hold the file for a moment; the copy waits for it a bounded
+        // while.
+        int waits = 0;
+        do {
+            rc = sqlite3_backup_step(backup, -1);
+            if (rc == SQLITE_BUSY && waits++ < 100)
+                sqlite3_sleep(50);
+            else
+                break;
+        } while (true);
+        sqlite3_backup_finish(backup);
+        if (rc != SQLITE_DONE) {
+            // The step's error is kept by the destination handle once the backup is finished.
+            RaiseFromHandle(dest, rc);
+        }
+    }
+
+    // The copy gets the permissions of the file it copies, not the private ones of a temporary.
+    const char* sourceName = sqlite3_db_filename(m_db, "main");
+    if (sourceName && *sourceName)
+        QFile::setPermissions(asidePath, QFileInfo(QFile::decodeName(sourceName)).permissions());
+    if (std::rename(QFile::encodeName(asidePath).constData(), QFile::encodeName(fileName).constData()) != 0)
+        RaiseCannotCreate(fileName, QString::fromLocal8Bit(std::strerror(errno)));
+    aside.setAutoRemove(false);
+}
+
+int TSQLiteConnection::AddCloseListener(TCloseListener listener) {
+    const int id = m_nextListenerId++;
+    m_listeners.emplace_back(id, std::move(listener));
+    return id;
+}
+
+void TSQLiteConnection::RemoveCloseListener(int id) noexcept {
+    std::erase_if(m_listeners, [id](const auto& entry) { return entry.first == id; });
+}
+
+void TSQLiteConnection::RaiseError() const {
+    if (!m_db)
+        RaiseNotOpen();
+    RaiseFromHandle(m_db, sqlite3_errcode(m_db));
+}
+
+void TSQLiteConnection::RaiseError(int resultCode) const {
+    if (!m_db)
+        RaiseNotOpen();
+    RaiseFromHandle(m_db, resultCode);
+}

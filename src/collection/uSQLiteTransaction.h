@@ -1,0 +1,22 @@
+#pragma once
+
+class TSQLiteConnection;
+
+// Begins a transaction and rolls it back on destruction unless it was committed. Inside a
+// transaction that is already open it is a savepoint, so guards nest.
+class TSQLiteTransaction {
+public:
+    explicit TSQLiteTransaction(TSQLiteConnection& connection);
+    ~TSQLiteTransaction();
+    TSQLiteTransaction(const TSQLiteTransaction&) = delete;
+    TSQLiteTransaction& operator=(const TSQLiteTransaction&) = delete;
+
+    void Commit();
+    void Rollback() noexcept;
+    bool IsActive() const noexcept { return m_active; }
+
+private:
+    TSQLiteConnection& m_connection;
+    bool m_savepoint = false;
+    bool m_active = false;
+};

@@ -39,7 +39,11 @@ quint64 ReadBinary8(const TRegistry& registry, const QString& name) {
     const TRegData data = GetData(registry, name, 8);
     if (data.Type() != REG_BINARY || data.DataSize() != 8)
         RaiseInvalidType(name);
-    return qFromLittleEndian<quint64>(data.Bytes().constData());
+    const QByteArray bytes = data.Bytes();
+    quint64 pattern = 0;
+    for (qsizetype i = bytes.size() - 1; i >= 0; --i)
+        pattern = (pattern << 8) | quint8(bytes.at(i));
+    return pattern;
 }
 
 QVariant EmptyValue(int kind) {

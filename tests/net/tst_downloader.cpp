@@ -372,8 +372,14 @@ void TestDownloader::cookiesLiveThroughRedirections() {
     TQtDownloader downloader(&store);
     QVERIFY(fetch(downloader, server->Url(QStringLiteral("/c"))).ok);
     const QList<TRecordedRequest> requests = server->Requests();
-    QCOMPARE(requests.size(), 2);
+    // Qt's client may send a request again on a kept-alive connection that the server closed, so
+    // the redirection is found by its target rather than by counting.
+    QVERIFY(requests.size() >= 2);
     QVERIFY(!requests.first().HasHeader("Cookie"));
+    QCOMPARE(requests.first().path, QByteArray("/c"));
+    for (const TRecordedRequest& r : requests)
+        if (r.path != "/c")
+            QCOMPARE(r.Header("Cookie"), QByteArray("session=abc123"));
     QCOMPARE(requests.last().Header("Cookie"), QByteArray("session=abc123"));
     QCOMPARE(store.Cookies().size(), 1);
     QCOMPARE(store.Cookies().first().value(), QByteArray("abc123"));

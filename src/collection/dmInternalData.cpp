@@ -121,7 +121,7 @@ void TDM_InternalData::SaveDatabaseAs(const QString& fileName) {
     if (!Connected())
         return;
     if (fileName.isEmpty())
-        throw EFCreateError(QStringLiteral("Cannot create file \"\". No file name given."));
+        throw EFCreateError::ForFile(QString(), QStringLiteral("No file name given."));
     const QString target = FullPathOf(fileName);
     if (IsSameFile(m_dbFileName, target))
         return;

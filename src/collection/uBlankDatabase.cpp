@@ -3,14 +3,12 @@
 #include "uErrors.h"
 #include "uResources.h"
 
-#include <QDir>
 #include <QSaveFile>
 
 namespace {
 
 [[noreturn]] void raiseCreateError(const QString& fileName, const QString& reason) {
-    throw EFCreateError(
-        QStringLiteral("Cannot create file \"%1\". %2").arg(QDir::toNativeSeparators(fileName), reason));
+    throw EFCreateError::ForFile(fileName, reason);
 }
 
 } // namespace

@@ -29,8 +29,7 @@ struct TDbCloser {
 }
 
 [[noreturn]] void RaiseCannotCreate(const QString& fileName, const QString& reason) {
-    throw EDatabaseError(QStringLiteral("Cannot create file \"%1\". %2").arg(fileName, reason),
-                         SQLITE_CANTOPEN, SQLITE_CANTOPEN);
+    throw EDatabaseError(CannotCreateFileText(fileName, reason), SQLITE_CANTOPEN, SQLITE_CANTOPEN);
 }
 
 } // namespace

@@ -24,12 +24,26 @@ class ERegistryException : public ELWException {
 
 // A file that cannot be opened ("Cannot open file "%s". %s").
 class EFOpenError : public ELWException {
+public:
     using ELWException::ELWException;
+    // The error for a file name and the system's reason.
+    static EFOpenError ForFile(const QString& fileName, const QString& reason) {
+        return EFOpenError(QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, reason));
+    }
 };
+
+// The text of a file that cannot be created or replaced, also for errors of other kinds.
+inline QString CannotCreateFileText(const QString& fileName, const QString& reason) {
+    return QStringLiteral("Cannot create file \"%1\". %2").arg(fileName, reason);
+}
 
 // A file that cannot be created or replaced ("Cannot create file "%s". %s").
 class EFCreateError : public ELWException {
+public:
     using ELWException::ELWException;
+    static EFCreateError ForFile(const QString& fileName, const QString& reason) {
+        return EFCreateError(CannotCreateFileText(fileName, reason));
+    }
 };
 
 // A stream that ended before the data it promised.

@@ -181,7 +181,7 @@ qint64 FileSizeOf(const QString& fileName) {
         return 0;
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
-        throw EFOpenError(QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, file.errorString()));
+        throw EFOpenError::ForFile(fileName, file.errorString());
     return file.size();
 }
 

@@ -11,7 +11,7 @@ TOEMInfo ReadOEMInfo(const QString& fileName) {
     TOEMInfo info;
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
-        throw EFOpenError(QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, file.errorString()));
+        throw EFOpenError::ForFile(fileName, file.errorString());
     QBuffer buffer;
     buffer.open(QIODevice::ReadWrite);
     DecryptToStream(file, buffer, true);

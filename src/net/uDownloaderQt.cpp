@@ -6,7 +6,6 @@
 #include "uProxyValues.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QEventLoop>
 #include <QFile>
 #include <QNetworkAccessManager>
@@ -92,8 +91,7 @@ void TQtDownloader::Cancel() {
 bool TQtDownloader::DownloadToFile() {
     QFile file(m_fileName);
     if (m_fileName.isEmpty() || !file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2")
-                                .arg(QDir::toNativeSeparators(m_fileName), file.errorString()));
+        throw EFCreateError::ForFile(m_fileName, file.errorString());
     const bool ok = Request(file);
     file.close();
     return ok;

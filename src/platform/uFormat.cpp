@@ -100,25 +100,41 @@ QString groupThousands(const QString& digits, QChar sep) {
     return out;
 }
 
-QStringList splitSections(const QString& picture) {
-    QStringList sections;
-    QString cur;
+// How a character of a picture counts: a quote mark opening or closing a literal, a character
+// inside a literal, or a character that means something to the picture.
+enum class TPictureChar { QuoteMark, Literal, Plain };
+
+// Calls f(character, kind) for each character of a picture, in order.
+template <class F> void forEachPictureChar(const QString& picture, F f) {
     QChar quote;
     for (QChar c : picture) {
         if (!quote.isNull()) {
-            cur += c;
-            if (c == quote)
+            if (c == quote) {
                 quote = QChar();
+                f(c, TPictureChar::QuoteMark);
+            } else {
+                f(c, TPictureChar::Literal);
+            }
         } else if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
             quote = c;
-            cur += c;
-        } else if (c == QLatin1Char(';')) {
+            f(c, TPictureChar::QuoteMark);
+        } else {
+            f(c, TPictureChar::Plain);
+        }
+    }
+}
+
+QStringList splitSections(const QString& picture) {
+    QStringList sections;
+    QString cur;
+    forEachPictureChar(picture, [&](QChar c, TPictureChar kind) {
+        if (kind == TPictureChar::Plain && c == QLatin1Char(';')) {
             sections << cur;
             cur.clear();
         } else {
             cur += c;
         }
-    }
+    });
     sections << cur;
     return sections;
 }
@@ -134,16 +150,10 @@ struct SectionLayout {
 SectionLayout analyse(const QString& section) {
     SectionLayout l;
     bool afterPoint = false;
-    QChar quote;
-    for (QChar c : section) {
-        if (!quote.isNull()) {
-            if (c == quote)
-                quote = QChar();
-            continue;
-        }
-        if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
-            quote = c;
-        } else if (c == QLatin1Char('0') || c == QLatin1Char('#')) {
+    forEachPictureChar(section, [&](QChar c, TPictureChar kind) {
+        if (kind != TPictureChar::Plain)
+            return;
+        if (c == QLatin1Char('0') || c == QLatin1Char('#')) {
             l.hasDigits = true;
             if (afterPoint) {
                 ++l.maxFrac;
@@ -157,7 +167,7 @@ SectionLayout analyse(const QString& section) {
         } else if (c == QLatin1Char(',') && !afterPoint) {
             l.grouping = true;
         }
-    }
+    });
     return l;
 }
 
@@ -175,17 +185,11 @@ QString applySection(const QString& section, const Decimal& d, const SectionLayo
     QString out;
     bool intDone = false;
     bool afterPoint = false;
-    QChar quote;
-    for (QChar c : section) {
-        if (!quote.isNull()) {
-            if (c == quote)
-                quote = QChar();
-            else
-                out += c;
-            continue;
-        }
-        if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
-            quote = c;
+    forEachPictureChar(section, [&](QChar c, TPictureChar kind) {
+        if (kind == TPictureChar::QuoteMark)
+            return;
+        if (kind == TPictureChar::Literal) {
+            out += c;
         } else if (c == QLatin1Char('0') || c == QLatin1Char('#') || c == QLatin1Char(',')) {
             if (!afterPoint && !intDone && c != QLatin1Char(',')) {
                 out += intText;
@@ -202,7 +206,7 @@ QString applySection(const QString& section, const Decimal& d, const SectionLayo
         } else {
             out += c;
         }
-    }
+    });
     return out;
 }
 
@@ -241,7 +245,9 @@ namespace {
         QStringLiteral("Format '%1' invalid or incompatible with argument").arg(format).toStdString());
 }
 
-bool isIntegral(const QVariant& v) { return IsWholeNumberType(v.typeId()); }
+bool isIntegral(const QVariant& v) {
+    return IsWholeNumberType(v.typeId());
+}
 
 bool isFloating(const QVariant& v) {
     return v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float || isIntegral(v);

@@ -224,12 +224,13 @@ void tst_defaults::storedValuesAreLoaded() {
 void tst_defaults::wrongKindStopsAndWritesNothing() {
     RegWriteString(HKEY_CURRENT_USER, kKey, QStringLiteral("CurrentView"), QStringLiteral("cards"));
     const QStringList before = TestSupport::FolderSnapshot(m_root->Path());
-    QVERIFY_THROWS_EXCEPTION(ERegistryException, InitializeDefaults(m_branding));
+    QString error;
     try {
         InitializeDefaults(m_branding);
     } catch (const ERegistryException& e) {
-        QCOMPARE(e.message(), QStringLiteral("Failed to get data for 'CurrentView'"));
+        error = e.message();
     }
+    QCOMPARE(error, QStringLiteral("Failed to get data for 'CurrentView'"));
     FinalizeDefaults();
     QCOMPARE(TestSupport::FolderSnapshot(m_root->Path()), before);
 }

@@ -43,7 +43,7 @@ private:
 
 } // namespace
 
-class tst_defaults : public QObject {
+class TestDefaults : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void initTestCase();
@@ -75,25 +75,25 @@ private:
     QString m_branding;
 };
 
-void tst_defaults::initTestCase() {
+void TestDefaults::initTestCase() {
     CreateLanguageObject();
     QVERIFY(m_dir.isValid());
     SetLangFolderOverride(m_dir.path() + QStringLiteral("/Lang/"));
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
 }
 
-void tst_defaults::init() {
+void TestDefaults::init() {
     m_root = std::make_unique<TTempSettingsRoot>();
     m_branding = writeBranding(QStringLiteral("Test Co"), QStringLiteral("Test Product"));
     LoadLanguageFromResource(QStringLiteral("ENGLISHLANG"), QStringLiteral("English"));
 }
 
-void tst_defaults::cleanup() {
+void TestDefaults::cleanup() {
     FinalizeDefaults();
     m_root.reset();
 }
 
-QString tst_defaults::writeBranding(const QString& company, const QString& product) {
+QString TestDefaults::writeBranding(const QString& company, const QString& product) {
     // A branding file without a frame is read as the plain document it is.
     const QString path = m_dir.path() + QStringLiteral("/reg.enc");
     QFile f(path);
@@ -104,7 +104,7 @@ QString tst_defaults::writeBranding(const QString& company, const QString& produ
     return path;
 }
 
-void tst_defaults::firstStartWritesEveryDefault() {
+void TestDefaults::firstStartWritesEveryDefault() {
     InitializeDefaults(m_branding);
     QCOMPARE(SettingsKeyPath, kKey);
     QCOMPARE(OEMInfo.Company, QStringLiteral("Test Co"));
@@ -154,7 +154,7 @@ void tst_defaults::firstStartWritesEveryDefault() {
         QString());
 }
 
-void tst_defaults::loadAndSaveOrders() {
+void TestDefaults::loadAndSaveOrders() {
     TRecordingSettings recorder;
     Settings = &recorder;
     LoadSettings();
@@ -168,7 +168,7 @@ void tst_defaults::loadAndSaveOrders() {
     QCOMPARE(recorder.writes, saveOrder);
 }
 
-void tst_defaults::languageFallsBackToBuiltInEnglish() {
+void TestDefaults::languageFallsBackToBuiltInEnglish() {
     QDir().mkpath(m_dir.path() + QStringLiteral("/Lang"));
     QFile f(m_dir.path() + QStringLiteral("/Lang/Pirate.xml"));
     QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -192,7 +192,7 @@ void tst_defaults::languageFallsBackToBuiltInEnglish() {
              QStringLiteral("English"));
 }
 
-void tst_defaults::storedValuesAreLoaded() {
+void TestDefaults::storedValuesAreLoaded() {
     RegWriteString(HKEY_CURRENT_USER, kKey, QStringLiteral("DBPath"), QStringLiteral("/data/coins.lgw"));
     RegWriteInteger(HKEY_CURRENT_USER, kKey, QStringLiteral("CurrentView"), 3);
     RegWriteBool(HKEY_CURRENT_USER, kKey, QStringLiteral("MainForm.Maximized"), false);
@@ -221,7 +221,7 @@ void tst_defaults::storedValuesAreLoaded() {
              QStringLiteral("/elsewhere"));
 }
 
-void tst_defaults::wrongKindStopsAndWritesNothing() {
+void TestDefaults::wrongKindStopsAndWritesNothing() {
     RegWriteString(HKEY_CURRENT_USER, kKey, QStringLiteral("CurrentView"), QStringLiteral("cards"));
     const QStringList before = TestSupport::FolderSnapshot(m_root->Path());
     QString error;
@@ -235,7 +235,7 @@ void tst_defaults::wrongKindStopsAndWritesNothing() {
     QCOMPARE(TestSupport::FolderSnapshot(m_root->Path()), before);
 }
 
-void tst_defaults::proxyPasswordIsStoredProtected() {
+void TestDefaults::proxyPasswordIsStoredProtected() {
     // A password stored in clear text by an earlier version is still read...
     RegWriteString(HKEY_CURRENT_USER, kKey, QStringLiteral("Inet.ProxyPassword"),
                    QStringLiteral("s3cret pass"));
@@ -262,7 +262,7 @@ void tst_defaults::proxyPasswordIsStoredProtected() {
         QString());
 }
 
-void tst_defaults::editedPickListStaysEmpty() {
+void TestDefaults::editedPickListStaysEmpty() {
     InitializeDefaults(m_branding);
     Dicts.Stores.Current.clear();
     FinalizeDefaults();
@@ -273,7 +273,7 @@ void tst_defaults::editedPickListStaysEmpty() {
         QStringLiteral("JM Bullion\r\nMoney Metals Exchange\r\nCoin Invest\r\n")));
 }
 
-void tst_defaults::handEditedValueIsOverwritten() {
+void TestDefaults::handEditedValueIsOverwritten() {
     InitializeDefaults(m_branding);
     ThumbSize = 2;
     RegWriteInteger(HKEY_CURRENT_USER, kKey, QStringLiteral("ThumbSize"), 0);
@@ -283,7 +283,7 @@ void tst_defaults::handEditedValueIsOverwritten() {
     QCOMPARE(RegReadInteger(HKEY_CURRENT_USER, kKey, QStringLiteral("Frame.Width"), -1), 350);
 }
 
-void tst_defaults::brandingNamesAreChecked_data() {
+void TestDefaults::brandingNamesAreChecked_data() {
     QTest::addColumn<QString>("company");
     QTest::addColumn<QString>("product");
     QTest::addColumn<QString>("keyPath");
@@ -304,7 +304,7 @@ void tst_defaults::brandingNamesAreChecked_data() {
                            << "Software\\Ledgerwick\\Ledgerwick";
 }
 
-void tst_defaults::brandingNamesAreChecked() {
+void TestDefaults::brandingNamesAreChecked() {
     QFETCH(QString, company);
     QFETCH(QString, product);
     QFETCH(QString, keyPath);
@@ -312,7 +312,7 @@ void tst_defaults::brandingNamesAreChecked() {
     QCOMPARE(SettingsKeyPath, keyPath);
 }
 
-void tst_defaults::defaultCurrency_data() {
+void TestDefaults::defaultCurrency_data() {
     QTest::addColumn<QLocale>("locale");
     QTest::addColumn<QString>("currency");
     QTest::newRow("Germany") << QLocale(QLocale::German, QLocale::Germany) << "EUR";
@@ -320,7 +320,7 @@ void tst_defaults::defaultCurrency_data() {
     QTest::newRow("no currency") << QLocale(QLocale::C) << "USD";
 }
 
-void tst_defaults::defaultCurrency() {
+void TestDefaults::defaultCurrency() {
     QFETCH(QLocale, locale);
     QFETCH(QString, currency);
     const QLocale saved;
@@ -329,7 +329,7 @@ void tst_defaults::defaultCurrency() {
     QLocale::setDefault(saved);
 }
 
-void tst_defaults::weightToText_data() {
+void TestDefaults::weightToText_data() {
     QTest::addColumn<double>("grams");
     QTest::addColumn<QString>("text");
     QTest::newRow("1 oz") << 31.1035 << "1 oz";
@@ -357,13 +357,13 @@ void tst_defaults::weightToText_data() {
     QTest::newRow("odd grams") << 123.456 << "123.46 g";
 }
 
-void tst_defaults::weightToText() {
+void TestDefaults::weightToText() {
     QFETCH(double, grams);
     QFETCH(QString, text);
     QCOMPARE(WeightToText(grams), text);
 }
 
-void tst_defaults::metalAndTypeNames() {
+void TestDefaults::metalAndTypeNames() {
     const QStringList metals{"Gold", "Silver", "Platinum", "Palladium", "Rhodium", "Copper"};
     for (int i = 0; i < metals.size(); ++i)
         QCOMPARE(MetalName(i), metals.at(i));
@@ -382,5 +382,5 @@ void tst_defaults::metalAndTypeNames() {
     QLocale::setDefault(saved);
 }
 
-QTEST_MAIN(tst_defaults)
+QTEST_MAIN(TestDefaults)
 #include "tst_defaults.moc"

@@ -78,7 +78,7 @@ QString OpenError(TDM_InternalData& dm, const QString& path) {
 
 } // namespace
 
-class tst_dminternaldata : public QObject {
+class TestDMInternalData : public QObject {
     Q_OBJECT
 
 private:
@@ -132,24 +132,24 @@ private Q_SLOTS:
     void destructionClosesTheConnection();
 };
 
-void tst_dminternaldata::initTestCase() {
+void TestDMInternalData::initTestCase() {
     CreateLanguageObject();
     QVERIFY(LoadLanguageFromResource(QStringLiteral("ENGLISHLANG"), QStringLiteral("English")));
 }
 
-void tst_dminternaldata::init() {
+void TestDMInternalData::init() {
     m_dir = new QTemporaryDir();
     QVERIFY(m_dir->isValid());
     DBPath = Remembered;
 }
 
-void tst_dminternaldata::cleanup() {
+void TestDMInternalData::cleanup() {
     delete m_dir;
     m_dir = nullptr;
     SetSplashStatusHandler({});
 }
 
-QString tst_dminternaldata::Damaged(const QString& kind) {
+QString TestDMInternalData::Damaged(const QString& kind) {
     const QString path = Path(QStringLiteral("damaged.db"));
     const QByteArray blank = BlankBytes();
     if (kind == QLatin1String("text file")) {
@@ -178,7 +178,7 @@ QString tst_dminternaldata::Damaged(const QString& kind) {
     return path;
 }
 
-void tst_dminternaldata::VerifyOpenAndUsable(TDM_InternalData& dm, const QString& path) {
+void TestDMInternalData::VerifyOpenAndUsable(TDM_InternalData& dm, const QString& path) {
     QVERIFY(dm.Connected());
     QCOMPARE(dm.DBFileName(), path);
     QVERIFY(dm.tblMints.Active());
@@ -192,7 +192,7 @@ void tst_dminternaldata::VerifyOpenAndUsable(TDM_InternalData& dm, const QString
              QStringLiteral("Still usable"));
 }
 
-void tst_dminternaldata::creationReportsLoadingAndOpensNothing() {
+void TestDMInternalData::creationReportsLoadingAndOpensNothing() {
     QStringList status;
     SetSplashStatusHandler([&status](const QString& text) { status << text; });
     TDM_InternalData dm;
@@ -209,7 +209,7 @@ void tst_dminternaldata::creationReportsLoadingAndOpensNothing() {
     QCOMPARE(DBPath, Remembered);
 }
 
-void tst_dminternaldata::openSetsPathsAndConnectionParameters() {
+void TestDMInternalData::openSetsPathsAndConnectionParameters() {
     const QString path = Blank();
     QStringList status;
     SetSplashStatusHandler([&status](const QString& text) { status << text; });
@@ -245,7 +245,7 @@ void tst_dminternaldata::openSetsPathsAndConnectionParameters() {
     QCOMPARE(ReadAll(path), BlankBytes());
 }
 
-void tst_dminternaldata::openRelativeNameTakesFullPathAndNoUri() {
+void TestDMInternalData::openRelativeNameTakesFullPathAndNoUri() {
     // A name SQLite would read as an in-memory database were it taken as a URI.
     const QString name = QStringLiteral("file:coins.db?mode=memory");
     const QString path = Blank(name);
@@ -261,7 +261,7 @@ void tst_dminternaldata::openRelativeNameTakesFullPathAndNoUri() {
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), QStringList{name});
 }
 
-void tst_dminternaldata::openMissingChangesNothing_data() {
+void TestDMInternalData::openMissingChangesNothing_data() {
     QTest::addColumn<bool>("previousOpen");
     QTest::addColumn<QString>("name");
     for (const bool open : {false, true}) {
@@ -272,7 +272,7 @@ void tst_dminternaldata::openMissingChangesNothing_data() {
     }
 }
 
-void tst_dminternaldata::openMissingChangesNothing() {
+void TestDMInternalData::openMissingChangesNothing() {
     QFETCH(bool, previousOpen);
     QFETCH(QString, name);
     const QString path = Blank();
@@ -294,7 +294,7 @@ void tst_dminternaldata::openMissingChangesNothing() {
     }
 }
 
-void tst_dminternaldata::openNonCollectionFails_data() {
+void TestDMInternalData::openNonCollectionFails_data() {
     QTest::addColumn<bool>("previousOpen");
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("reason");
@@ -314,7 +314,7 @@ void tst_dminternaldata::openNonCollectionFails_data() {
                 << open << kind << reason;
 }
 
-void tst_dminternaldata::openNonCollectionFails() {
+void TestDMInternalData::openNonCollectionFails() {
     QFETCH(bool, previousOpen);
     QFETCH(QString, kind);
     QFETCH(QString, reason);
@@ -344,7 +344,7 @@ void tst_dminternaldata::openNonCollectionFails() {
     }
 }
 
-void tst_dminternaldata::damageFoundAfterTheSwitchClosesCleanly() {
+void TestDMInternalData::damageFoundAfterTheSwitchClosesCleanly() {
     const QString previous = Blank();
     const QString damaged = Blank(QStringLiteral("damaged.db"));
     qint64 page = 0;
@@ -379,7 +379,7 @@ void tst_dminternaldata::damageFoundAfterTheSwitchClosesCleanly() {
     VerifyOpenAndUsable(dm, previous);
 }
 
-void tst_dminternaldata::keysContinueFromTheBlankCounters() {
+void TestDMInternalData::keysContinueFromTheBlankCounters() {
     const QString path = Blank();
     TDM_InternalData dm;
     QVERIFY(dm.OpenDatabase(path));
@@ -396,7 +396,7 @@ void tst_dminternaldata::keysContinueFromTheBlankCounters() {
              QStringLiteral("Lunar Mint"));
 }
 
-void tst_dminternaldata::mintIDByName_data() {
+void TestDMInternalData::mintIDByName_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<qint64>("id");
     QTest::newRow("exact") << QStringLiteral("Perth Mint") << qint64(2);
@@ -411,7 +411,7 @@ void tst_dminternaldata::mintIDByName_data() {
     QTest::newRow("like pattern") << QStringLiteral("%") << qint64(-1);
 }
 
-void tst_dminternaldata::mintIDByName() {
+void TestDMInternalData::mintIDByName() {
     QFETCH(QString, name);
     QFETCH(qint64, id);
     const QString path = Blank();
@@ -423,7 +423,7 @@ void tst_dminternaldata::mintIDByName() {
     QCOMPARE(ReadAll(path), BlankBytes());
 }
 
-void tst_dminternaldata::mintIDByNameTakesTheLowestIdOfPostedRows() {
+void TestDMInternalData::mintIDByNameTakesTheLowestIdOfPostedRows() {
     const QString path = Blank();
     TDM_InternalData dm;
     QVERIFY(dm.OpenDatabase(path));
@@ -442,7 +442,7 @@ void tst_dminternaldata::mintIDByNameTakesTheLowestIdOfPostedRows() {
     QCOMPARE(dm.MintIDByName(QStringLiteral("Perth Mint")), 68);
 }
 
-void tst_dminternaldata::mintLogo_data() {
+void TestDMInternalData::mintLogo_data() {
     QTest::addColumn<qint64>("id");
     QTest::addColumn<bool>("hasLogo");
     QTest::newRow("with a logo") << qint64(1) << true;
@@ -452,7 +452,7 @@ void tst_dminternaldata::mintLogo_data() {
     QTest::newRow("unknown ID") << qint64(9999) << false;
 }
 
-void tst_dminternaldata::mintLogo() {
+void TestDMInternalData::mintLogo() {
     QFETCH(qint64, id);
     QFETCH(bool, hasLogo);
     TDM_InternalData dm;
@@ -464,7 +464,7 @@ void tst_dminternaldata::mintLogo() {
         QVERIFY(!QImage::fromData(logo.toByteArray()).isNull());
 }
 
-void tst_dminternaldata::saveAsOntoTheOpenFileDoesNothing_data() {
+void TestDMInternalData::saveAsOntoTheOpenFileDoesNothing_data() {
     QTest::addColumn<QString>("target");
     QTest::newRow("same path") << QStringLiteral("collection.db");
     QTest::newRow("other spelling") << QStringLiteral("sub/./../collection.db");
@@ -472,7 +472,7 @@ void tst_dminternaldata::saveAsOntoTheOpenFileDoesNothing_data() {
     QTest::newRow("hard link") << QStringLiteral("hard.db");
 }
 
-void tst_dminternaldata::saveAsOntoTheOpenFileDoesNothing() {
+void TestDMInternalData::saveAsOntoTheOpenFileDoesNothing() {
     QFETCH(QString, target);
     const QString path = Blank();
     QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("sub")));
@@ -495,7 +495,7 @@ void tst_dminternaldata::saveAsOntoTheOpenFileDoesNothing() {
     VerifyOpenAndUsable(dm, path);
 }
 
-void tst_dminternaldata::saveAsWritesAConsistentCopy() {
+void TestDMInternalData::saveAsWritesAConsistentCopy() {
     const QString path = Blank();
     const QString existing = Path(QStringLiteral("existing.db"));
     WriteAll(existing, "an older file of another kind");
@@ -533,7 +533,7 @@ void tst_dminternaldata::saveAsWritesAConsistentCopy() {
     VerifyOpenAndUsable(dm, path);
 }
 
-void tst_dminternaldata::saveAsUnwritableTargetRaises_data() {
+void TestDMInternalData::saveAsUnwritableTargetRaises_data() {
     QTest::addColumn<QString>("target");
     // Fails for every user, the super-user included.
     QTest::newRow("folder is a plain file") << QStringLiteral("plain.txt/copy.db");
@@ -541,7 +541,7 @@ void tst_dminternaldata::saveAsUnwritableTargetRaises_data() {
     QTest::newRow("no name") << QString();
 }
 
-void tst_dminternaldata::saveAsUnwritableTargetRaises() {
+void TestDMInternalData::saveAsUnwritableTargetRaises() {
     QFETCH(QString, target);
     const QString path = Blank();
     WriteAll(Path(QStringLiteral("plain.txt")), "plain");
@@ -557,13 +557,13 @@ void tst_dminternaldata::saveAsUnwritableTargetRaises() {
     VerifyOpenAndUsable(dm, path);
 }
 
-void tst_dminternaldata::saveAsWithNothingOpenDoesNothing() {
+void TestDMInternalData::saveAsWithNothingOpenDoesNothing() {
     TDM_InternalData dm;
     dm.SaveDatabaseAs(Path(QStringLiteral("copy.db")));
     QVERIFY(QDir(m_dir->path()).isEmpty());
 }
 
-void tst_dminternaldata::vacuumShrinksTheFileAfterDeletions() {
+void TestDMInternalData::vacuumShrinksTheFileAfterDeletions() {
     const QString path = Blank();
     TDM_InternalData dm;
     QVERIFY(dm.OpenDatabase(path));
@@ -598,7 +598,7 @@ void tst_dminternaldata::vacuumShrinksTheFileAfterDeletions() {
     QVERIFY_THROWS_EXCEPTION(EDatabaseError, closed.Vacuum());
 }
 
-void tst_dminternaldata::createBlankOverTheOpenFileClosesItFirst() {
+void TestDMInternalData::createBlankOverTheOpenFileClosesItFirst() {
     const QString path = Blank();
     const QString other = Path(QStringLiteral("other.db"));
     QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("sub")));
@@ -625,7 +625,7 @@ void tst_dminternaldata::createBlankOverTheOpenFileClosesItFirst() {
     VerifyOpenAndUsable(dm, path);
 }
 
-void tst_dminternaldata::localizeFieldLabels() {
+void TestDMInternalData::localizeFieldLabels() {
     TDM_InternalData dm;
     QVERIFY(dm.OpenDatabase(Blank()));
     dm.LocalizeFieldLabels();
@@ -674,7 +674,7 @@ void tst_dminternaldata::localizeFieldLabels() {
     QVERIFY(LoadLanguageFromResource(QStringLiteral("ENGLISHLANG"), QStringLiteral("English")));
 }
 
-void tst_dminternaldata::englishHasEveryFieldLabel_data() {
+void TestDMInternalData::englishHasEveryFieldLabel_data() {
     QTest::addColumn<QString>("id");
     QTest::addColumn<QString>("text");
     const char* const labels[][2] = {
@@ -745,13 +745,13 @@ void tst_dminternaldata::englishHasEveryFieldLabel_data() {
         QTest::newRow(id) << QString::fromLatin1(id) << QString::fromLatin1(text);
 }
 
-void tst_dminternaldata::englishHasEveryFieldLabel() {
+void TestDMInternalData::englishHasEveryFieldLabel() {
     QFETCH(QString, id);
     QFETCH(QString, text);
     QCOMPARE(LangText(id), text);
 }
 
-void tst_dminternaldata::postAndRefresh() {
+void TestDMInternalData::postAndRefresh() {
     const QString path = Blank();
     TDM_InternalData dm;
     QVERIFY(dm.OpenDatabase(path));
@@ -776,7 +776,7 @@ void tst_dminternaldata::postAndRefresh() {
     QVERIFY(!dm.qDS_Items.ControlsDisabled());
 }
 
-void tst_dminternaldata::postAndRefreshEnablesControlsAfterAnError() {
+void TestDMInternalData::postAndRefreshEnablesControlsAfterAnError() {
     TDM_InternalData dm;
     QVERIFY(dm.OpenDatabase(Blank()));
     QSignalSpy resets(&dm.qDS_Items, &TLWDataSet::ResetDone);
@@ -790,7 +790,7 @@ void tst_dminternaldata::postAndRefreshEnablesControlsAfterAnError() {
     QCOMPARE(dm.qDS_Items.RecordCount(), 0);
 }
 
-void tst_dminternaldata::postPendingEdits() {
+void TestDMInternalData::postPendingEdits() {
     const QString path = Blank();
     TDM_InternalData dm;
     QVERIFY(dm.OpenDatabase(path));
@@ -820,7 +820,7 @@ void tst_dminternaldata::postPendingEdits() {
     QCOMPARE(dm.qDS_Items.State(), TLWDataSetState::Edit);
 }
 
-void tst_dminternaldata::basicStatsTotalsPerMetal() {
+void TestDMInternalData::basicStatsTotalsPerMetal() {
     TDM_InternalData dm;
     QVERIFY(dm.OpenDatabase(Blank()));
     dm.ADConnection.Execute(QStringLiteral("INSERT INTO tblCoins (Name, Metal, WeightG, Qty, Price) VALUES "
@@ -839,7 +839,7 @@ void tst_dminternaldata::basicStatsTotalsPerMetal() {
     QVERIFY(!dm.qBasicStats.CanModify());
 }
 
-void tst_dminternaldata::destructionClosesTheConnection() {
+void TestDMInternalData::destructionClosesTheConnection() {
     const QString path = Blank();
     bool closed = false;
     {
@@ -854,5 +854,5 @@ void tst_dminternaldata::destructionClosesTheConnection() {
     db.Execute(QStringLiteral("BEGIN EXCLUSIVE; COMMIT"));
 }
 
-QTEST_MAIN(tst_dminternaldata)
+QTEST_MAIN(TestDMInternalData)
 #include "tst_dminternaldata.moc"

@@ -61,7 +61,7 @@ const QByteArray AllOnes(16, char(0xFF));
 
 } // namespace
 
-class tst_Ciphers : public QObject {
+class TestCiphers : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -78,7 +78,7 @@ private Q_SLOTS:
 
 // With the first plaintext block equal to the chain's start value F0 = E(FF..FF), the first
 // ciphertext block is E(0): the published vectors of the Twofish paper.
-void tst_Ciphers::knownAnswer_data() {
+void TestCiphers::knownAnswer_data() {
     QTest::addColumn<QByteArray>("key");
     QTest::addColumn<QByteArray>("expected");
     QTest::newRow("128-bit zero key")
@@ -89,7 +89,7 @@ void tst_Ciphers::knownAnswer_data() {
                              << QByteArray("37527BE0052334B89F0CFCCAE87CFA20");
 }
 
-void tst_Ciphers::knownAnswer() {
+void TestCiphers::knownAnswer() {
     QFETCH(QByteArray, key);
     QFETCH(QByteArray, expected);
     const QByteArray f0 = blockEncrypt(key, AllOnes);
@@ -99,7 +99,7 @@ void tst_Ciphers::knownAnswer() {
 }
 
 // Two full blocks and a partial one, each step written out with nettle directly.
-void tst_Ciphers::chainOverSeveralBlocks() {
+void TestCiphers::chainOverSeveralBlocks() {
     const QByteArray key = "0123456789ABCDEFFEDCBA9876543210";
     const QByteArray plain = TestSupport::RandomBytes(16 + 16 + 5, 7);
     const QByteArray p1 = plain.mid(0, 16), p2 = plain.mid(16, 16), tail = plain.mid(32);
@@ -124,7 +124,7 @@ void tst_Ciphers::chainOverSeveralBlocks() {
 }
 
 // Keys that must give the same cipher as a reference key.
-void tst_Ciphers::keyPreparation_data() {
+void TestCiphers::keyPreparation_data() {
     QTest::addColumn<QByteArray>("key");
     QTest::addColumn<QByteArray>("reference");
     const QByteArray k31 = QByteArray("00112233445566778899AABBCCDDEEFF0123456789ABCDEFFEDCBA98765432");
@@ -139,7 +139,7 @@ void tst_Ciphers::keyPreparation_data() {
     QTest::newRow("beyond 32 bytes is not used") << k31 + "00" + "DEADBEEF" << k31 + "00";
 }
 
-void tst_Ciphers::keyPreparation() {
+void TestCiphers::keyPreparation() {
     QFETCH(QByteArray, key);
     QFETCH(QByteArray, reference);
     const QByteArray plain = TestSupport::RandomBytes(40, 3);
@@ -149,18 +149,18 @@ void tst_Ciphers::keyPreparation() {
              blockEncrypt(reference, QByteArray(16, '\0')));
 }
 
-void tst_Ciphers::invalidKeyTextIsRefused() {
+void TestCiphers::invalidKeyTextIsRefused() {
     QVERIFY_THROWS_EXCEPTION(EEncryptionError, TDECCipher(TCipherClass::Twofish, "00112233-4455"));
     QVERIFY_THROWS_EXCEPTION(EEncryptionError, TDECCipher(TCipherClass::Twofish, "0x0011"));
 }
 
-void tst_Ciphers::lengthAndRoundTrip_data() {
+void TestCiphers::lengthAndRoundTrip_data() {
     QTest::addColumn<int>("length");
     for (int length : {0, 1, 15, 16, 17, 4095, 4096, 4097, 3 * 4096 + 33})
         QTest::addRow("%d bytes", length) << length;
 }
 
-void tst_Ciphers::lengthAndRoundTrip() {
+void TestCiphers::lengthAndRoundTrip() {
     QFETCH(int, length);
     const QByteArray key = "FEDCBA98765432100123456789ABCDEF";
     const QByteArray plain = TestSupport::RandomBytes(length, quint32(length));
@@ -174,7 +174,7 @@ void tst_Ciphers::lengthAndRoundTrip() {
 }
 
 // Reads that stop in the middle of a block (as from a pipe) change nothing.
-void tst_Ciphers::shortReadsGiveTheSameResult() {
+void TestCiphers::shortReadsGiveTheSameResult() {
     const QByteArray key = "00112233445566778899AABBCCDDEEFF";
     const QByteArray plain = TestSupport::RandomBytes(2 * 4096 + 21, 11);
     const QByteArray expected = encrypt(key, plain);
@@ -187,5 +187,5 @@ void tst_Ciphers::shortReadsGiveTheSameResult() {
     }
 }
 
-QTEST_GUILESS_MAIN(tst_Ciphers)
+QTEST_GUILESS_MAIN(TestCiphers)
 #include "tst_Ciphers.moc"

@@ -91,7 +91,7 @@ private:
 
 } // namespace
 
-class tst_Encryption : public QObject {
+class TestEncryption : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -118,7 +118,7 @@ private Q_SLOTS:
     void decryptToStream();
 };
 
-void tst_Encryption::methodTable() {
+void TestEncryption::methodTable() {
     QCOMPARE(AvailableMethods, (std::array<quint8, 4>{1, 2, 3, 4}));
     for (int m : {1, 2, 3, 4})
         QCOMPARE(MethodCipher(m), std::optional(TCipherClass::Twofish));
@@ -126,7 +126,7 @@ void tst_Encryption::methodTable() {
         QVERIFY(!MethodCipher(m));
 }
 
-void tst_Encryption::roundTrip_data() {
+void TestEncryption::roundTrip_data() {
     QTest::addColumn<int>("length");
     QTest::addColumn<int>("flags");
     QTest::addColumn<int>("method");
@@ -140,7 +140,7 @@ void tst_Encryption::roundTrip_data() {
     }
 }
 
-void tst_Encryption::roundTrip() {
+void TestEncryption::roundTrip() {
     QFETCH(int, length);
     QFETCH(int, flags);
     QFETCH(int, method);
@@ -171,7 +171,7 @@ void tst_Encryption::roundTrip() {
     }
 }
 
-void tst_Encryption::frameLayout() {
+void TestEncryption::frameLayout() {
     const QByteArray plain = "Britannia 1 oz";
     // Compressed only: size, then a zlib stream at level 9 that zlib itself reads back.
     const QByteArray compressed = EncodeFrame(plain, tetNone, true);
@@ -194,7 +194,7 @@ void tst_Encryption::frameLayout() {
 }
 
 // Frames made by hand, as other writers may make them.
-void tst_Encryption::readsFramesWrittenByHand_data() {
+void TestEncryption::readsFramesWrittenByHand_data() {
     QTest::addColumn<QByteArray>("input");
     QTest::addColumn<QByteArray>("expected");
     const QByteArray text = "Krugerrand";
@@ -222,13 +222,13 @@ void tst_Encryption::readsFramesWrittenByHand_data() {
         << frame(3, le32(4) + twofish(le32(10) + ZlibCompress(text), TestDefaultKey)) << text;
 }
 
-void tst_Encryption::readsFramesWrittenByHand() {
+void TestEncryption::readsFramesWrittenByHand() {
     QFETCH(QByteArray, input);
     QFETCH(QByteArray, expected);
     QCOMPARE(decode(input), expected);
 }
 
-void tst_Encryption::refusesBadFrames_data() {
+void TestEncryption::refusesBadFrames_data() {
     QTest::addColumn<QByteArray>("input");
     QTest::addColumn<QString>("error");
     const QString invalid = QStringLiteral("Invalid response type: Newer Brazil DataSnap Server?");
@@ -247,13 +247,13 @@ void tst_Encryption::refusesBadFrames_data() {
     QTest::newRow("zlib stream cut short") << frame(1, le32(10) + ZlibCompress(text).left(8)) << readError;
 }
 
-void tst_Encryption::refusesBadFrames() {
+void TestEncryption::refusesBadFrames() {
     QFETCH(QByteArray, input);
     QFETCH(QString, error);
     QCOMPARE(messageOf<ELWException>([&] { decode(input); }), error);
 }
 
-void tst_Encryption::refusesMethodsWithoutCipherWhenWriting() {
+void TestEncryption::refusesMethodsWithoutCipherWhenWriting() {
     for (int m : {5, 7, 200}) {
         QBuffer in;
         in.setData("Libertad");
@@ -268,7 +268,7 @@ void tst_Encryption::refusesMethodsWithoutCipherWhenWriting() {
 
 // The stored size is read before anything is inflated: one that cannot be right is refused at
 // once instead of reserving memory for it.
-void tst_Encryption::storedSizeIsChecked_data() {
+void TestEncryption::storedSizeIsChecked_data() {
     QTest::addColumn<QByteArray>("input");
     QTest::addColumn<bool>("damaged");
     const QByteArray stream = ZlibCompress("Philharmoniker");
@@ -282,7 +282,7 @@ void tst_Encryption::storedSizeIsChecked_data() {
         << frame(3, le32(3) + twofish(le32(14) + "not a zlib stream", TestDefaultKey)) << true;
 }
 
-void tst_Encryption::storedSizeIsChecked() {
+void TestEncryption::storedSizeIsChecked() {
     QFETCH(QByteArray, input);
     QFETCH(bool, damaged);
     QBuffer in;
@@ -297,7 +297,7 @@ void tst_Encryption::storedSizeIsChecked() {
     QVERIFY(out.data().isEmpty());
 }
 
-void tst_Encryption::keys() {
+void TestEncryption::keys() {
     const QByteArray plain = sample(300);
     // An empty key is the build's key, in both directions.
     QCOMPARE(decode(EncodeFrame(plain, tetTwoFish, false, TestDefaultKey)), plain);
@@ -318,7 +318,7 @@ void tst_Encryption::keys() {
     QVERIFY(raised);
 }
 
-void tst_Encryption::sourcePositionAndPipes() {
+void TestEncryption::sourcePositionAndPipes() {
     const QByteArray plain = sample(5000);
     const QByteArray encoded = EncodeFrame(plain, tetTwoFish, true);
     // Decoding starts at the source's position...
@@ -363,7 +363,7 @@ void tst_Encryption::sourcePositionAndPipes() {
     }
 }
 
-void tst_Encryption::componentDefaultsAndAssign() {
+void TestEncryption::componentDefaultsAndAssign() {
     TEncryption fresh;
     QCOMPARE(fresh.EncryptionMethod(), tetNone);
     QVERIFY(fresh.EncryptionSendKey().isEmpty());
@@ -407,7 +407,7 @@ void tst_Encryption::componentDefaultsAndAssign() {
     QCOMPARE(calls, 11);
 }
 
-void tst_Encryption::componentEvents() {
+void TestEncryption::componentEvents() {
     TEncryption encryption;
     encryption.SetEncryptionMethod(tetTwoFish);
     bool beforeFreed = false;
@@ -456,7 +456,7 @@ void tst_Encryption::componentEvents() {
     QCOMPARE(plain.data(), QByteArray("original"));
 }
 
-void tst_Encryption::tryZDecompress() {
+void TestEncryption::tryZDecompress() {
     const QByteArray text = sample(10000);
     auto attempt = [](const QByteArray& data, QByteArray* output) {
         QBuffer in;
@@ -479,7 +479,7 @@ void tst_Encryption::tryZDecompress() {
     QVERIFY(!attempt(QByteArray(), &output));
 }
 
-void tst_Encryption::decryptToStream_data() {
+void TestEncryption::decryptToStream_data() {
     QTest::addColumn<QByteArray>("input");
     QTest::addColumn<bool>("tryInflate");
     QTest::addColumn<QByteArray>("expected");
@@ -495,12 +495,12 @@ void tst_Encryption::decryptToStream_data() {
     QTest::newRow("no frame, plain data") << xml << true << xml;
 }
 
-void tst_Encryption::decryptToStream() {
+void TestEncryption::decryptToStream() {
     QFETCH(QByteArray, input);
     QFETCH(bool, tryInflate);
     QFETCH(QByteArray, expected);
     QCOMPARE(decryptedToStream(input, tryInflate), expected);
 }
 
-QTEST_GUILESS_MAIN(tst_Encryption)
+QTEST_GUILESS_MAIN(TestEncryption)
 #include "tst_Encryption.moc"

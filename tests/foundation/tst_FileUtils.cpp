@@ -32,7 +32,7 @@ QByteArray record(const QByteArray& body) {
 
 } // namespace
 
-class tst_FileUtils : public QObject {
+class TestFileUtils : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -61,19 +61,19 @@ private:
     QString path(const QString& name) const { return m_dir->filePath(name); }
 };
 
-void tst_FileUtils::init() {
+void TestFileUtils::init() {
     m_dir = new QTemporaryDir;
     QVERIFY(m_dir->isValid());
 }
 
-void tst_FileUtils::cleanup() {
+void TestFileUtils::cleanup() {
     delete m_dir;
     m_dir = nullptr;
     QLocale::setDefault(QLocale::c());
     SetShellOpenHook({});
 }
 
-void tst_FileUtils::folders() {
+void TestFileUtils::folders() {
     QCOMPARE(AppFolder(), QCoreApplication::applicationDirPath() + u'/');
     QCOMPARE(LangFolder(), AppFolder() + QStringLiteral("Lang/"));
     SetLangFolderOverride(m_dir->path());
@@ -86,7 +86,7 @@ void tst_FileUtils::folders() {
     QCOMPARE(AddTrailingDelimiter(QStringLiteral("/a/")), QStringLiteral("/a/"));
 }
 
-void tst_FileUtils::forceFolder() {
+void TestFileUtils::forceFolder() {
     QCOMPARE(ForceFolder(path("one")), path("one/"));
     QVERIFY(QFileInfo(path("one")).isDir());
     QCOMPARE(ForceFolder(path("one/")), path("one/"));
@@ -95,7 +95,7 @@ void tst_FileUtils::forceFolder() {
     QVERIFY(!QFileInfo::exists(path("two")));
 }
 
-void tst_FileUtils::formatFileSize_data() {
+void TestFileUtils::formatFileSize_data() {
     QTest::addColumn<QString>("locale");
     QTest::addColumn<qint64>("bytes");
     QTest::addColumn<QString>("expected");
@@ -116,7 +116,7 @@ void tst_FileUtils::formatFileSize_data() {
     QTest::newRow("many Tb") << en << (qint64(1) << 62) << QStringLiteral("4194304.0 Tb");
 }
 
-void tst_FileUtils::formatFileSize() {
+void TestFileUtils::formatFileSize() {
     QFETCH(QString, locale);
     QFETCH(qint64, bytes);
     QFETCH(QString, expected);
@@ -124,7 +124,7 @@ void tst_FileUtils::formatFileSize() {
     QCOMPARE(FormatFileSize(bytes), expected);
 }
 
-void tst_FileUtils::fileNameWithoutExt_data() {
+void TestFileUtils::fileNameWithoutExt_data() {
     QTest::addColumn<QString>("fileName");
     QTest::addColumn<QString>("expected");
     QTest::newRow("language file") << QStringLiteral("/opt/lw/Lang/English.xml") << QStringLiteral("English");
@@ -136,13 +136,13 @@ void tst_FileUtils::fileNameWithoutExt_data() {
     QTest::newRow("dot in the folder only") << QStringLiteral("/a.d/README") << QStringLiteral("README");
 }
 
-void tst_FileUtils::fileNameWithoutExt() {
+void TestFileUtils::fileNameWithoutExt() {
     QFETCH(QString, fileName);
     QFETCH(QString, expected);
     QCOMPARE(FileNameWithoutExt(fileName), expected);
 }
 
-void tst_FileUtils::listFiles() {
+void TestFileUtils::listFiles() {
     QCOMPARE(ListFiles(path("missing/")), QStringList());
     QCOMPARE(ListFiles(m_dir->path() + u'/'), QStringList());
     writeFile(path("a.xml"), "a");
@@ -154,7 +154,7 @@ void tst_FileUtils::listFiles() {
     QCOMPARE(names, (QStringList{".hidden", "a.xml", "noext"}));
 }
 
-void tst_FileUtils::uniqueTempFileName() {
+void TestFileUtils::uniqueTempFileName() {
     const QRegularExpression pattern(QStringLiteral("^[0-9A-F]{8}\\.tmp$"));
     // The folder is created when it is missing.
     const QString first = UniqueTempFileName(QStringLiteral(".tmp"), path("new"));
@@ -172,7 +172,7 @@ void tst_FileUtils::uniqueTempFileName() {
     QVERIFY(UniqueTempFileName(QStringLiteral(".dat")).startsWith(TempFolder()));
 }
 
-void tst_FileUtils::fileSizeAndDelete() {
+void TestFileUtils::fileSizeAndDelete() {
     QCOMPARE(FileSizeOf(path("missing")), qint64(0));
     writeFile(path("f"), QByteArray(1234, 'x'));
     QCOMPARE(FileSizeOf(path("f")), qint64(1234));
@@ -185,7 +185,7 @@ void tst_FileUtils::fileSizeAndDelete() {
     QVERIFY(!DeleteFileIfExists(m_dir->path()));
 }
 
-void tst_FileUtils::copyFileChecked() {
+void TestFileUtils::copyFileChecked() {
     const QByteArray content = QByteArray(200 * 1024, 'c') + "end";
     writeFile(path("src"), content);
     writeFile(path("dest"), QByteArray(400 * 1024, 'd'));
@@ -205,13 +205,13 @@ void tst_FileUtils::copyFileChecked() {
     QCOMPARE(names, (QStringList{"dest", "kept", "src"}));
 }
 
-void tst_FileUtils::fileVersionOfProgram() {
+void TestFileUtils::fileVersionOfProgram() {
     QCOMPARE(FileVersionText(QCoreApplication::applicationFilePath()), BuildConfig::Version());
     QCOMPARE(FileVersionText(QStringLiteral("/bin/true")), QString());
     QCOMPARE(FileVersionText(path("missing")), QString());
 }
 
-void tst_FileUtils::fileVersionRecords_data() {
+void TestFileUtils::fileVersionRecords_data() {
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<QString>("expected");
     QTest::newRow("empty file") << QByteArray() << QString();
@@ -229,14 +229,14 @@ void tst_FileUtils::fileVersionRecords_data() {
         << record("1.2}") + record("3.4.5.6}") + record("7.7.7.7}") << QStringLiteral("3.4.5.6");
 }
 
-void tst_FileUtils::fileVersionRecords() {
+void TestFileUtils::fileVersionRecords() {
     QFETCH(QByteArray, content);
     QFETCH(QString, expected);
     writeFile(path("file"), content);
     QCOMPARE(FileVersionText(path("file")), expected);
 }
 
-void tst_FileUtils::shellOpen_data() {
+void TestFileUtils::shellOpen_data() {
     QTest::addColumn<QString>("target");
     QTest::addColumn<QString>("expected"); // the URL handed on; empty when refused
     QTest::newRow("web page") << QStringLiteral("https://example.com/a?b=1")
@@ -259,7 +259,7 @@ void tst_FileUtils::shellOpen_data() {
     QTest::newRow("web link without host") << QStringLiteral("http:///etc/passwd") << QString();
 }
 
-void tst_FileUtils::shellOpen() {
+void TestFileUtils::shellOpen() {
     QFETCH(QString, target);
     QFETCH(QString, expected);
     writeFile(path("doc.pdf"), "%PDF");
@@ -276,7 +276,7 @@ void tst_FileUtils::shellOpen() {
     }
 }
 
-void tst_FileUtils::readTextFile_data() {
+void TestFileUtils::readTextFile_data() {
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<QString>("encoding"); // "" = none given
     QTest::addColumn<QString>("expected");
@@ -296,7 +296,7 @@ void tst_FileUtils::readTextFile_data() {
     QTest::newRow("undecodable") << QByteArray("a\xff\xfe\xfd") << QStringLiteral("utf8") << QString();
 }
 
-void tst_FileUtils::readTextFile() {
+void TestFileUtils::readTextFile() {
     QFETCH(QByteArray, content);
     QFETCH(QString, encoding);
     QFETCH(QString, expected);
@@ -310,5 +310,5 @@ void tst_FileUtils::readTextFile() {
     QCOMPARE(ReadTextFile(path("missing"), given), QString());
 }
 
-QTEST_MAIN(tst_FileUtils)
+QTEST_MAIN(TestFileUtils)
 #include "tst_FileUtils.moc"

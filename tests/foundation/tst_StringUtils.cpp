@@ -2,7 +2,7 @@
 
 #include <QTest>
 
-class tst_StringUtils : public QObject {
+class TestStringUtils : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -14,7 +14,7 @@ private Q_SLOTS:
     void asciiCase();
 };
 
-void tst_StringUtils::base64Decode_data() {
+void TestStringUtils::base64Decode_data() {
     QTest::addColumn<QByteArray>("input");
     QTest::addColumn<QByteArray>("expected");
     QTest::newRow("empty") << QByteArray() << QByteArray();
@@ -34,13 +34,13 @@ void tst_StringUtils::base64Decode_data() {
     QTest::newRow("zero bytes") << QByteArray("AAAA") << QByteArray(3, '\0');
 }
 
-void tst_StringUtils::base64Decode() {
+void TestStringUtils::base64Decode() {
     QFETCH(QByteArray, input);
     QFETCH(QByteArray, expected);
     QCOMPARE(Base64Decode(input), expected);
 }
 
-void tst_StringUtils::urlEncode_data() {
+void TestStringUtils::urlEncode_data() {
     QTest::addColumn<QString>("input");
     QTest::addColumn<QString>("expected");
     QTest::newRow("empty") << QString() << QString();
@@ -55,13 +55,13 @@ void tst_StringUtils::urlEncode_data() {
     QTest::newRow("stops at zero") << QString::fromUtf16(u"a b\0c", 5) << QStringLiteral("a+b");
 }
 
-void tst_StringUtils::urlEncode() {
+void TestStringUtils::urlEncode() {
     QFETCH(QString, input);
     QFETCH(QString, expected);
     QCOMPARE(URLEncode(input), expected);
 }
 
-void tst_StringUtils::asciiCase_data() {
+void TestStringUtils::asciiCase_data() {
     QTest::addColumn<QString>("a");
     QTest::addColumn<QString>("b");
     QTest::addColumn<int>("order");
@@ -73,7 +73,7 @@ void tst_StringUtils::asciiCase_data() {
         << QStringLiteral("\u00e4") << QStringLiteral("\u00c4") << 1;
 }
 
-void tst_StringUtils::asciiCase() {
+void TestStringUtils::asciiCase() {
     QFETCH(QString, a);
     QFETCH(QString, b);
     QFETCH(int, order);
@@ -84,5 +84,5 @@ void tst_StringUtils::asciiCase() {
     QCOMPARE(AsciiUpperCase(a) == AsciiUpperCase(b), order == 0);
 }
 
-QTEST_GUILESS_MAIN(tst_StringUtils)
+QTEST_GUILESS_MAIN(TestStringUtils)
 #include "tst_StringUtils.moc"

@@ -3,7 +3,7 @@
 #include <QDomElement>
 #include <QTest>
 
-class tst_XMLUtils : public QObject {
+class TestXMLUtils : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -13,7 +13,7 @@ private Q_SLOTS:
     void attributes();
 };
 
-void tst_XMLUtils::xmlFromText_data() {
+void TestXMLUtils::xmlFromText_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("active");
     QTest::newRow("document") << QStringLiteral("<?xml version=\"1.0\"?><Language name=\"x\"/>") << true;
@@ -24,7 +24,7 @@ void tst_XMLUtils::xmlFromText_data() {
     QTest::newRow("two roots") << QStringLiteral("<a/><b/>") << false;
 }
 
-void tst_XMLUtils::xmlFromText() {
+void TestXMLUtils::xmlFromText() {
     QFETCH(QString, text);
     QFETCH(bool, active);
     const auto document = XMLFromText(text);
@@ -33,7 +33,7 @@ void tst_XMLUtils::xmlFromText() {
     QCOMPARE(!document->Document.documentElement().isNull(), active);
 }
 
-void tst_XMLUtils::attributes_data() {
+void TestXMLUtils::attributes_data() {
     QTest::addColumn<QString>("element");
     QTest::addColumn<QString>("name");
     QTest::addColumn<bool>("found");
@@ -53,7 +53,7 @@ void tst_XMLUtils::attributes_data() {
                                              << QStringLiteral("\u00e9t") << false << QStringLiteral("def");
 }
 
-void tst_XMLUtils::attributes() {
+void TestXMLUtils::attributes() {
     QFETCH(QString, element);
     QFETCH(QString, name);
     QFETCH(bool, found);
@@ -68,5 +68,5 @@ void tst_XMLUtils::attributes() {
     QCOMPARE(GetAttrDef(QDomNode(), name, QStringLiteral("def")), QStringLiteral("def"));
 }
 
-QTEST_GUILESS_MAIN(tst_XMLUtils)
+QTEST_GUILESS_MAIN(TestXMLUtils)
 #include "tst_XMLUtils.moc"

@@ -30,7 +30,7 @@ QByteArray languageXml(const QByteArray& rootAttributes, const QByteArray& body)
 
 } // namespace
 
-class tst_ZTStrings : public QObject {
+class TestZTStrings : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -58,7 +58,7 @@ private:
     QString m_langDir;
 };
 
-void tst_ZTStrings::init() {
+void TestZTStrings::init() {
     m_dir = new QTemporaryDir;
     QVERIFY(m_dir->isValid());
     m_langDir = ForceFolder(m_dir->filePath(QStringLiteral("Lang")));
@@ -66,7 +66,7 @@ void tst_ZTStrings::init() {
     CreateLanguageObject();
 }
 
-void tst_ZTStrings::cleanup() {
+void TestZTStrings::cleanup() {
     FreeLanguageObject();
     SetLangFolderOverride({});
     delete m_dir;
@@ -74,7 +74,7 @@ void tst_ZTStrings::cleanup() {
 }
 
 // A language whose every value differs from the defaults, to see what a later load keeps.
-void tst_ZTStrings::loadBase() {
+void TestZTStrings::loadBase() {
     writeLanguage(
         QStringLiteral("Base"),
         languageXml(
@@ -83,7 +83,7 @@ void tst_ZTStrings::loadBase() {
     QVERIFY(LoadLanguage(QStringLiteral("Base")));
 }
 
-void tst_ZTStrings::builtInEnglish() {
+void TestZTStrings::builtInEnglish() {
     QVERIFY(LoadLanguageFromResource(QStringLiteral("ENGLISHLANG"), QStringLiteral("English")));
     const TXMLLanguage* language = LanguageObject();
     QCOMPARE(CurrentLanguageName(), QStringLiteral("English"));
@@ -104,7 +104,7 @@ void tst_ZTStrings::builtInEnglish() {
     QCOMPARE(CurrentLanguageName(), QStringLiteral("English"));
 }
 
-void tst_ZTStrings::withoutLanguageObject() {
+void TestZTStrings::withoutLanguageObject() {
     loadBase();
     FreeLanguageObject();
     QCOMPARE(LanguageObject(), nullptr);
@@ -123,7 +123,7 @@ void tst_ZTStrings::withoutLanguageObject() {
     QCOMPARE(LanguageObject()->Charset(), 0);
 }
 
-void tst_ZTStrings::rootAttributes_data() {
+void TestZTStrings::rootAttributes_data() {
     QTest::addColumn<QByteArray>("attributes");
     QTest::addColumn<QString>("name");
     QTest::addColumn<int>("codePage");
@@ -162,7 +162,7 @@ void tst_ZTStrings::rootAttributes_data() {
         << "Other" << 7 << 7 << 7 << false;
 }
 
-void tst_ZTStrings::rootAttributes() {
+void TestZTStrings::rootAttributes() {
     QFETCH(QByteArray, attributes);
     QFETCH(QString, name);
     QFETCH(int, codePage);
@@ -181,7 +181,7 @@ void tst_ZTStrings::rootAttributes() {
     QCOMPARE(LanguageRightToLeft(), rightToLeft);
 }
 
-void tst_ZTStrings::texts() {
+void TestZTStrings::texts() {
     loadBase();
     writeLanguage(QStringLiteral("Texts"),
                   languageXml("name=\"Texts\"", "<String name=\"cSbtnOK\">&amp;OK</String>\n"
@@ -216,7 +216,7 @@ void tst_ZTStrings::texts() {
     QCOMPARE(current->Texts.size(), 8);
 }
 
-void tst_ZTStrings::failedLoadKeepsLanguage_data() {
+void TestZTStrings::failedLoadKeepsLanguage_data() {
     QTest::addColumn<QString>("fileName"); // the file written, "" for none
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<QString>("name"); // the name asked for
@@ -245,7 +245,7 @@ void tst_ZTStrings::failedLoadKeepsLanguage_data() {
     QTest::newRow("folder named like a language") << "Dir.xml/" << QByteArray() << "Dir";
 }
 
-void tst_ZTStrings::failedLoadKeepsLanguage() {
+void TestZTStrings::failedLoadKeepsLanguage() {
     QFETCH(QString, fileName);
     QFETCH(QByteArray, content);
     QFETCH(QString, name);
@@ -270,7 +270,7 @@ void tst_ZTStrings::failedLoadKeepsLanguage() {
              QStringLiteral("Base language"));
 }
 
-void tst_ZTStrings::languagesList() {
+void TestZTStrings::languagesList() {
     writeLanguage(QStringLiteral("Zulu"), languageXml("name=\"zulu\"", ""));
     writeLanguage(
         QStringLiteral("Alpha"),
@@ -313,7 +313,7 @@ void tst_ZTStrings::languagesList() {
              (QStringList{"Alpha", "Broken", "English", "English", "Wide", "Zulu", "noname", "readme"}));
 }
 
-void tst_ZTStrings::languagesListNumbers() {
+void TestZTStrings::languagesListNumbers() {
     // The first file's numbers that do not parse stay 0; nothing is loaded.
     writeLanguage(QStringLiteral("Odd"), languageXml("CodePage=\"x\" LocaleID=\"y\" Charset=\"z\"", ""));
     const TLanguagesListEx2 list = GetLanguagesList(m_langDir);
@@ -325,7 +325,7 @@ void tst_ZTStrings::languagesListNumbers() {
     QCOMPARE(CurrentLanguageName(), QString());
 }
 
-void tst_ZTStrings::emptyLanguageFolder() {
+void TestZTStrings::emptyLanguageFolder() {
     QVERIFY(GetLanguagesList(m_langDir).isEmpty());
     QVERIFY(ListLanguageNames(m_langDir).isEmpty());
     QVERIFY(GetLanguagesList(m_dir->filePath(QStringLiteral("missing/"))).isEmpty());
@@ -333,7 +333,7 @@ void tst_ZTStrings::emptyLanguageFolder() {
 
 // Workers look texts up while the user-interface thread switches languages; every lookup must
 // see one whole language.
-void tst_ZTStrings::lookupsWhileSwitching() {
+void TestZTStrings::lookupsWhileSwitching() {
     writeLanguage(QStringLiteral("French"), languageXml("name=\"Fran\xc3\xa7"
                                                         "ais\" LocaleID=\"1036\"",
                                                         "<String name=\"cS_AU\">Or</String>"));
@@ -371,5 +371,5 @@ void tst_ZTStrings::lookupsWhileSwitching() {
     QCOMPARE(bad.load(), 0);
 }
 
-QTEST_MAIN(tst_ZTStrings)
+QTEST_MAIN(TestZTStrings)
 #include "tst_ZTStrings.moc"

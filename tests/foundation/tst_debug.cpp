@@ -43,7 +43,7 @@ QString textOf(const QString& line) {
 
 } // namespace
 
-class tst_debug : public QObject {
+class TestDebug : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -66,7 +66,7 @@ private:
     std::unique_ptr<QMainWindow> m_mainWindow;
 };
 
-void tst_debug::init() {
+void TestDebug::init() {
     DebugMode = false;
     m_mainWindow = std::make_unique<QMainWindow>();
     m_mainWindow->setGeometry(120, 80, 640, 400);
@@ -74,7 +74,7 @@ void tst_debug::init() {
     SetDebugMainWindow(m_mainWindow.get());
 }
 
-void tst_debug::cleanup() {
+void TestDebug::cleanup() {
     DebugMode = false;
     SetDebugMainWindow(nullptr);
     m_mainWindow.reset();
@@ -82,7 +82,7 @@ void tst_debug::cleanup() {
     QCOMPARE(DebugForm(), nullptr);
 }
 
-void tst_debug::nothingWhileDebugModeOff() {
+void TestDebug::nothingWhileDebugModeOff() {
     TLineCounter counter;
     qApp->installEventFilter(&counter);
     DebugLog(QStringLiteral("from the user-interface thread"));
@@ -101,7 +101,7 @@ void tst_debug::nothingWhileDebugModeOff() {
     QVERIFY(!m_mainWindow->findChild<TDebugForm*>());
 }
 
-void tst_debug::nothingWithoutMainWindow() {
+void TestDebug::nothingWithoutMainWindow() {
     SetDebugMainWindow(nullptr);
     DebugMode = true;
     TLineCounter counter;
@@ -116,7 +116,7 @@ void tst_debug::nothingWithoutMainWindow() {
     QCOMPARE(ShowDebugWindow(), nullptr);
 }
 
-void tst_debug::lineFormat() {
+void TestDebug::lineFormat() {
     DebugMode = true;
     const QLocale locale;
     const QString before = locale.toString(QDateTime::currentDateTime(), QLocale::ShortFormat);
@@ -136,7 +136,7 @@ void tst_debug::lineFormat() {
     QVERIFY2(match.captured(1) == before || match.captured(1) == after, qPrintable(match.captured(1)));
 }
 
-void tst_debug::formattedLine() {
+void TestDebug::formattedLine() {
     DebugMode = true;
     DebugLogFmt(QStringLiteral("%s holds %d items, 100%% sure"), {QStringLiteral("Box \"A\""), 12});
     DebugLogFmt(QStringLiteral("MessageDlgZT(\"%s\", \"%s\")"), {QStringLiteral("Msg"), QString()});
@@ -147,7 +147,7 @@ void tst_debug::formattedLine() {
     QCOMPARE(textOf(lines[1]), QStringLiteral("MessageDlgZT(\"Msg\", \"\")"));
 }
 
-void tst_debug::formLayout() {
+void TestDebug::formLayout() {
     TDebugForm form(m_mainWindow.get());
     QCOMPARE(form.windowTitle(), QStringLiteral("Debug Window"));
     QVERIFY(form.isWindow());
@@ -166,7 +166,7 @@ void tst_debug::formLayout() {
     QCOMPARE(form.memDebug->geometry(), form.rect());
 }
 
-void tst_debug::dockedUnderMainWindow() {
+void TestDebug::dockedUnderMainWindow() {
     DebugMode = true;
     DebugLog(QStringLiteral("first"));
     TDebugForm* form = DebugForm();
@@ -189,7 +189,7 @@ void tst_debug::dockedUnderMainWindow() {
     QCOMPARE(form->minimumSize(), form->maximumSize());
 }
 
-void tst_debug::workerLineCreatesWindowOnUserInterfaceThread() {
+void TestDebug::workerLineCreatesWindowOnUserInterfaceThread() {
     DebugMode = true;
     std::thread worker([] { DebugLog(QStringLiteral("from a worker")); });
     worker.join();
@@ -202,7 +202,7 @@ void tst_debug::workerLineCreatesWindowOnUserInterfaceThread() {
     QCOMPARE(textOf(memoLines()[0]), QStringLiteral("from a worker"));
 }
 
-void tst_debug::linesKeepTheirOrder() {
+void TestDebug::linesKeepTheirOrder() {
     DebugMode = true;
     constexpr int kLines = 200;
     DebugLog(QStringLiteral("start"));
@@ -233,7 +233,7 @@ void tst_debug::linesKeepTheirOrder() {
     QCOMPARE(nextB, kLines);
 }
 
-void tst_debug::ctrlLClears_data() {
+void TestDebug::ctrlLClears_data() {
     QTest::addColumn<int>("key");
     QTest::addColumn<int>("modifiers");
     QTest::addColumn<bool>("cleared");
@@ -246,7 +246,7 @@ void tst_debug::ctrlLClears_data() {
     QTest::newRow("Ctrl+K") << int(Qt::Key_K) << int(Qt::ControlModifier) << false;
 }
 
-void tst_debug::ctrlLClears() {
+void TestDebug::ctrlLClears() {
     QFETCH(int, key);
     QFETCH(int, modifiers);
     QFETCH(bool, cleared);
@@ -267,7 +267,7 @@ void tst_debug::ctrlLClears() {
 }
 
 // Lines go on into a window the user closed; only the main window shows it again.
-void tst_debug::closedWindowStaysClosed() {
+void TestDebug::closedWindowStaysClosed() {
     DebugMode = true;
     TDebugForm* form = ShowDebugWindow();
     QVERIFY(form);
@@ -287,7 +287,7 @@ void tst_debug::closedWindowStaysClosed() {
 }
 
 // The window goes with its owner; lines logged after that are dropped.
-void tst_debug::freedWithMainWindow() {
+void TestDebug::freedWithMainWindow() {
     DebugMode = true;
     DebugLog(QStringLiteral("one"));
     QVERIFY(DebugForm());
@@ -304,5 +304,5 @@ void tst_debug::freedWithMainWindow() {
     QCOMPARE(DebugForm(), nullptr);
 }
 
-QTEST_MAIN(tst_debug)
+QTEST_MAIN(TestDebug)
 #include "tst_debug.moc"

@@ -56,7 +56,7 @@ const QByteArray kFullLanguage = "<String name=\"SMsgDlgWarning\">Achtung</Strin
 
 } // namespace
 
-class tst_dialogs : public QObject {
+class TestDialogs : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -89,11 +89,11 @@ private:
     QTemporaryDir* m_dir = nullptr;
 };
 
-void tst_dialogs::initTestCase() {
+void TestDialogs::initTestCase() {
     QApplication::setApplicationDisplayName(QStringLiteral("Ledgerwick Test"));
 }
 
-void tst_dialogs::init() {
+void TestDialogs::init() {
     m_dir = new QTemporaryDir;
     QVERIFY(m_dir->isValid());
     SetLangFolderOverride(ForceFolder(m_dir->filePath(QStringLiteral("Lang"))));
@@ -101,7 +101,7 @@ void tst_dialogs::init() {
     QVERIFY(LoadLanguageFromResource(QStringLiteral("ENGLISHLANG"), QStringLiteral("English")));
 }
 
-void tst_dialogs::cleanup() {
+void TestDialogs::cleanup() {
     SetMessageDlgHook({});
     FreeLanguageObject();
     SetLangFolderOverride({});
@@ -112,7 +112,7 @@ void tst_dialogs::cleanup() {
         QVERIFY2(!qobject_cast<const QDialog*>(widget), "a message dialog was left behind");
 }
 
-void tst_dialogs::loadLanguage(const QByteArray& rootAttributes, const QByteArray& body) {
+void TestDialogs::loadLanguage(const QByteArray& rootAttributes, const QByteArray& body) {
     QFile file(LangFolder() + QStringLiteral("Test.xml"));
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(languageXml(rootAttributes, body));
@@ -120,7 +120,7 @@ void tst_dialogs::loadLanguage(const QByteArray& rootAttributes, const QByteArra
     QVERIFY(LoadLanguage(QStringLiteral("Test")));
 }
 
-void tst_dialogs::builtInEnglish_data() {
+void TestDialogs::builtInEnglish_data() {
     QTest::addColumn<int>("kind");
     QTest::addColumn<QList<int>>("buttons");
     QTest::addColumn<QString>("caption");
@@ -144,7 +144,7 @@ void tst_dialogs::builtInEnglish_data() {
 }
 
 // The second form with the built-in English: platform captions, the language's OK and Cancel.
-void tst_dialogs::builtInEnglish() {
+void TestDialogs::builtInEnglish() {
     QFETCH(int, kind);
     QFETCH(QList<int>, buttons);
     QFETCH(QString, caption);
@@ -165,7 +165,7 @@ void tst_dialogs::builtInEnglish() {
     QCOMPARE(seen.Direction, Qt::LeftToRight);
 }
 
-void tst_dialogs::platformTextsWithoutLanguage() {
+void TestDialogs::platformTextsWithoutLanguage() {
     FreeLanguageObject();
     TMessageDlgAnswerer answerer;
     MessageDlgZT(QStringLiteral("Text"), mtWarning, {mbOK, mbCancel}, mbOK);
@@ -173,7 +173,7 @@ void tst_dialogs::platformTextsWithoutLanguage() {
     QCOMPARE(answerer.Last().ButtonTexts, (QStringList{"OK", "Cancel"}));
 }
 
-void tst_dialogs::languageTexts_data() {
+void TestDialogs::languageTexts_data() {
     QTest::addColumn<int>("kind");
     QTest::addColumn<bool>("secondForm");
     QTest::addColumn<QString>("givenCaption");
@@ -191,7 +191,7 @@ void tst_dialogs::languageTexts_data() {
                                             << "Ledgerwick Test";
 }
 
-void tst_dialogs::languageTexts() {
+void TestDialogs::languageTexts() {
     QFETCH(int, kind);
     QFETCH(bool, secondForm);
     QFETCH(QString, givenCaption);
@@ -211,7 +211,7 @@ void tst_dialogs::languageTexts() {
                           "&Alle", "A&lle nein", "Alle j&a", "&Hilfe", QStringLiteral("&Schließen")}));
 }
 
-void tst_dialogs::emptyLanguageTextKeepsPlatformText() {
+void TestDialogs::emptyLanguageTextKeepsPlatformText() {
     loadLanguage({}, "<String name=\"cSbtnYes\"></String><String name=\"SMsgDlgConfirm\"></String>"
                      "<String name=\"cSbtnNo\">&amp;Nein</String>");
     TMessageDlgAnswerer answerer(TMessageDlgAnswerer::PressButton(QStringLiteral("No")));
@@ -220,7 +220,7 @@ void tst_dialogs::emptyLanguageTextKeepsPlatformText() {
     QCOMPARE(answerer.Last().ButtonTexts, (QStringList{"&Yes", "&Nein"}));
 }
 
-void tst_dialogs::results_data() {
+void TestDialogs::results_data() {
     QTest::addColumn<QString>("button");
     QTest::addColumn<int>("result");
 
@@ -238,7 +238,7 @@ void tst_dialogs::results_data() {
     QTest::newRow("Close") << "Close" << 8;
 }
 
-void tst_dialogs::results() {
+void TestDialogs::results() {
     QFETCH(QString, button);
     QFETCH(int, result);
 
@@ -247,7 +247,7 @@ void tst_dialogs::results() {
     QCOMPARE(answerer.Seen().size(), 1);
 }
 
-void tst_dialogs::escapeAndCloseGiveCancel_data() {
+void TestDialogs::escapeAndCloseGiveCancel_data() {
     QTest::addColumn<bool>("escape");
     QTest::addColumn<QList<int>>("buttons");
 
@@ -258,7 +258,7 @@ void tst_dialogs::escapeAndCloseGiveCancel_data() {
     QTest::newRow("close box, retry and abort") << false << QList<int>{mbAbort, mbRetry};
 }
 
-void tst_dialogs::escapeAndCloseGiveCancel() {
+void TestDialogs::escapeAndCloseGiveCancel() {
     QFETCH(bool, escape);
     QFETCH(QList<int>, buttons);
 
@@ -269,7 +269,7 @@ void tst_dialogs::escapeAndCloseGiveCancel() {
         mrCancel);
 }
 
-void tst_dialogs::defaultButton_data() {
+void TestDialogs::defaultButton_data() {
     QTest::addColumn<QList<int>>("buttons");
     QTest::addColumn<int>("defaultButton");
     QTest::addColumn<QString>("name");
@@ -285,7 +285,7 @@ void tst_dialogs::defaultButton_data() {
 }
 
 // Enter presses the default button, whatever its place.
-void tst_dialogs::defaultButton() {
+void TestDialogs::defaultButton() {
     QFETCH(QList<int>, buttons);
     QFETCH(int, defaultButton);
     QFETCH(QString, name);
@@ -301,7 +301,7 @@ void tst_dialogs::defaultButton() {
     QCOMPARE(answerer.Last().DefaultButton, name);
 }
 
-void tst_dialogs::messageIsPlainText() {
+void TestDialogs::messageIsPlainText() {
     TMessageDlgAnswerer answerer;
     const QString text = QStringLiteral("<b>not bold</b> & <a href=\"x\">no link</a>\nsecond line");
     MessageDlgZT(text, mtInformation, {mbOK}, mbOK);
@@ -309,7 +309,7 @@ void tst_dialogs::messageIsPlainText() {
     QCOMPARE(answerer.Last().TextFormat, Qt::PlainText);
 }
 
-void tst_dialogs::centredOnWindow_data() {
+void TestDialogs::centredOnWindow_data() {
     QTest::addColumn<QRect>("window");
     QTest::addColumn<QSize>("dialog");
     QTest::addColumn<QPoint>("expected");
@@ -325,14 +325,14 @@ void tst_dialogs::centredOnWindow_data() {
     QTest::newRow("odd positive difference") << QRect(-7, 5, 20, 20) << QSize(11, 11) << QPoint(-3, 9);
 }
 
-void tst_dialogs::centredOnWindow() {
+void TestDialogs::centredOnWindow() {
     QFETCH(QRect, window);
     QFETCH(QSize, dialog);
     QFETCH(QPoint, expected);
     QCOMPARE(CenteredOnWindow(window, dialog), expected);
 }
 
-void tst_dialogs::centredOnActiveWindow() {
+void TestDialogs::centredOnActiveWindow() {
     QWidget window;
     window.setGeometry(37, 51, 701, 433);
     window.show();
@@ -346,7 +346,7 @@ void tst_dialogs::centredOnActiveWindow() {
     QCOMPARE(seen.Position, CenteredOnWindow(window.frameGeometry(), seen.OuterSize));
 }
 
-void tst_dialogs::rightToLeftMirrorsIcon() {
+void TestDialogs::rightToLeftMirrorsIcon() {
     TMessageDlgAnswerer answerer;
     const QString text = QStringLiteral("Delete the selected items?");
     MessageDlgZT(text, mtConfirmation, {mbOK}, mbOK);
@@ -372,7 +372,7 @@ void tst_dialogs::rightToLeftMirrorsIcon() {
     QVERIFY(!answerer.Last().HasIcon);
 }
 
-void tst_dialogs::logsEachMessage() {
+void TestDialogs::logsEachMessage() {
     QMainWindow mainWindow;
     SetDebugMainWindow(&mainWindow);
     DebugMode = true;
@@ -390,7 +390,7 @@ void tst_dialogs::logsEachMessage() {
 }
 
 // The real modal run: the dialog is shown modally and ends with the button pressed in it.
-void tst_dialogs::modalWithoutHook() {
+void TestDialogs::modalWithoutHook() {
     bool seenModal = false;
     QTimer::singleShot(0, this, [&seenModal] {
         for (QWidget* widget : QApplication::topLevelWidgets()) {
@@ -408,5 +408,5 @@ void tst_dialogs::modalWithoutHook() {
     QVERIFY(seenModal);
 }
 
-QTEST_MAIN(tst_dialogs)
+QTEST_MAIN(TestDialogs)
 #include "tst_dialogs.moc"

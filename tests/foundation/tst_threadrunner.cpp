@@ -208,7 +208,7 @@ protected:
 
 } // namespace
 
-class TstThreadRunner : public QObject {
+class TestThreadRunner : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -231,7 +231,7 @@ private Q_SLOTS:
     void pumpHoldsBackQuit();
 };
 
-void TstThreadRunner::runsInOrderWithinTheLimit_data() {
+void TestThreadRunner::runsInOrderWithinTheLimit_data() {
     QTest::addColumn<int>("maxThreads");
     QTest::addColumn<int>("workers");
     QTest::newRow("limit 1, three workers") << 1 << 3;
@@ -240,7 +240,7 @@ void TstThreadRunner::runsInOrderWithinTheLimit_data() {
     QTest::newRow("negative limit counts as 1") << -4 << 2;
 }
 
-void TstThreadRunner::runsInOrderWithinTheLimit() {
+void TestThreadRunner::runsInOrderWithinTheLimit() {
     QFETCH(int, maxThreads);
     QFETCH(int, workers);
     TProbe probe;
@@ -268,7 +268,7 @@ void TstThreadRunner::runsInOrderWithinTheLimit() {
     probe.Gone.acquire(workers);
 }
 
-void TstThreadRunner::neverMoreThanTheLimitAtOnce() {
+void TestThreadRunner::neverMoreThanTheLimitAtOnce() {
     constexpr int Limit = 5;
     constexpr int Workers = 12;
     TProbe probe;
@@ -302,7 +302,7 @@ void TstThreadRunner::neverMoreThanTheLimitAtOnce() {
     probe.Gone.acquire(Workers);
 }
 
-void TstThreadRunner::runWhileRunningOnlyQueues() {
+void TestThreadRunner::runWhileRunningOnlyQueues() {
     TProbe probe;
     TThreadRunner runner;
     TRunnerLog log;
@@ -328,7 +328,7 @@ void TstThreadRunner::runWhileRunningOnlyQueues() {
     probe.Gone.acquire(2);
 }
 
-void TstThreadRunner::terminateAllSkipsWaitingWork() {
+void TestThreadRunner::terminateAllSkipsWaitingWork() {
     TProbe probe;
     TThreadRunner runner;
     TRunnerLog log;
@@ -355,7 +355,7 @@ void TstThreadRunner::terminateAllSkipsWaitingWork() {
     probe.Gone.acquire(3);
 }
 
-void TstThreadRunner::endHandlerSeesTheEndingThread() {
+void TestThreadRunner::endHandlerSeesTheEndingThread() {
     TProbe probe;
     TThreadRunner runner;
     struct TSeen {
@@ -386,7 +386,7 @@ void TstThreadRunner::endHandlerSeesTheEndingThread() {
     probe.Gone.acquire(3);
 }
 
-void TstThreadRunner::waitForAllReturnsWhenNothingRuns() {
+void TestThreadRunner::waitForAllReturnsWhenNothingRuns() {
     TProbe probe;
     TThreadRunner runner;
     runner.WaitForAll();
@@ -403,7 +403,7 @@ void TstThreadRunner::waitForAllReturnsWhenNothingRuns() {
     probe.Gone.acquire(2);
 }
 
-void TstThreadRunner::refusesListedAndStartedThreads() {
+void TestThreadRunner::refusesListedAndStartedThreads() {
     TProbe probe;
     TThreadRunner runner;
     int ownHandlers = 0;
@@ -429,7 +429,7 @@ void TstThreadRunner::refusesListedAndStartedThreads() {
     probe.Gone.acquire(2);
 }
 
-void TstThreadRunner::destroyedRunnerFreesUnstartedThreads() {
+void TestThreadRunner::destroyedRunnerFreesUnstartedThreads() {
     TProbe probe;
     auto runner = std::make_unique<TThreadRunner>();
     AddWorkers(*runner, probe, 3, false);
@@ -451,7 +451,7 @@ void TstThreadRunner::destroyedRunnerFreesUnstartedThreads() {
     probe.Gone.acquire(4);
 }
 
-void TstThreadRunner::destroyedRunnerStopsRunningThreads() {
+void TestThreadRunner::destroyedRunnerStopsRunningThreads() {
     TProbe probe;
     auto runner = std::make_unique<TThreadRunner>();
     TRunnerLog log;
@@ -473,13 +473,13 @@ void TstThreadRunner::destroyedRunnerStopsRunningThreads() {
     probe.Gone.acquire(3);
 }
 
-void TstThreadRunner::runnerDestroyedByItsOwnHandler_data() {
+void TestThreadRunner::runnerDestroyedByItsOwnHandler_data() {
     QTest::addColumn<bool>("fromAllDone");
     QTest::newRow("from a thread's end handler") << false;
     QTest::newRow("from OnAllDone") << true;
 }
 
-void TstThreadRunner::runnerDestroyedByItsOwnHandler() {
+void TestThreadRunner::runnerDestroyedByItsOwnHandler() {
     QFETCH(bool, fromAllDone);
     TProbe probe;
     auto runner = std::make_unique<TThreadRunner>();
@@ -498,13 +498,13 @@ void TstThreadRunner::runnerDestroyedByItsOwnHandler() {
     probe.Gone.acquire(3);
 }
 
-void TstThreadRunner::windowGetsResultsOnlyWhileAlive_data() {
+void TestThreadRunner::windowGetsResultsOnlyWhileAlive_data() {
     QTest::addColumn<bool>("destroyWindow");
     QTest::newRow("window kept") << false;
     QTest::newRow("window destroyed while the worker ends") << true;
 }
 
-void TstThreadRunner::windowGetsResultsOnlyWhileAlive() {
+void TestThreadRunner::windowGetsResultsOnlyWhileAlive() {
     QFETCH(bool, destroyWindow);
     TProbe probe;
     std::atomic<int> freed{0};
@@ -529,7 +529,7 @@ void TstThreadRunner::windowGetsResultsOnlyWhileAlive() {
     QCOMPARE(freed.load(), 1);
 }
 
-void TstThreadRunner::handOverRunsOnUiThreadAndWorkerWaits() {
+void TestThreadRunner::handOverRunsOnUiThreadAndWorkerWaits() {
     THandOverWorker worker;
     worker.Start();
     worker.WaitFor();
@@ -539,7 +539,7 @@ void TstThreadRunner::handOverRunsOnUiThreadAndWorkerWaits() {
     QVERIFY(worker.Finished());
 }
 
-void TstThreadRunner::pumpHoldsBackWindowClose() {
+void TestThreadRunner::pumpHoldsBackWindowClose() {
     TCloseCounter window;
     window.show();
     QVERIFY(window.windowHandle());
@@ -562,7 +562,7 @@ void TstThreadRunner::pumpHoldsBackWindowClose() {
     QVERIFY(!window.isVisible());
 }
 
-void TstThreadRunner::pumpHoldsBackQuit() {
+void TestThreadRunner::pumpHoldsBackQuit() {
     QWidget window;
     window.show();
     int quitsSeen = 0;
@@ -602,5 +602,5 @@ void TstThreadRunner::pumpHoldsBackQuit() {
     QCOMPARE(quitsSeen, 1);
 }
 
-QTEST_MAIN(TstThreadRunner)
+QTEST_MAIN(TestThreadRunner)
 #include "tst_threadrunner.moc"

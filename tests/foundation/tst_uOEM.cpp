@@ -29,7 +29,7 @@ TOEMInfo full() {
 
 Q_DECLARE_METATYPE(TOEMInfo)
 
-class tst_uOEM : public QObject {
+class TestOEM : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -60,7 +60,7 @@ private:
     QTemporaryDir m_dir;
 };
 
-void tst_uOEM::readsBrandingFiles_data() {
+void TestOEM::readsBrandingFiles_data() {
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<TOEMInfo>("expected");
     QTest::newRow("plain XML") << FullXml << full();
@@ -103,13 +103,13 @@ void tst_uOEM::readsBrandingFiles_data() {
         << TestSupport::EncodeFrame(FullXml, tetTwoFish, false, "0123456789ABCDEF") << TOEMInfo{};
 }
 
-void tst_uOEM::readsBrandingFiles() {
+void TestOEM::readsBrandingFiles() {
     QFETCH(QByteArray, content);
     QFETCH(TOEMInfo, expected);
     compare(ReadOEMInfo(write(content)), expected);
 }
 
-void tst_uOEM::missingFile() {
+void TestOEM::missingFile() {
     const QString path = m_dir.filePath(QStringLiteral("absent/reg.enc"));
     try {
         ReadOEMInfo(path);
@@ -119,7 +119,7 @@ void tst_uOEM::missingFile() {
     }
 }
 
-void tst_uOEM::directoryIsNoFile() {
+void TestOEM::directoryIsNoFile() {
     try {
         ReadOEMInfo(m_dir.path());
         QFAIL("no error raised");
@@ -129,7 +129,7 @@ void tst_uOEM::directoryIsNoFile() {
     }
 }
 
-void tst_uOEM::frameErrorsReachTheCaller() {
+void TestOEM::frameErrorsReachTheCaller() {
     QVERIFY_THROWS_EXCEPTION(EEncryptionError,
                              ReadOEMInfo(write(QByteArray("BINARYSTREAM\4\0\0\0<OEM/>", 22))));
     QVERIFY_THROWS_EXCEPTION(EEncryptionError,
@@ -139,7 +139,7 @@ void tst_uOEM::frameErrorsReachTheCaller() {
 }
 
 // The build writes bin/reg.enc from resources/branding.xml with its own branding key.
-void tst_uOEM::buildsBrandingFile() {
+void TestOEM::buildsBrandingFile() {
     const QString path = TestSupport::BinaryDir() + QStringLiteral("/bin/reg.enc");
     QFile file(path);
     QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(path));
@@ -155,5 +155,5 @@ void tst_uOEM::buildsBrandingFile() {
     compare(fromBuild, fromSource);
 }
 
-QTEST_GUILESS_MAIN(tst_uOEM)
+QTEST_GUILESS_MAIN(TestOEM)
 #include "tst_uOEM.moc"

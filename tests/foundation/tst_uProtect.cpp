@@ -27,7 +27,7 @@ QString withSealedBytes(const QByteArray& sealed) {
 
 } // namespace
 
-class tst_uProtect : public QObject {
+class TestProtect : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -52,7 +52,7 @@ private:
     QString m_keyFile;
 };
 
-void tst_uProtect::roundTrip_data() {
+void TestProtect::roundTrip_data() {
     QTest::addColumn<QString>("plain");
     QTest::newRow("ascii") << QStringLiteral("proxy-secret");
     QTest::newRow("one character") << QStringLiteral("x");
@@ -61,7 +61,7 @@ void tst_uProtect::roundTrip_data() {
     QTest::newRow("looks like a prefix") << QStringLiteral("lwp1:abc");
 }
 
-void tst_uProtect::roundTrip() {
+void TestProtect::roundTrip() {
     QFETCH(QString, plain);
     const std::optional<QString> stored = ProtectText(plain, m_keyFile);
     QVERIFY(stored);
@@ -74,7 +74,7 @@ void tst_uProtect::roundTrip() {
     QVERIFY(wasProtected);
 }
 
-void tst_uProtect::newNonceEachTime() {
+void TestProtect::newNonceEachTime() {
     const QString plain = QStringLiteral("same every time");
     const QString first = ProtectText(plain, m_keyFile).value();
     const QString second = ProtectText(plain, m_keyFile).value();
@@ -88,7 +88,7 @@ void tst_uProtect::newNonceEachTime() {
 }
 
 // A password stored in clear by an earlier version is still read.
-void tst_uProtect::plainValueIsTakenAsItIs() {
+void TestProtect::plainValueIsTakenAsItIs() {
     bool wasProtected = true;
     QCOMPARE(UnprotectText(QStringLiteral("clear-password"), m_keyFile, &wasProtected),
              QStringLiteral("clear-password"));
@@ -98,7 +98,7 @@ void tst_uProtect::plainValueIsTakenAsItIs() {
     QVERIFY(!QFile::exists(m_keyFile)); // reading never makes a key
 }
 
-void tst_uProtect::damagedValuesGiveEmptyText_data() {
+void TestProtect::damagedValuesGiveEmptyText_data() {
     QTest::addColumn<int>("flipAt"); // byte of nonce | ciphertext | tag to change, or -1
     QTest::addColumn<QString>("replacement");
     QTest::newRow("nonce changed") << 0 << QString();
@@ -109,7 +109,7 @@ void tst_uProtect::damagedValuesGiveEmptyText_data() {
     QTest::newRow("prefix only") << -1 << QStringLiteral("lwp1:");
 }
 
-void tst_uProtect::damagedValuesGiveEmptyText() {
+void TestProtect::damagedValuesGiveEmptyText() {
     QFETCH(int, flipAt);
     QFETCH(QString, replacement);
     QString stored = ProtectText(QStringLiteral("hunter2hunter2"), m_keyFile).value();
@@ -126,7 +126,7 @@ void tst_uProtect::damagedValuesGiveEmptyText() {
     QVERIFY(wasProtected);
 }
 
-void tst_uProtect::keyFileIsTheUsersAlone() {
+void TestProtect::keyFileIsTheUsersAlone() {
     const QString stored = ProtectText(QStringLiteral("secret"), m_keyFile).value();
     QCOMPARE(modeOf(m_keyFile), mode_t(0600));
     QCOMPARE(QFileInfo(m_keyFile).size(), 32);
@@ -141,14 +141,14 @@ void tst_uProtect::keyFileIsTheUsersAlone() {
     QCOMPARE(UnprotectText(stored, m_dir->filePath(QStringLiteral("missing.key"))), QString());
 }
 
-void tst_uProtect::looseKeyFileIsTightened() {
+void TestProtect::looseKeyFileIsTightened() {
     const QString stored = ProtectText(QStringLiteral("secret"), m_keyFile).value();
     QVERIFY(::chmod(QFile::encodeName(m_keyFile).constData(), 0644) == 0);
     QCOMPARE(UnprotectText(stored, m_keyFile), QStringLiteral("secret"));
     QCOMPARE(modeOf(m_keyFile), mode_t(0600));
 }
 
-void tst_uProtect::unusableKeyFiles() {
+void TestProtect::unusableKeyFiles() {
     // A key file of the wrong size is not used, and not replaced.
     const QString shortKey = m_dir->filePath(QStringLiteral("short.key"));
     {
@@ -170,7 +170,7 @@ void tst_uProtect::unusableKeyFiles() {
 }
 
 // Two writers that find no key at the same time must end up with one key between them.
-void tst_uProtect::keyMadeOnceWhenWritersRace() {
+void TestProtect::keyMadeOnceWhenWritersRace() {
     constexpr int Writers = 8;
     std::vector<std::optional<QString>> stored(Writers);
     std::vector<std::thread> threads;
@@ -185,5 +185,5 @@ void tst_uProtect::keyMadeOnceWhenWritersRace() {
     }
 }
 
-QTEST_GUILESS_MAIN(tst_uProtect)
+QTEST_GUILESS_MAIN(TestProtect)
 #include "tst_uProtect.moc"

@@ -14,7 +14,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-class tst_mainopen : public QObject {
+class TestMainOpen : public QObject {
     Q_OBJECT
 
 private:
@@ -105,7 +105,7 @@ private Q_SLOTS:
 
 int main(int argc, char** argv) {
     TLGWApplication app(argc, argv);
-    tst_mainopen test;
+    TestMainOpen test;
     return QTest::qExec(&test, argc, argv);
 }
 

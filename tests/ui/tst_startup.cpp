@@ -95,7 +95,7 @@ protected:
 
 } // namespace
 
-class tst_startup : public QObject {
+class TestStartup : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void endedBySigtermWritesEveryDefault();
@@ -109,7 +109,7 @@ private Q_SLOTS:
     void sigtermEndsTheRunningLoopWithoutClosingWindows();
 };
 
-void tst_startup::endedBySigtermWritesEveryDefault() {
+void TestStartup::endedBySigtermWritesEveryDefault() {
     QTemporaryDir home;
     const RunResult r = runUntilTerminated(programPath(), home.path());
     QCOMPARE(r.status, QProcess::NormalExit);
@@ -137,7 +137,7 @@ void tst_startup::endedBySigtermWritesEveryDefault() {
     TRegistry::SetUserRootFolder(QString());
 }
 
-void tst_startup::startupErrorsEndTheProgram_data() {
+void TestStartup::startupErrorsEndTheProgram_data() {
     QTest::addColumn<QByteArray>("regEnc");
     QTest::addColumn<QString>("message");
     QTest::newRow("no branding file") << QByteArray() << "Cannot open file \"%1/reg.enc\".";
@@ -147,7 +147,7 @@ void tst_startup::startupErrorsEndTheProgram_data() {
         << QByteArray("BINARYSTREAM\x02\0\0\0\x07\0\0\0xyz", 23) << "OK, who forgot to create the cipher?";
 }
 
-void tst_startup::startupErrorsEndTheProgram() {
+void TestStartup::startupErrorsEndTheProgram() {
     QFETCH(QByteArray, regEnc);
     QFETCH(QString, message);
     QTemporaryDir programDir, home;
@@ -161,7 +161,7 @@ void tst_startup::startupErrorsEndTheProgram() {
     QCOMPARE(TestSupport::FolderEntries(home.path()), QStringList());
 }
 
-void tst_startup::wrongKindInTheStoreEndsTheProgramAndWritesNothing() {
+void TestStartup::wrongKindInTheStoreEndsTheProgramAndWritesNothing() {
     QTemporaryDir home;
     const TOEMInfo oem = ReadOEMInfo(TestSupport::BinaryDir() + QStringLiteral("/bin/reg.enc"));
     const QString key = QStringLiteral("Software\\") + oem.Company + QLatin1Char('\\') + oem.Product;
@@ -177,7 +177,7 @@ void tst_startup::wrongKindInTheStoreEndsTheProgramAndWritesNothing() {
     QCOMPARE(TestSupport::FolderSnapshot(home.path()), before);
 }
 
-void tst_startup::splashShowsBrandingAndVersion() {
+void TestStartup::splashShowsBrandingAndVersion() {
     OEMInfo.Company = QStringLiteral("Acme Metals");
     OEMInfo.Product = QStringLiteral("Vault Keeper");
     TSplashForm splash;
@@ -194,7 +194,7 @@ void tst_startup::splashShowsBrandingAndVersion() {
     OEMInfo = TOEMInfo{};
 }
 
-void tst_startup::splashStatusOnlyWhileVisible() {
+void TestStartup::splashStatusOnlyWhileVisible() {
     SplashStatus(QStringLiteral("nobody listens")); // no splash window: nothing happens
     SplashForm = new TSplashForm();
     SplashStatus(QStringLiteral("hidden"));
@@ -207,7 +207,7 @@ void tst_startup::splashStatusOnlyWhileVisible() {
     SplashStatus(QStringLiteral("after it is gone"));
 }
 
-void tst_startup::mainWindowFreesSplashAfterFirstShow() {
+void TestStartup::mainWindowFreesSplashAfterFirstShow() {
     MainFormMaximized = true;
     SplashForm = new TSplashForm();
     SplashForm->show();
@@ -222,7 +222,7 @@ void tst_startup::mainWindowFreesSplashAfterFirstShow() {
     QVERIFY(SplashForm.isNull());
 }
 
-void tst_startup::errorInAHandlerIsShownAndTheProgramGoesOn() {
+void TestStartup::errorInAHandlerIsShownAndTheProgramGoesOn() {
     QStringList shown;
     SetErrorMessageHandler([&shown](const QString& text) { shown << text; });
     TThrowingObject target;
@@ -236,7 +236,7 @@ void tst_startup::errorInAHandlerIsShownAndTheProgramGoesOn() {
     SetErrorMessageHandler({});
 }
 
-void tst_startup::sigtermEndsTheRunningLoopWithoutClosingWindows() {
+void TestStartup::sigtermEndsTheRunningLoopWithoutClosingWindows() {
     InstallEndSessionHandlers();
     ConnectEndSession();
     TCloseCounter window;
@@ -256,7 +256,7 @@ void tst_startup::sigtermEndsTheRunningLoopWithoutClosingWindows() {
 
 int main(int argc, char** argv) {
     TLGWApplication app(argc, argv);
-    tst_startup test;
+    TestStartup test;
     return QTest::qExec(&test, argc, argv);
 }
 

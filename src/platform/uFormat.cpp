@@ -297,15 +297,17 @@ QString FormatText(const QString& format, const QVariantList& args, const TForma
                 const QVariant& v = nextArg();
                 if (!isIntegral(v))
                     invalidFormat(format);
-                target = v.toInt();
+                target = int(qBound(qlonglong(-MaxFormatWidth), v.toLongLong(), qlonglong(MaxFormatWidth)));
                 ++i;
                 return;
             }
-            int start = i;
-            while (i < n && format.at(i).isDigit())
-                ++i;
-            if (i > start)
-                target = format.mid(start, i - start).toInt();
+            if (i >= n || !format.at(i).isDigit())
+                return;
+            // Counted without overflow however many digits follow.
+            int value = 0;
+            for (; i < n && format.at(i).isDigit(); ++i)
+                value = qMin(value * 10 + format.at(i).digitValue(), MaxFormatWidth);
+            target = value;
         };
         // An explicit argument index ("%1:s") selects the argument for this and what follows.
         {
@@ -313,7 +315,11 @@ QString FormatText(const QString& format, const QVariantList& args, const TForma
             while (j < n && format.at(j).isDigit())
                 ++j;
             if (j > i && j < n && format.at(j) == QLatin1Char(':')) {
-                argIndex = format.mid(i, j - i).toInt();
+                bool ok = false;
+                argIndex = format.mid(i, j - i).toInt(&ok);
+                // An index past any argument list: the directive finds no argument.
+                if (!ok)
+                    argIndex = int(args.size());
                 i = j + 1;
             }
         }
@@ -368,7 +374,7 @@ QString FormatText(const QString& format, const QVariantList& args, const TForma
                 invalidFormat(format);
             const int digits = precision < 1 ? 15 : precision;
             piece = QString::number(v.toDouble(), 'E', digits - 1);
-            // Three exponent digits, as the original writes them.
+            // Always three exponent digits.
             const int ePos = int(piece.indexOf(QLatin1Char('E')));
             if (ePos >= 0) {
                 QString exp = piece.mid(ePos + 2);

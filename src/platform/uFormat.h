@@ -28,9 +28,16 @@ TFormatSettings EnglishUSFormatSettings();
 // "0.00" gives 2.68 as a user would expect.
 QString FormatFloat(const QString& picture, double value, const TFormatSettings& fs = UserFormatSettings());
 
-// printf-like formatting with the original's directives: %s, %d, %u, %x, %f, %e, %g, %n, %m
-// (as %n), %% with optional '-' (left justify), width and precision (also '*'). %f, %n and %e
-// use the format's decimal separator, %n also its thousands separator; %d with a precision pads
-// with zeros. A directive whose argument is missing or of another kind raises EConvertError.
+// Most characters a directive's width or precision asks for. Format texts come from language
+// files, so a number in them must not decide how much is allocated or how long a loop runs; no
+// window shows a piece this long, and a larger number counts as this one.
+inline constexpr int MaxFormatWidth = 1000;
+
+// printf-like formatting with the directives %s, %d, %u, %x, %f, %e, %g, %n, %m (as %n) and %%,
+// each with an optional argument index ("%1:s"), '-' (left justify), width and precision (also
+// '*'). %f, %n and %e use the format's decimal separator, %n also its thousands separator; %d
+// with a precision pads with zeros; %e writes three exponent digits ("1.23E+003"). Width and
+// precision are at most MaxFormatWidth. A directive whose argument is missing or of another kind
+// raises std::invalid_argument.
 QString FormatText(const QString& format, const QVariantList& args,
                    const TFormatSettings& fs = UserFormatSettings());

@@ -3,8 +3,8 @@
 #include <QtTest>
 #include <stdexcept>
 
-// The number pictures and format directives of the original, with both separators.
-class tst_format : public QObject {
+// Number pictures and format directives, with both kinds of separators.
+class TestFormat : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void formatFloat_data();
@@ -12,10 +12,12 @@ private Q_SLOTS:
     void formatText_data();
     void formatText();
     void formatTextErrors();
+    void formatTextWidthsAreBounded_data();
+    void formatTextWidthsAreBounded();
     void userFormatFollowsLocale();
 };
 
-void tst_format::formatFloat_data() {
+void TestFormat::formatFloat_data() {
     QTest::addColumn<QString>("picture");
     QTest::addColumn<double>("value");
     QTest::addColumn<bool>("german");
@@ -40,7 +42,7 @@ void tst_format::formatFloat_data() {
     QTest::newRow("large") << "0" << 1e15 << false << "1000000000000000";
 }
 
-void tst_format::formatFloat() {
+void TestFormat::formatFloat() {
     QFETCH(QString, picture);
     QFETCH(double, value);
     QFETCH(bool, german);
@@ -50,7 +52,7 @@ void tst_format::formatFloat() {
     QCOMPARE(FormatFloat(picture, value, fs), expected);
 }
 
-void tst_format::formatText_data() {
+void TestFormat::formatText_data() {
     QTest::addColumn<QString>("format");
     QTest::addColumn<QVariantList>("args");
     QTest::addColumn<QString>("expected");
@@ -70,25 +72,67 @@ void tst_format::formatText_data() {
     QTest::newRow("%.2s") << "%.2s" << QVariantList{QStringLiteral("abc")} << "ab";
     QTest::newRow("%d negative") << "%d" << QVariantList{-5} << "-5";
     QTest::newRow("%e") << "%.3e" << QVariantList{1234.0} << "1.23E+003";
+    QTest::newRow("%30s") << "%30s|" << QVariantList{QStringLiteral("x")} << QString(29, u' ') + "x|";
+    QTest::newRow("%-*s") << "%-*s|" << QVariantList{4, QStringLiteral("ab")} << "ab  |";
+    QTest::newRow("%.20f") << "%.20f" << QVariantList{0.5} << "0.50000000000000000000";
+    QTest::newRow("%.12d") << "%.12d" << QVariantList{42} << "000000000042";
+    QTest::newRow("%.17e") << "%.17e" << QVariantList{1.0} << "1.0000000000000000E+000";
+    QTest::newRow("wide %s at the bound")
+        << "%1000s" << QVariantList{QStringLiteral("x")} << QString(999, u' ') + "x";
 }
 
-void tst_format::formatText() {
+void TestFormat::formatText() {
     QFETCH(QString, format);
     QFETCH(QVariantList, args);
     QFETCH(QString, expected);
     QCOMPARE(FormatText(format, args, EnglishUSFormatSettings()), expected);
 }
 
-void tst_format::formatTextErrors() {
+void TestFormat::formatTextErrors() {
     // A directive without its argument, or with one of another kind, is a program fault.
     QVERIFY_THROWS_EXCEPTION(std::invalid_argument, FormatText(QStringLiteral("%d"), {}));
     QVERIFY_THROWS_EXCEPTION(std::invalid_argument, FormatText(QStringLiteral("%d"), {QStringLiteral("x")}));
     QVERIFY_THROWS_EXCEPTION(std::invalid_argument, FormatText(QStringLiteral("%s"), {1.5}));
     QVERIFY_THROWS_EXCEPTION(std::invalid_argument, FormatText(QStringLiteral("%q"), {1}));
     QVERIFY_THROWS_EXCEPTION(std::invalid_argument, FormatText(QStringLiteral("50%"), {}));
+    // An index past every argument finds none.
+    QVERIFY_THROWS_EXCEPTION(std::invalid_argument,
+                             FormatText(QStringLiteral("%99999999999999:s"), {QStringLiteral("x")}));
 }
 
-void tst_format::userFormatFollowsLocale() {
+void TestFormat::formatTextWidthsAreBounded_data() {
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QVariantList>("args");
+    QTest::addColumn<QString>("starts");
+
+    const QVariantList text{QStringLiteral("x")};
+    QTest::newRow("width") << "%1000000000s" << text << QString();
+    QTest::newRow("left width") << "%-1111111110s|" << text << "x";
+    QTest::newRow("width past any int") << "%99999999999999999999999s" << text << QString();
+    QTest::newRow("%d precision") << "%.2000000000d" << QVariantList{7} << "0";
+    QTest::newRow("%x precision") << "%.2000000000x" << QVariantList{7} << "0";
+    QTest::newRow("%e width") << "%1111111110e" << QVariantList{1.5} << QString();
+    QTest::newRow("%e precision") << "%.1111111110e" << QVariantList{1.5} << "1.5";
+    QTest::newRow("%f precision") << "%.1111111110f" << QVariantList{1.5} << "1.5";
+    QTest::newRow("%n precision") << "%.1111111110n" << QVariantList{1.5} << "1.5";
+    QTest::newRow("%g precision") << "%.1111111110g" << QVariantList{1.5} << "1.5";
+    QTest::newRow("* width") << "%*s" << QVariantList{qlonglong(1) << 40, QStringLiteral("x")} << QString();
+    QTest::newRow("several directives")
+        << "%1000000000s%1000000000s" << QVariantList{QStringLiteral("a"), QStringLiteral("b")} << QString();
+}
+
+void TestFormat::formatTextWidthsAreBounded() {
+    // Format texts come from language files: no number in them may decide how much is allocated.
+    QFETCH(QString, format);
+    QFETCH(QVariantList, args);
+    QFETCH(QString, starts);
+    const QString out = FormatText(format, args, EnglishUSFormatSettings());
+    QVERIFY2(out.size() <= 2 * (MaxFormatWidth + 8), qPrintable(QString::number(out.size())));
+    QVERIFY(out.size() >= 1);
+    QVERIFY2(out.trimmed().startsWith(starts), qPrintable(out.left(40)));
+}
+
+void TestFormat::userFormatFollowsLocale() {
     const QLocale saved;
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     QCOMPARE(FormatFloat(QStringLiteral("0.0"), 1.5), QStringLiteral("1,5"));
@@ -96,5 +140,5 @@ void tst_format::userFormatFollowsLocale() {
     QLocale::setDefault(saved);
 }
 
-QTEST_GUILESS_MAIN(tst_format)
+QTEST_GUILESS_MAIN(TestFormat)
 #include "tst_format.moc"

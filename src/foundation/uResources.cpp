@@ -5,7 +5,9 @@
 #include <QFile>
 
 namespace {
-QString resourcePath(const QString& resName) { return QStringLiteral(":/rcdata/") + resName; }
+QString resourcePath(const QString& resName) {
+    return QStringLiteral(":/rcdata/") + resName;
+}
 } // namespace
 
 bool ResourceExists(const QString& resName) {

@@ -12,4 +12,6 @@ void SplashStatus(const QString& text) {
         handler()(text);
 }
 
-void SetSplashStatusHandler(std::function<void(const QString&)> h) { handler() = std::move(h); }
+void SetSplashStatusHandler(std::function<void(const QString&)> h) {
+    handler() = std::move(h);
+}

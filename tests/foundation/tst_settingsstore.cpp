@@ -11,8 +11,8 @@
 #include <QtTest>
 
 #include <bit>
-#include <functional>
 #include <cmath>
+#include <functional>
 #include <optional>
 #include <unistd.h>
 

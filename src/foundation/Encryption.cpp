@@ -229,6 +229,10 @@ void DecodeStream(QIODevice& Source, QIODevice& Dest, const TCryptoKey& Key) {
     }
     if (compressed) {
         const qint32 size = qint32(readUInt32(*body));
+        if (size > MaxInflatedSize) {
+            throw EZDecompressionError(
+                QStringLiteral("The compressed data is larger than %1 bytes").arg(MaxInflatedSize));
+        }
         ZStream::DecompressExactly(*body, Dest, size);
         StreamIO::Rewind(Dest);
     }
@@ -243,7 +247,7 @@ void DecryptWithDefaultKey(QIODevice& Source, QIODevice& Dest) {
 bool TryZDecompress(QIODevice& Source, QIODevice& Dest) {
     try {
         StreamIO::Rewind(Source);
-        ZStream::DecompressAll(Source, Dest);
+        ZStream::DecompressAll(Source, Dest, MaxInflatedSize);
         return true;
     } catch (...) {
         return false;

@@ -69,20 +69,25 @@ private:
     bool m_useCompression = false;
 };
 
+// Most bytes a compressed frame body or TryZDecompress inflates to. Frames carry the branding
+// document, a few KB; a larger result is damage or a decompression bomb.
+inline constexpr qint64 MaxInflatedSize = 1024 * 1024;
+
 // Writes Source, from its current position to its end, into Dest as a frame. An empty key
 // means the build's branding key. Raises EEncryptionError for a method without a cipher.
 void EncodeStream(QIODevice& Source, QIODevice& Dest, TEncryptionMethod Method, bool UseCompression,
                   const TCryptoKey& Key);
 // Reads a frame from Source's current position into Dest; input that is no frame is copied
 // as it is. An empty key means the build's branding key. Raises EEncryptionError for unknown
-// flags or a method without a cipher, EZDecompressionError for damaged zlib data and
-// EReadError for data that ends early.
+// flags or a method without a cipher, EZDecompressionError for damaged zlib data and for a
+// compressed body whose stored size is more than MaxInflatedSize, and EReadError for data that
+// ends early.
 void DecodeStream(QIODevice& Source, QIODevice& Dest, const TCryptoKey& Key);
 
 // Decodes a frame with the build's branding key.
 void DecryptWithDefaultKey(QIODevice& Source, QIODevice& Dest);
-// Inflates Source, a zlib stream from its start, into Dest. False on any error, Dest may then
-// hold part of the output.
+// Inflates Source, a zlib stream from its start, into Dest. False on any error, and when the
+// stream inflates to more than MaxInflatedSize bytes; Dest may then hold part of the output.
 bool TryZDecompress(QIODevice& Source, QIODevice& Dest);
 // Decodes a frame with the branding key; when TryInflate is set and the result is a zlib
 // stream, Dest receives it inflated, otherwise as it is.

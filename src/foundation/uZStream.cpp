@@ -35,14 +35,16 @@ public:
     Inflater(const Inflater&) = delete;
     Inflater& operator=(const Inflater&) = delete;
 
-    // Inflates into dest until the stream ends or limit bytes were written (limit < 0: no
-    // limit). Returns false when source ended before either.
-    bool Run(QIODevice& source, QIODevice& dest, qint64 limit) {
+    // Inflates into dest until the stream ends, writing at most limit bytes. With exact set it stops
+    // once limit bytes are written, the stream ended or not; otherwise output beyond limit raises
+    // EZDecompressionError. Returns false when source ended before the stream (or, with exact,
+    // before limit bytes).
+    bool Run(QIODevice& source, QIODevice& dest, qint64 limit, bool exact) {
         std::array<Bytef, PieceSize> in;
         std::array<Bytef, PieceSize> out;
         qint64 written = 0;
         bool sourceEnded = false;
-        while (limit < 0 || written < limit) {
+        while (!exact || written < limit) {
             if (m_zs.avail_in == 0 && !sourceEnded) {
                 const qint64 n = StreamIO::ReadSome(source, reinterpret_cast<char*>(in.data()), PieceSize);
                 sourceEnded = n == 0;
@@ -55,12 +57,17 @@ public:
             if (rc != Z_OK && rc != Z_STREAM_END && rc != Z_BUF_ERROR)
                 raiseZError(m_zs, rc);
             qint64 produced = qint64(out.size()) - m_zs.avail_out;
-            if (limit >= 0)
-                produced = qMin(produced, limit - written);
+            if (produced > limit - written) {
+                if (!exact) {
+                    throw EZDecompressionError(
+                        QStringLiteral("The compressed data inflates to more than %1 bytes").arg(limit));
+                }
+                produced = limit - written;
+            }
             StreamIO::WriteAll(dest, reinterpret_cast<const char*>(out.data()), produced);
             written += produced;
             if (rc == Z_STREAM_END)
-                return limit < 0 || written == limit;
+                return !exact || written == limit;
             if (rc == Z_BUF_ERROR && sourceEnded)
                 return false; // no progress possible and no more input
         }
@@ -115,13 +122,13 @@ void DecompressExactly(QIODevice& source, QIODevice& dest, qint64 size) {
     if (size == 0)
         return;
     Inflater inflater;
-    if (!inflater.Run(source, dest, size))
+    if (!inflater.Run(source, dest, size, true))
         raiseShortStream();
 }
 
-void DecompressAll(QIODevice& source, QIODevice& dest) {
+void DecompressAll(QIODevice& source, QIODevice& dest, qint64 maxSize) {
     Inflater inflater;
-    if (!inflater.Run(source, dest, -1))
+    if (!inflater.Run(source, dest, qMax<qint64>(maxSize, 0), false))
         raiseShortStream();
 }
 

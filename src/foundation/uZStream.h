@@ -15,7 +15,8 @@ void Compress(QIODevice& source, QIODevice& dest);
 // (or size is negative, or more than the rest of source could ever inflate to).
 void DecompressExactly(QIODevice& source, QIODevice& dest, qint64 size);
 // Inflates the zlib stream at source's position into dest up to its end. Raises
-// EZDecompressionError for damaged data and EReadError for a stream that is cut short.
-void DecompressAll(QIODevice& source, QIODevice& dest);
+// EZDecompressionError for damaged data and for a stream that inflates to more than maxSize
+// bytes (dest then holds at most maxSize of them), and EReadError for a stream that is cut short.
+void DecompressAll(QIODevice& source, QIODevice& dest, qint64 maxSize);
 
 } // namespace ZStream

@@ -109,6 +109,7 @@ private Q_SLOTS:
     void refusesMethodsWithoutCipherWhenWriting();
     void storedSizeIsChecked_data();
     void storedSizeIsChecked();
+    void sizeBoundIsNoLimitBelowIt();
     void keys();
     void sourcePositionAndPipes();
     void componentDefaultsAndAssign();
@@ -267,34 +268,49 @@ void TestEncryption::refusesMethodsWithoutCipherWhenWriting() {
 }
 
 // The stored size is read before anything is inflated: one that cannot be right is refused at
-// once instead of reserving memory for it.
+// once instead of reserving memory for it, and so is one past the bound on what a frame holds.
 void TestEncryption::storedSizeIsChecked_data() {
     QTest::addColumn<QByteArray>("input");
-    QTest::addColumn<bool>("damaged");
+    QTest::addColumn<QString>("error");
     const QByteArray stream = ZlibCompress("Philharmoniker");
-    QTest::newRow("negative") << frame(1, le32(0xFFFFFFFF) + stream) << false;
-    QTest::newRow("most negative") << frame(1, le32(0x80000000) + stream) << false;
-    QTest::newRow("more than the data can inflate to") << frame(1, le32(0x7FFFFFFF) + stream) << false;
+    const QString shortStream = QStringLiteral("read");
+    const QString damaged = QStringLiteral("zlib");
+    QTest::newRow("negative") << frame(1, le32(0xFFFFFFFF) + stream) << shortStream;
+    QTest::newRow("most negative") << frame(1, le32(0x80000000) + stream) << shortStream;
     QTest::newRow("just beyond the inflation bound")
-        << frame(1, le32(quint32(stream.size() * 1032 + 1)) + stream) << false;
-    QTest::newRow("damaged zlib data") << frame(1, le32(14) + "not a zlib stream") << true;
+        << frame(1, le32(quint32(stream.size() * 1032 + 1)) + stream) << shortStream;
+    QTest::newRow("damaged zlib data") << frame(1, le32(14) + "not a zlib stream") << damaged;
     QTest::newRow("damaged, encrypted")
-        << frame(3, le32(3) + twofish(le32(14) + "not a zlib stream", TestDefaultKey)) << true;
+        << frame(3, le32(3) + twofish(le32(14) + "not a zlib stream", TestDefaultKey)) << damaged;
+    QTest::newRow("more than a frame holds") << frame(1, le32(0x7FFFFFFF) + stream) << damaged;
+    // A few KB that would really inflate to that much.
+    const QByteArray bomb = ZlibCompress(QByteArray(MaxInflatedSize + 1, '\0'));
+    QVERIFY(bomb.size() < 8 * 1024);
+    QTest::newRow("past the size bound, really inflating")
+        << frame(1, le32(quint32(MaxInflatedSize + 1)) + bomb) << damaged;
+    QTest::newRow("past the size bound, encrypted")
+        << frame(3, le32(3) + twofish(le32(quint32(MaxInflatedSize + 1)) + bomb, TestDefaultKey)) << damaged;
 }
 
 void TestEncryption::storedSizeIsChecked() {
     QFETCH(QByteArray, input);
-    QFETCH(bool, damaged);
+    QFETCH(QString, error);
     QBuffer in;
     in.setData(input);
     in.open(QIODevice::ReadOnly);
     QBuffer out;
     out.open(QIODevice::WriteOnly);
-    if (damaged)
+    if (error == QLatin1String("zlib"))
         QVERIFY_THROWS_EXCEPTION(EZDecompressionError, DecodeStream(in, out, {}));
     else
         QVERIFY_THROWS_EXCEPTION(EReadError, DecodeStream(in, out, {}));
     QVERIFY(out.data().isEmpty());
+}
+
+void TestEncryption::sizeBoundIsNoLimitBelowIt() {
+    const QByteArray full(MaxInflatedSize, 'x');
+    QCOMPARE(decode(EncodeFrame(full, tetTwoFish, true)), full);
+    QCOMPARE(decryptedToStream(ZlibCompress(full), true), full);
 }
 
 void TestEncryption::keys() {
@@ -477,6 +493,11 @@ void TestEncryption::tryZDecompress() {
     QVERIFY(!attempt("<?xml version=\"1.0\"?><OEM/>", &output));
     QVERIFY(!attempt(ZlibCompress(text).left(100), &output));
     QVERIFY(!attempt(QByteArray(), &output));
+    // A few KB that inflate past the bound: refused as soon as the bound is passed.
+    QVERIFY(!attempt(ZlibCompress(QByteArray(8 * MaxInflatedSize, '\0')), &output));
+    QVERIFY(output.size() <= MaxInflatedSize);
+    QVERIFY(attempt(ZlibCompress(QByteArray(MaxInflatedSize, '\0')), &output));
+    QCOMPARE(output.size(), MaxInflatedSize);
 }
 
 void TestEncryption::decryptToStream_data() {
@@ -493,6 +514,10 @@ void TestEncryption::decryptToStream_data() {
     QTest::newRow("compressed frame of zlib data") << EncodeFrame(zipped, tetDES, true) << true << xml;
     QTest::newRow("no frame, zlib data") << zipped << true << xml;
     QTest::newRow("no frame, plain data") << xml << true << xml;
+    // What would inflate past the bound is taken as it is.
+    const QByteArray bomb = ZlibCompress(QByteArray(8 * MaxInflatedSize, '\0'));
+    QTest::newRow("frame of a zlib bomb") << EncodeFrame(bomb, tetTwoFish, false) << true << bomb;
+    QTest::newRow("no frame, zlib bomb") << bomb << true << bomb;
 }
 
 void TestEncryption::decryptToStream() {

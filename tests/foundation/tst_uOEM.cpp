@@ -99,6 +99,8 @@ void TestOEM::readsBrandingFiles_data() {
     QTest::newRow("not well-formed") << QByteArray(FullXml).replace("/>", ">") << TOEMInfo{};
     QTest::newRow("empty file") << QByteArray() << TOEMInfo{};
     QTest::newRow("no root element") << QByteArray("<?xml version=\"1.0\"?>") << TOEMInfo{};
+    // Some KB of zlib data that would inflate to 16 MiB are left as they are: no document.
+    QTest::newRow("zlib bomb") << TestSupport::ZlibCompress(QByteArray(16 * 1024 * 1024, '\0')) << TOEMInfo{};
     QTest::newRow("written with another key")
         << TestSupport::EncodeFrame(FullXml, tetTwoFish, false, "0123456789ABCDEF") << TOEMInfo{};
 }
@@ -136,6 +138,10 @@ void TestOEM::frameErrorsReachTheCaller() {
                              ReadOEMInfo(write(QByteArray("BINARYSTREAM\2\0\0\0\5\0\0\0<OEM/>", 26))));
     QVERIFY_THROWS_EXCEPTION(EZDecompressionError,
                              ReadOEMInfo(write(QByteArray("BINARYSTREAM\1\0\0\0\6\0\0\0<OEM/>", 26))));
+    // A compressed body that says it holds more than any branding document.
+    QVERIFY_THROWS_EXCEPTION(
+        EZDecompressionError,
+        ReadOEMInfo(write(TestSupport::EncodeFrame(QByteArray(2 * MaxInflatedSize, ' '), tetTwoFish, true))));
 }
 
 // The build writes bin/reg.enc from resources/branding.xml with its own branding key.

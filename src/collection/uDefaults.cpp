@@ -165,13 +165,10 @@ struct Writer {
     }
 };
 
-// A company or product name becomes a folder name: one that could leave its folder or
-// name no folder at all is replaced.
+// A company or product name becomes one key of the settings key path: one the store could not
+// keep as a key is replaced.
 QString safeKeyName(const QString& name, const QString& fallback) {
-    if (name.trimmed().isEmpty() || name == QLatin1String(".") || name.contains(QLatin1String("..")) ||
-        name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')) || name.contains(QChar(0)))
-        return fallback;
-    return name;
+    return IsRegistryKeyName(name) ? name : fallback;
 }
 
 bool sameWithin(double a, double b, double tolerance) {
@@ -242,7 +239,10 @@ QString CoinTypeName(int coinType) {
 }
 
 QString ProtectionKeyFile() {
-    return RegistryKeyFolder(HKEY_CURRENT_USER, SettingsKeyPath) + QStringLiteral("secret.key");
+    // Never a name relative to the working folder: no key file at all when the key path names no
+    // folder.
+    const QString folder = RegistryKeyFolder(HKEY_CURRENT_USER, SettingsKeyPath);
+    return folder.isEmpty() ? QString() : folder + QStringLiteral("secret.key");
 }
 
 void InitializeDefaults() {

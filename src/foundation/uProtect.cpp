@@ -114,6 +114,9 @@ bool createKey(const QByteArray& path, Key& key) {
 }
 
 bool loadOrCreateKey(const QString& keyFile, Key& key) {
+    // A relative name would put the key wherever the program happens to run.
+    if (!QFileInfo(keyFile).isAbsolute())
+        return false;
     const QByteArray path = QFile::encodeName(keyFile);
     const KeyFile state = loadKey(path, key);
     if (state != KeyFile::Missing)
@@ -178,7 +181,7 @@ QString UnprotectText(const QString& stored, const QString& keyFile, bool* wasPr
 
     Key key;
     const QByteArray path = QFile::encodeName(keyFile);
-    if (loadKey(path, key) != KeyFile::Loaded)
+    if (!QFileInfo(keyFile).isAbsolute() || loadKey(path, key) != KeyFile::Loaded)
         return QString();
     QByteArray clear(qsizetype(length), '\0');
     std::array<uint8_t, TagSize> expected;

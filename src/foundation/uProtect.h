@@ -12,9 +12,9 @@ inline constexpr char ProtectedPrefix[] = "lwp1:";
 // True when stored carries the prefix of a protected value.
 bool IsProtectedText(const QString& stored);
 
-// The stored form of plain; empty plain gives empty text. The key file is created (mode 0600)
-// when it does not exist yet. No value when the key cannot be had: the caller must then not
-// store the secret at all.
+// The stored form of plain; empty plain gives empty text. The key file, an absolute path, is
+// created (mode 0600) when it does not exist yet. No value when the key cannot be had (a relative
+// or empty keyFile included): the caller must then not store the secret at all.
 std::optional<QString> ProtectText(const QString& plain, const QString& keyFile);
 
 // The plain text of a stored value. A value without the prefix is a password stored in clear

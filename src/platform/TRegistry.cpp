@@ -20,12 +20,6 @@ QString AsFolder(const QString& path) {
     return clean.endsWith(u'/') ? clean : clean + u'/';
 }
 
-// A key name that can be a folder name: nothing that leaves the folder or that the folder holds itself.
-bool IsKeyName(const QString& name) {
-    return !name.isEmpty() && name != u"." && name != u".." && !name.contains(u'/') &&
-           !name.contains(QChar(0)) && !name.startsWith(TRegValues::FileName(), Qt::CaseInsensitive);
-}
-
 // The key names below "Software"; nullopt when the path names no key we keep.
 std::optional<QStringList> KeyNames(HKEY rootKey, const QString& keyPath) {
     if (rootKey != HKEY_CURRENT_USER)
@@ -35,7 +29,7 @@ std::optional<QStringList> KeyNames(HKEY rootKey, const QString& keyPath) {
         return std::nullopt;
     names.removeFirst();
     for (const QString& name : names) {
-        if (!IsKeyName(name))
+        if (!IsRegistryKeyName(name))
             return std::nullopt;
     }
     return names;
@@ -44,7 +38,7 @@ std::optional<QStringList> KeyNames(HKEY rootKey, const QString& keyPath) {
 QStringList SubkeyFolders(const QString& folder) {
     QStringList names = QDir(folder).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden,
                                                QDir::Name | QDir::IgnoreCase);
-    names.removeIf([](const QString& name) { return !IsKeyName(name); });
+    names.removeIf([](const QString& name) { return !IsRegistryKeyName(name); });
     return names;
 }
 
@@ -95,7 +89,7 @@ bool RemoveKeyFolder(const QString& folder) {
     const QStringList subkeys =
         QDir(folder).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::NoSymLinks);
     for (const QString& name : subkeys) {
-        if (IsKeyName(name))
+        if (IsRegistryKeyName(name))
             removed = RemoveKeyFolder(folder + name + u'/') && removed;
     }
     const QString valuesFile = folder + TRegValues::FileName();
@@ -107,6 +101,12 @@ bool RemoveKeyFolder(const QString& folder) {
 }
 
 } // namespace
+
+bool IsRegistryKeyName(const QString& name) {
+    return !name.trimmed().isEmpty() && name != u"." && name != u".." && !name.contains(u'/') &&
+           !name.contains(u'\\') && !name.contains(QChar(0)) &&
+           !name.startsWith(TRegValues::FileName(), Qt::CaseInsensitive);
+}
 
 void TRegistry::SetRootKey(HKEY rootKey) {
     CloseKey();

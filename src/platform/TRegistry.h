@@ -78,6 +78,12 @@ private:
     bool m_writable = false;
 };
 
+// Whether name can be one key of a key path: a folder name that stays inside its parent folder and is
+// none of the files the store keeps in a key's folder (its values file, set-aside and temporary copies
+// of it), in any letter case. The company and product names of the branding file are checked with it
+// before they become the settings key.
+bool IsRegistryKeyName(const QString& name);
+
 // The folder (ending in "/") of a key, whether the key exists or not: existing folders are found
 // without regard to case, missing ones are spelled as in the path. Empty when the root key is not the
 // current user's or the path cannot name a key. Creates nothing.

@@ -302,14 +302,42 @@ void TestDefaults::brandingNamesAreChecked_data() {
     QTest::newRow("empty") << ""
                            << " "
                            << "Software\\Ledgerwick\\Ledgerwick";
+    // The store's own file names, in any case, are no key names either.
+    QTest::newRow("values file") << "RegValues.json"
+                                 << "Vault"
+                                 << "Software\\Ledgerwick\\Vault";
+    QTest::newRow("values file set aside") << "Acme"
+                                           << "regvalues.json.corrupt"
+                                           << "Software\\Acme\\Ledgerwick";
+    QTest::newRow("dots inside a name") << "A..B"
+                                        << "Vault"
+                                        << "Software\\A..B\\Vault";
 }
 
 void TestDefaults::brandingNamesAreChecked() {
     QFETCH(QString, company);
     QFETCH(QString, product);
     QFETCH(QString, keyPath);
+    // The settings are kept under the key the names give, the protected password's key file
+    // beside them: nothing lands in the working folder.
+    QTemporaryDir workingFolder;
+    const QString previous = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(workingFolder.path()));
     InitializeDefaults(writeBranding(company, product));
     QCOMPARE(SettingsKeyPath, keyPath);
+    QVERIFY(QFileInfo(ProtectionKeyFile()).isAbsolute());
+    ThumbSize = 3;
+    ProxyPassword = QStringLiteral("pass word");
+    FinalizeDefaults();
+    InitializeDefaults(writeBranding(company, product));
+    const int thumbSize = ThumbSize;
+    const QString password = ProxyPassword;
+    FinalizeDefaults();
+    QDir::setCurrent(previous);
+    QCOMPARE(thumbSize, 3);
+    QCOMPARE(password, QStringLiteral("pass word"));
+    QCOMPARE(QDir(workingFolder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+             QStringList());
 }
 
 void TestDefaults::defaultCurrency_data() {

@@ -167,6 +167,20 @@ void TestProtect::unusableKeyFiles() {
 
     // Nor a folder.
     QVERIFY(!ProtectText(QStringLiteral("secret"), m_dir->path()));
+
+    // Nor a name relative to the working folder, nor none at all.
+    const QString previous = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(m_dir->path()));
+    const std::optional<QString> relative =
+        ProtectText(QStringLiteral("secret"), QStringLiteral("secret.key"));
+    const std::optional<QString> unnamed = ProtectText(QStringLiteral("secret"), QString());
+    const QString fromRelative = UnprotectText(ProtectText(QStringLiteral("x"), m_keyFile).value(),
+                                               QStringLiteral("settings/protect.key"));
+    QDir::setCurrent(previous);
+    QVERIFY(!relative);
+    QVERIFY(!unnamed);
+    QVERIFY(!QFileInfo::exists(m_dir->filePath(QStringLiteral("secret.key"))));
+    QCOMPARE(fromRelative, QString());
 }
 
 // Two writers that find no key at the same time must end up with one key between them.

@@ -3,6 +3,7 @@
 #include "uCookieStore.h"
 #include "uErrors.h"
 #include "uFileUtils.h"
+#include "uHttpBodyDecoder.h"
 #include "uProxyValues.h"
 
 #include <QCoreApplication>
@@ -45,10 +46,15 @@ QNetworkProxy proxyOfSettings() {
     return proxy;
 }
 
-// Whether the reply ended with a whole answer of the server, whatever its status.
-bool answerArrived(QNetworkReply::NetworkError error) {
-    return error == QNetworkReply::NoError ||
-           (error >= QNetworkReply::ContentAccessDenied && error <= QNetworkReply::UnknownContentError) ||
+// The encodings the downloader decodes itself. Asking for them by name keeps the client from
+// decoding: it would let damaged and cut-off streams through as whole answers.
+const QByteArray AcceptedEncodings = "gzip, deflate";
+// What the client reads ahead of the downloader.
+constexpr qint64 ReadBufferSize = 1024 * 1024;
+
+// The errors the client reports for an answer whose status is 400 or more.
+bool isStatusError(QNetworkReply::NetworkError error) {
+    return (error >= QNetworkReply::ContentAccessDenied && error <= QNetworkReply::UnknownContentError) ||
            error == QNetworkReply::ProtocolInvalidOperationError ||
            (error >= QNetworkReply::InternalServerError && error <= QNetworkReply::UnknownServerError);
 }
@@ -102,9 +108,12 @@ bool TQtDownloader::DownloadToStream(QIODevice& stream) {
 }
 
 int TQtDownloader::FinalStatus(const QNetworkReply& reply) {
-    if (!answerArrived(reply.error()))
-        return 0;
-    return reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    const int status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (reply.error() == QNetworkReply::NoError)
+        return status;
+    // An error in the client's content ranges under a status below 400 is the client's own
+    // (a failed decompression, say), not the server's answer.
+    return status >= 400 && isStatusError(reply.error()) ? status : 0;
 }
 
 bool TQtDownloader::Request(QIODevice& target) {
@@ -132,8 +141,7 @@ bool TQtDownloader::Request(QIODevice& target) {
         request.setMaximumRedirectsAllowed(MaxRedirections);
         request.setTransferTimeout(m_socketTimeout);
         request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
-        // Accept-Encoding is left to the client (gzip and deflate at least), which then decodes
-        // the compressed answers itself.
+        request.setRawHeader("Accept-Encoding", AcceptedEncodings);
         QNetworkReply* reply = nullptr;
         if (PostData.isEmpty()) {
             reply = manager.get(request);
@@ -150,16 +158,32 @@ bool TQtDownloader::Request(QIODevice& target) {
                 reply->abort();
         }
 
-        bool written = true;
+        reply->setReadBufferSize(ReadBufferSize);
+        // The body as it arrives: decoded, bounded, written on. Redirections are followed inside
+        // the client, so what arrives is the final answer's body.
+        THttpBodyDecoder decoder(MaxAnswerSize);
+        bool started = false;
+        bool failed = false;
+        const auto fail = [&] {
+            failed = true;
+            reply->abort();
+        };
         const auto drain = [&] {
             // An aborted reply is closed and has nothing more to give.
-            if (!reply->isOpen())
+            if (failed || !reply->isOpen())
                 return;
-            const QByteArray data = reply->readAll();
-            if (written && !data.isEmpty() && target.write(data) != data.size()) {
-                written = false;
-                reply->abort();
+            if (!started) {
+                started = true;
+                const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+                if (!decoder.SetEncoding(reply->rawHeader("Content-Encoding")) ||
+                    (length.isValid() && length.toLongLong() > MaxAnswerSize)) {
+                    fail();
+                    return;
+                }
             }
+            const QByteArray data = reply->readAll();
+            if (decoder.Write(data, target) != THttpBodyDecoder::TResult::Ok)
+                fail();
         };
         QEventLoop loop;
         QObject::connect(reply, &QNetworkReply::readyRead, &loop, drain);
@@ -171,7 +195,7 @@ bool TQtDownloader::Request(QIODevice& target) {
             const std::lock_guard<std::mutex> lock(m_cancelLock);
             m_reply = nullptr;
         }
-        status = written ? FinalStatus(*reply) : 0;
+        status = !failed && decoder.Complete() ? FinalStatus(*reply) : 0;
         jar->Save();
         delete reply;
     }

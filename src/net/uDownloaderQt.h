@@ -10,9 +10,10 @@ class QNetworkReply;
 
 // The program's downloader over Qt's network client. Each request gets a network access manager
 // of its own in the calling thread, so a downloader made on the user-interface thread can work on
-// a worker's thread: standard certificate validation, compressed answers decoded, at most
-// MaxRedirections redirections and never from https down to http, HTTP/1.1, the program's user
-// agent, and the proxy of the settings or explicitly none.
+// a worker's thread: standard certificate validation, at most MaxRedirections redirections and
+// never from https down to http, HTTP/1.1, the program's user agent, and the proxy of the
+// settings or explicitly none. Compressed answers (gzip, deflate) are decoded here rather than by
+// the client, so that a damaged or cut-off stream and an answer past MaxAnswerSize fail.
 class TQtDownloader final : public TDownloader {
 public:
     // Takes the proxy values as they are now; cookieManager stays its creator's. Made on the
@@ -35,7 +36,8 @@ public:
     bool DownloadToStream(QIODevice& stream) override;
 
     // HTTP status of the last request's final answer; 0 when no whole answer arrived (name
-    // resolution, connection, TLS, time-out, cancel, too many redirections).
+    // resolution, connection, TLS, time-out, cancel, too many redirections, a body that cannot be
+    // decoded or ends early, an answer past MaxAnswerSize).
     int LastStatus() const { return m_lastStatus.load(std::memory_order_acquire); }
     // Milliseconds without any traffic after which a request fails.
     int SocketTimeout() const { return m_socketTimeout; }

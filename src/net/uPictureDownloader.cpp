@@ -23,6 +23,10 @@ QString statusText(const QString& url) {
 
 } // namespace
 
+TPictureDownloader::TPictureDownloader() {
+    Downloader()->MaxAnswerSize = MaxPictureAnswerSize;
+}
+
 void TPictureDownloader::DoTheWork() {
     DownloadImage(URL);
 }

@@ -12,7 +12,8 @@ public:
     static TCustomDownloader* Create() { return new TPictureDownloader; }
 
 protected:
-    TPictureDownloader() = default;
+    // Its downloader takes answers up to MaxPictureAnswerSize.
+    TPictureDownloader();
 
     void DoTheWork() override;
     // Posts a copy of Picture to every target.

@@ -17,13 +17,17 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QNetworkProxyFactory>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
 #include <QtTest>
 
+#include <array>
 #include <memory>
+
+#include <zlib.h>
 
 namespace {
 
@@ -50,6 +54,37 @@ TOutcome fetch(const QUrl& url) {
     TQtDownloader downloader(nullptr);
     return fetch(downloader, url);
 }
+
+// data as zlib compresses it: 15 + 16 window bits give a gzip member, 15 a zlib stream and -15 raw
+// deflate data. Zeros are given by their count, so that a large output is never held here.
+QByteArray deflated(const QByteArray& data, int windowBits, qint64 zeros = 0) {
+    z_stream zs{};
+    if (deflateInit2(&zs, Z_BEST_COMPRESSION, Z_DEFLATED, windowBits, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+        return {};
+    QByteArray out;
+    std::array<char, 64 * 1024> buffer;
+    const QByteArray zeroPiece(1024 * 1024, '\0');
+    const auto run = [&](const char* in, qint64 size, int flush) {
+        zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(in));
+        zs.avail_in = uInt(size);
+        do {
+            zs.next_out = reinterpret_cast<Bytef*>(buffer.data());
+            zs.avail_out = uInt(buffer.size());
+            deflate(&zs, flush);
+            out.append(buffer.data(), qsizetype(buffer.size() - zs.avail_out));
+        } while (zs.avail_out == 0);
+    };
+    run(data.constData(), data.size(), Z_NO_FLUSH);
+    for (qint64 left = zeros; left > 0; left -= zeroPiece.size())
+        run(zeroPiece.constData(), qMin<qint64>(left, zeroPiece.size()), Z_NO_FLUSH);
+    run(nullptr, 0, Z_FINISH);
+    deflateEnd(&zs);
+    return out;
+}
+
+constexpr int Gzip = 15 + 16;
+constexpr int Zlib = 15;
+constexpr int RawDeflate = -15;
 
 QStringList tempFiles() {
     return QDir(TempFolder()).entryList({QStringLiteral("*.tmp")}, QDir::Files | QDir::Hidden | QDir::System);
@@ -82,6 +117,11 @@ private Q_SLOTS:
     void cookiesLiveThroughRedirections();
     void otherSchemesAreRefused();
     void downloadToFile();
+    void encodedAnswers_data();
+    void encodedAnswers();
+    void answersPastTheBoundFail_data();
+    void answersPastTheBoundFail();
+    void fileDownloadsHaveTheBoundToo();
     void connectionTest_data();
     void connectionTest();
     void connectionTestKeepsTheInterfaceServed();
@@ -435,6 +475,124 @@ void TestDownloader::downloadToFile() {
     downloader.SetFileName(folder.filePath(QStringLiteral("no/such/folder/file.bin")));
     QVERIFY_THROWS_EXCEPTION(EFCreateError, downloader.DownloadToFile());
     QVERIFY(!downloader.IsBusy());
+}
+
+// Bodies decoded by their encoding; one that cannot be decoded, ends early or decodes past the
+// bound is a failure of the client, with status 0, whatever the server said.
+void TestDownloader::encodedAnswers_data() {
+    QTest::addColumn<TLoopbackAnswer>("answer");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("body");
+
+    const QByteArray text = LoopbackFixtures::CompressibleText();
+    const QByteArray gzip = deflated(text, Gzip);
+    const QByteArray zlib = deflated(text, Zlib);
+    QTest::newRow("gzip") << TLoopbackAnswer::Encoded(gzip, TContentEncoding::Gzip) << 200 << text;
+    QTest::newRow("deflate as a zlib stream")
+        << TLoopbackAnswer::Encoded(zlib, TContentEncoding::Deflate) << 200 << text;
+    QTest::newRow("deflate as raw deflate data")
+        << TLoopbackAnswer::Encoded(deflated(text, RawDeflate), TContentEncoding::Deflate) << 200 << text;
+    QTest::newRow("two gzip members")
+        << TLoopbackAnswer::Encoded(gzip + deflated("and more", Gzip), TContentEncoding::Gzip) << 200
+        << text + "and more";
+    TLoopbackAnswer chunked = TLoopbackAnswer::Encoded(gzip, TContentEncoding::Gzip);
+    chunked.chunked = true;
+    QTest::newRow("gzip in chunks") << chunked << 200 << text;
+    QTest::newRow("empty gzip") << TLoopbackAnswer::Encoded(deflated({}, Gzip), TContentEncoding::Gzip) << 200
+                                << QByteArray();
+
+    QTest::newRow("bad gzip body") << TLoopbackAnswer::Encoded("this is no gzip data", TContentEncoding::Gzip)
+                                   << 0 << QByteArray();
+    QTest::newRow("bad deflate body")
+        << TLoopbackAnswer::Encoded(QByteArray(64, '\xFF'), TContentEncoding::Deflate) << 0 << QByteArray();
+    QTest::newRow("gzip cut short") << TLoopbackAnswer::Encoded(gzip.left(gzip.size() / 2),
+                                                                TContentEncoding::Gzip)
+                                    << 0 << QByteArray();
+    QTest::newRow("gzip without its trailer")
+        << TLoopbackAnswer::Encoded(gzip.chopped(4), TContentEncoding::Gzip) << 0 << QByteArray();
+    QTest::newRow("zlib stream cut short")
+        << TLoopbackAnswer::Encoded(zlib.left(zlib.size() / 2), TContentEncoding::Deflate) << 0
+        << QByteArray();
+    QTest::newRow("one byte of deflate")
+        << TLoopbackAnswer::Encoded(zlib.left(1), TContentEncoding::Deflate) << 0 << QByteArray();
+    QTest::newRow("gzip bomb past the bound")
+        << TLoopbackAnswer::Encoded(deflated({}, Gzip, MaxTextAnswerSize + 1), TContentEncoding::Gzip) << 0
+        << QByteArray();
+    TLoopbackAnswer badError = TLoopbackAnswer::Encoded("this is no gzip data", TContentEncoding::Gzip);
+    badError.status = 404;
+    QTest::newRow("404 whose body cannot be decoded") << badError << 0 << QByteArray();
+}
+
+void TestDownloader::encodedAnswers() {
+    QFETCH(TLoopbackAnswer, answer);
+    QFETCH(int, status);
+    QFETCH(QByteArray, body);
+    const auto server = TLoopbackServer::Started();
+    server->SetAnswer("/a", answer);
+
+    TQtDownloader downloader(nullptr);
+    const TOutcome outcome = fetch(downloader, server->Url(QStringLiteral("/a")));
+    QCOMPARE(outcome.status, status);
+    QCOMPARE(outcome.ok, status == 200);
+    if (status == 200)
+        QCOMPARE(outcome.body, body);
+    QVERIFY(outcome.body.size() <= MaxTextAnswerSize);
+    QVERIFY(!downloader.IsBusy());
+}
+
+// The server makes these answers as it sends them: what the client holds is what it read.
+void TestDownloader::answersPastTheBoundFail_data() {
+    QTest::addColumn<TLoopbackAnswer>("answer");
+    QTest::addColumn<qint64>("bound");
+    QTest::addColumn<bool>("ok");
+
+    const qint64 past = MaxTextAnswerSize + 1;
+    QTest::newRow("length told") << TLoopbackAnswer::Streamed(past, false) << MaxTextAnswerSize << false;
+    QTest::newRow("in chunks") << TLoopbackAnswer::Streamed(past, true) << MaxTextAnswerSize << false;
+    QTest::newRow("1 GiB in chunks") << TLoopbackAnswer::Streamed(qint64(1) << 30, true) << MaxTextAnswerSize
+                                     << false;
+    QTest::newRow("at the bound") << TLoopbackAnswer::Streamed(MaxTextAnswerSize, true) << MaxTextAnswerSize
+                                  << true;
+    QTest::newRow("a picture's bound")
+        << TLoopbackAnswer::Streamed(past, false) << MaxPictureAnswerSize << true;
+    TLoopbackAnswer small = TLoopbackAnswer::Ok(LoopbackFixtures::CompressibleText());
+    QTest::newRow("a small bound, decoded size")
+        << small.WithEncoding(TContentEncoding::Gzip) << qint64(small.body.size() - 1) << false;
+}
+
+void TestDownloader::answersPastTheBoundFail() {
+    QFETCH(TLoopbackAnswer, answer);
+    QFETCH(qint64, bound);
+    QFETCH(bool, ok);
+    const auto server = TLoopbackServer::Started();
+    server->SetAnswer("/big", answer);
+
+    TQtDownloader downloader(nullptr);
+    QCOMPARE(downloader.MaxAnswerSize, MaxTextAnswerSize);
+    downloader.MaxAnswerSize = bound;
+    const TOutcome outcome = fetch(downloader, server->Url(QStringLiteral("/big")));
+    QCOMPARE(outcome.ok, ok);
+    QCOMPARE(outcome.status, ok ? 200 : 0);
+    QVERIFY(outcome.body.size() <= bound);
+    if (ok && answer.streamedSize > 0) {
+        QCOMPARE(outcome.body.size(), answer.streamedSize);
+        QCOMPARE(outcome.body.back(), TLoopbackAnswer::StreamedByte(answer.streamedSize - 1));
+    }
+    // The connection stays usable for the next request.
+    server->SetAnswer("/small", TLoopbackAnswer::Ok("small"));
+    QCOMPARE(fetch(downloader, server->Url(QStringLiteral("/small"))).body, QByteArray("small"));
+}
+
+void TestDownloader::fileDownloadsHaveTheBoundToo() {
+    const auto server = TLoopbackServer::Started();
+    server->SetAnswer("/big", TLoopbackAnswer::Streamed(MaxTextAnswerSize + 1, true));
+    QTemporaryDir folder;
+    TQtDownloader downloader(nullptr);
+    downloader.SetFileName(folder.filePath(QStringLiteral("target.bin")));
+    downloader.SetURL(server->Url(QStringLiteral("/big")).toString());
+    QVERIFY(!downloader.DownloadToFile());
+    QCOMPARE(downloader.LastStatus(), 0);
+    QVERIFY(QFileInfo(downloader.FileName()).size() <= MaxTextAnswerSize);
 }
 
 void TestDownloader::connectionTest_data() {

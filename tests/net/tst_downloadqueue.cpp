@@ -9,6 +9,7 @@
 #include "uBuildConfig.h"
 #include "uDownloadQueue.h"
 #include "uDownloadResultEvent.h"
+#include "uDownloader.h"
 #include "uEncryptedDownloader.h"
 #include "uMessages.h"
 #include "uObjs.h"
@@ -92,6 +93,7 @@ private Q_SLOTS:
     void encryptedAnswers();
     void encryptedRequestBody();
     void picturesOfAnItem();
+    void picturesMayBeLargerThanTexts();
 
 private:
     QString url(const QString& target) const { return m_server->Url(target).toString(); }
@@ -493,6 +495,47 @@ void TestDownloadQueue::picturesOfAnItem() {
     QVERIFY(watch.lock()->PictureOfKind(pkThumbnail)->IsEmpty());
     window.received.clear();
     QVERIFY(watch.expired());
+}
+
+// A picture of some 20 MB arrives; a text answer of that size is refused.
+void TestDownloadQueue::picturesMayBeLargerThanTexts() {
+    QImage image(3000, 2400, QImage::Format_RGB888);
+    image.fill(Qt::darkCyan);
+    QBuffer bitmap;
+    bitmap.open(QIODevice::WriteOnly);
+    QVERIFY(image.save(&bitmap, "BMP"));
+    QVERIFY(bitmap.data().size() > MaxTextAnswerSize);
+    QVERIFY(bitmap.data().size() < MaxPictureAnswerSize);
+    m_server->SetAnswer("/lgw/Images_Large/big.bmp", TLoopbackAnswer::Ok(bitmap.data(), "image/bmp"));
+    bitmap.close();
+    bitmap.setData(QByteArray());
+
+    TReceiver window;
+    QObject view;
+    bool textReady = false;
+    {
+        TDownloadQueue queue;
+        queue.AddDownload(&TTextDownloader::Create, url("/lgw/Images_Large/big.bmp"), QString(),
+                          WM_USER_SEARCH_RESULT, &window, TDownloadTarget::Borrowed(&view));
+        dynamic_cast<TTextDownloader*>(queue.FindByURL(url("/lgw/Images_Large/big.bmp")))->OnTextReady =
+            [&](TCustomDownloader*, const QStringList&) { textReady = true; };
+        queue.Run();
+        queue.WaitForAll();
+    }
+    QCoreApplication::processEvents();
+    QVERIFY(!textReady);
+    QVERIFY(window.received.isEmpty());
+
+    {
+        TDownloadQueue queue;
+        queue.AddDownload(&TPictureDownloader::Create, url("/lgw/Images_Large/big.bmp"), QString(),
+                          WM_USER_ITEM_PICTURE, &window, TDownloadTarget::Borrowed(&view));
+        queue.Run();
+        queue.WaitForAll();
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(window.received.size(), 1, kWaitMs);
+    QVERIFY(window.received.first().picture);
+    QCOMPARE(window.received.first().picture->Width(), 3000);
 }
 
 QTEST_MAIN(TestDownloadQueue)

@@ -16,6 +16,20 @@ TLoopbackAnswer TLoopbackAnswer::Status(int status) {
     return answer;
 }
 
+TLoopbackAnswer TLoopbackAnswer::Encoded(const QByteArray& wireBody, TContentEncoding encoding) {
+    TLoopbackAnswer answer = Ok(wireBody, "text/plain");
+    answer.encoding = encoding;
+    answer.bodyIsEncoded = true;
+    return answer;
+}
+
+TLoopbackAnswer TLoopbackAnswer::Streamed(qint64 size, bool chunked) {
+    TLoopbackAnswer answer = Ok(QByteArray(), "text/plain");
+    answer.streamedSize = size;
+    answer.chunked = chunked;
+    return answer;
+}
+
 TLoopbackAnswer TLoopbackAnswer::WithMode(TAnswerMode newMode) const {
     TLoopbackAnswer answer = *this;
     answer.mode = newMode;

@@ -99,6 +99,9 @@ void TLoopbackEngine::incomingConnection(qintptr descriptor) {
         m_connections[socket].id = ++m_state->connectionCount;
     }
     connect(socket, &QTcpSocket::readyRead, this, [this, socket] { readFrom(socket); });
+    connect(socket, &QTcpSocket::bytesWritten, this, [this, socket] { pump(socket); });
+    if (auto* secure = qobject_cast<QSslSocket*>(socket))
+        connect(secure, &QSslSocket::encryptedBytesWritten, this, [this, socket] { pump(socket); });
     connect(socket, &QTcpSocket::disconnected, this, [this, socket] { drop(socket); });
     connect(socket, &QTcpSocket::errorOccurred, this, [this, socket] {
         if (socket->state() == QAbstractSocket::UnconnectedState)
@@ -204,13 +207,20 @@ void TLoopbackEngine::send(QTcpSocket* socket, const TLoopbackAnswer& answer, bo
     if (socket->state() != QAbstractSocket::ConnectedState)
         return;
     const bool noBody = hasNoBody(answer.status);
-    const QByteArray body = noBody ? QByteArray() : encode(answer.body, answer.encoding);
+    const bool streamed = !noBody && answer.streamedSize > 0;
+    const QByteArray body = noBody || streamed     ? QByteArray()
+                            : answer.bodyIsEncoded ? answer.body
+                                                   : encode(answer.body, answer.encoding);
 
     QByteArray out =
         "HTTP/1.1 " + QByteArray::number(answer.status) + ' ' + reasonPhrase(answer.status) + "\r\n";
     if (!noBody) {
         out += "Content-Type: " + answer.contentType + "\r\n";
-        out += "Content-Length: " + QByteArray::number(body.size()) + "\r\n";
+        if (answer.chunked)
+            out += "Transfer-Encoding: chunked\r\n";
+        else
+            out += "Content-Length: " + QByteArray::number(streamed ? answer.streamedSize : body.size()) +
+                   "\r\n";
         if (answer.encoding == TContentEncoding::Gzip)
             out += "Content-Encoding: gzip\r\n";
         else if (answer.encoding == TContentEncoding::Deflate)
@@ -221,9 +231,27 @@ void TLoopbackEngine::send(QTcpSocket* socket, const TLoopbackAnswer& answer, bo
     for (const auto& [name, value] : answer.headers)
         out += name + ": " + value + "\r\n";
     out += keepAlive ? "Connection: keep-alive\r\n\r\n" : "Connection: close\r\n\r\n";
+    if (streamed && !head) {
+        // Encodings do not apply to a streamed body: it goes as it is made.
+        socket->write(out);
+        auto found = m_connections.find(socket);
+        if (found == m_connections.end())
+            return;
+        found->second.busy = true;
+        found->second.stream = TStream{answer.streamedSize, 0, answer.chunked, keepAlive};
+        pump(socket);
+        return;
+    }
     if (!head) {
         // Cut mid-answer: half the body, and never all of a non-empty one.
-        out += answer.mode == TAnswerMode::CloseMidAnswer ? body.left(body.size() / 2) : body;
+        const QByteArray sent =
+            answer.mode == TAnswerMode::CloseMidAnswer ? body.left(body.size() / 2) : body;
+        if (!answer.chunked || noBody)
+            out += sent;
+        else if (sent.isEmpty())
+            out += "0\r\n\r\n";
+        else
+            out += QByteArray::number(sent.size(), 16) + "\r\n" + sent + "\r\n0\r\n\r\n";
     }
     socket->write(out);
     if (answer.mode == TAnswerMode::CloseMidAnswer) {
@@ -238,6 +266,56 @@ void TLoopbackEngine::send(QTcpSocket* socket, const TLoopbackAnswer& answer, bo
             found->second.busy = true;
         socket->disconnectFromHost();
     }
+}
+
+void TLoopbackEngine::pump(QTcpSocket* socket) {
+    constexpr qint64 Piece = 64 * 1024;
+    constexpr qint64 Queued = 4 * Piece;
+    auto found = m_connections.find(socket);
+    if (found == m_connections.end() || !found->second.stream)
+        return;
+    TStream& stream = *found->second.stream;
+    // What waits to go out, before and after encryption: the stream goes no faster than the
+    // client reads it.
+    const auto queued = [socket] {
+        const auto* secure = qobject_cast<const QSslSocket*>(socket);
+        return socket->bytesToWrite() + (secure ? secure->encryptedBytesToWrite() : 0);
+    };
+    static const QByteArray pattern = [] {
+        QByteArray bytes(Piece + 26, Qt::Uninitialized);
+        for (qsizetype i = 0; i < bytes.size(); ++i)
+            bytes[i] = TLoopbackAnswer::StreamedByte(i);
+        return bytes;
+    }();
+    while (stream.left > 0 && queued() < Queued && socket->state() == QAbstractSocket::ConnectedState) {
+        const qint64 size = qMin(Piece, stream.left);
+        QByteArray piece = pattern.mid(stream.offset % 26, size);
+        stream.offset += size;
+        stream.left -= size;
+        if (stream.chunked)
+            piece = QByteArray::number(size, 16) + "\r\n" + piece + "\r\n";
+        socket->write(piece);
+    }
+    if (stream.left > 0)
+        return;
+    if (stream.chunked)
+        socket->write("0\r\n\r\n");
+    const bool keepAlive = stream.keepAlive;
+    found->second.stream.reset();
+    finishAnswer(socket, keepAlive);
+}
+
+void TLoopbackEngine::finishAnswer(QTcpSocket* socket, bool keepAlive) {
+    auto found = m_connections.find(socket);
+    if (found == m_connections.end())
+        return;
+    if (!keepAlive) {
+        socket->disconnectFromHost();
+        return;
+    }
+    found->second.busy = false;
+    // Requests that came behind the streamed one on this connection.
+    readFrom(socket);
 }
 
 int TLoopbackEngine::Release(const QByteArray& route) {

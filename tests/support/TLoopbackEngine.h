@@ -9,6 +9,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 
 class QTcpSocket;
 
@@ -33,10 +34,18 @@ protected:
     void incomingConnection(qintptr descriptor) override;
 
 private:
+    // A streamed body still being sent.
+    struct TStream {
+        qint64 left = 0;
+        qint64 offset = 0;
+        bool chunked = false;
+        bool keepAlive = true;
+    };
     struct TConnection {
         int id = 0;
         QByteArray buffer;
-        bool busy = false; // an answer is stalled or held: read no further request
+        bool busy = false; // an answer is stalled, held or streaming: read no further request
+        std::optional<TStream> stream;
     };
     struct THeld {
         QPointer<QTcpSocket> socket;
@@ -51,6 +60,10 @@ private:
     void send(QTcpSocket* socket, const TLoopbackAnswer& answer, bool keepAlive, bool head,
               const QByteArray& location = {});
     void drop(QTcpSocket* socket);
+    // Sends more of a streamed body while the connection takes it; ends the answer when all is sent.
+    void pump(QTcpSocket* socket);
+    // After an answer: closes the connection, or goes on with the requests behind it.
+    void finishAnswer(QTcpSocket* socket, bool keepAlive);
     QString baseUrl() const;
     void setHeldCount();
 

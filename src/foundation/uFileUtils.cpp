@@ -2,6 +2,7 @@
 
 #include "lwconfig.h"
 #include "uErrors.h"
+#include "uFolderSync.h"
 
 #include <QByteArrayView>
 #include <QCoreApplication>
@@ -213,6 +214,8 @@ bool CopyFileChecked(const QString& source, const QString& dest) {
     if (!out.commit())
         return false;
     QFile::setPermissions(dest, in.permissions());
+    // The new name lasts through a power cut once the folder holding it is on the disk too.
+    SyncFolderOf(dest);
     return QFileInfo::exists(dest);
 }
 

@@ -1,5 +1,7 @@
 #include "uProtect.h"
 
+#include "uFolderSync.h"
+
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
@@ -110,6 +112,9 @@ bool createKey(const QByteArray& path, Key& key) {
             ok = loadKey(path, key) == KeyFile::Loaded;
     }
     ::unlink(temp.constData());
+    // The key's name lasts through a power cut once its folder is on the disk too.
+    if (ok)
+        SyncFolderOf(QFile::decodeName(path));
     return ok;
 }
 

@@ -1,5 +1,7 @@
 #include "TRegValues.h"
 
+#include "uFolderSync.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -214,6 +216,8 @@ bool TRegValues::WriteFile() {
     }
     if (!file.commit())
         return false;
+    // The renamed file lasts through a power cut once the folder holding it is on the disk too.
+    SyncFolder(m_folder);
     m_state = TState::Loaded;
     return true;
 }
@@ -257,7 +261,10 @@ bool TRegValues::SetCorruptFileAside() const {
             path + QStringLiteral(".corrupt") + (n == 1 ? QString() : QStringLiteral(".%1").arg(n));
         if (QFileInfo(aside).exists() || QFileInfo(aside).isSymLink())
             continue;
-        return QFile::rename(path, aside);
+        if (!QFile::rename(path, aside))
+            return false;
+        SyncFolder(m_folder);
+        return true;
     }
     return false;
 }

@@ -1,3 +1,4 @@
+#include "TSyncRecorder.h"
 #include "uBuildConfig.h"
 #include "uErrors.h"
 #include "uFileUtils.h"
@@ -189,7 +190,12 @@ void TestFileUtils::copyFileChecked() {
     const QByteArray content = QByteArray(200 * 1024, 'c') + "end";
     writeFile(path("src"), content);
     writeFile(path("dest"), QByteArray(400 * 1024, 'd'));
-    QVERIFY(CopyFileChecked(path("src"), path("dest")));
+    {
+        // The copy lasts through a power cut once reported: its folder is synced after the rename.
+        const TSyncRecorder recorder(path("dest"));
+        QVERIFY(CopyFileChecked(path("src"), path("dest")));
+        QVERIFY(recorder.FolderSyncedAfterRename());
+    }
     QCOMPARE(readFile(path("dest")), content);
     QCOMPARE(readFile(path("src")), content);
 

@@ -1,3 +1,4 @@
+#include "TSyncRecorder.h"
 #include "uProtect.h"
 
 #include <QFile>
@@ -42,6 +43,7 @@ private Q_SLOTS:
     void plainValueIsTakenAsItIs();
     void damagedValuesGiveEmptyText_data();
     void damagedValuesGiveEmptyText();
+    void keyFolderIsSynced();
     void keyFileIsTheUsersAlone();
     void looseKeyFileIsTightened();
     void unusableKeyFiles();
@@ -124,6 +126,13 @@ void TestProtect::damagedValuesGiveEmptyText() {
     bool wasProtected = false;
     QCOMPARE(UnprotectText(stored, m_keyFile, &wasProtected), QString());
     QVERIFY(wasProtected);
+}
+
+// A key made and reported lasts through a power cut: its folder is synced after it got its name.
+void TestProtect::keyFolderIsSynced() {
+    const TSyncRecorder recorder(m_keyFile);
+    QVERIFY(ProtectText(QStringLiteral("secret"), m_keyFile));
+    QVERIFY(recorder.FolderSyncedAfterRename());
 }
 
 void TestProtect::keyFileIsTheUsersAlone() {

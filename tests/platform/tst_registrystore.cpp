@@ -1,6 +1,7 @@
 #include "FolderTree.h"
 #include "TRegValues.h"
 #include "TRegistry.h"
+#include "TSyncRecorder.h"
 #include "TTempSettingsRoot.h"
 
 #include <QDir>
@@ -96,6 +97,7 @@ private Q_SLOTS:
     void defaultRootFolder();
     void keyFolder();
     void batchWritesEachKeyOnce();
+    void folderIsSyncedAfterEachWrite();
 };
 
 void TestRegistryStore::dataRoundTrip_data() {
@@ -475,6 +477,20 @@ void TestRegistryStore::keyFolder() {
     QCOMPARE(RegistryKeyFolder(HKEY_CURRENT_USER, QStringLiteral("Software")), root.Path());
     QCOMPARE(RegistryKeyFolder(0, kKey), QString());
     QVERIFY(!QFileInfo::exists(root.Path() + QStringLiteral("Acme/Vault/Layout")));
+}
+
+// A value reported written lasts through a power cut: the key's folder is synced after the values
+// file was renamed into place, for a first write and for one that replaces the file.
+void TestRegistryStore::folderIsSyncedAfterEachWrite() {
+    TTempSettingsRoot root;
+    TRegistry registry;
+    QVERIFY(registry.OpenKey(kKey, true));
+    const QString values = RegistryKeyFolder(HKEY_CURRENT_USER, kKey) + TRegValues::FileName();
+    for (const quint32 value : {1u, 2u}) {
+        const TSyncRecorder recorder(values);
+        QVERIFY(registry.WriteData(QStringLiteral("Value"), TRegData::FromDword(value)));
+        QVERIFY(recorder.FolderSyncedAfterRename());
+    }
 }
 
 QTEST_GUILESS_MAIN(TestRegistryStore)

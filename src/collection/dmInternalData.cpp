@@ -4,12 +4,14 @@
 #include "uCollectionFields.h"
 #include "uCollectionFile.h"
 #include "uDatabaseError.h"
+#include "uDatabaseFiles.h"
 #include "uDefaults.h"
 #include "uErrors.h"
 #include "uSplashStatus.h"
 #include "uWaitCursor.h"
 #include "uZTStrings.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 TDM_InternalData* DM_InternalData = nullptr;
@@ -74,13 +76,15 @@ void TDM_InternalData::CloseDatabase() noexcept {
 
 bool TDM_InternalData::OpenDatabase(const QString& fileName) {
     SplashStatus(LangText(QStringLiteral("cSSplashConnecting")));
-    if (fileName.isEmpty() || !QFileInfo(fileName).isFile())
+    // Only a name that leads nowhere is quietly refused; a folder or an empty file is no
+    // collection and says so.
+    if (fileName.isEmpty() || !QFileInfo::exists(fileName))
         return false;
     const QString fullPath = FullPathOf(fileName);
     TWaitCursor wait;
     // Checked on a connection of its own first: a file that is no collection leaves the open one
     // open and usable.
-    CheckCollectionFile(fullPath, {ProbeOf(qDS_Items), ProbeOf(tblMints)});
+    CheckCollectionFile(fullPath, {ProbeOf(qDS_Items), ProbeOf(tblMints), ProbeOf(qBasicStats)});
 
     CloseDatabase();
     try {
@@ -125,6 +129,13 @@ void TDM_InternalData::SaveDatabaseAs(const QString& fileName) {
     const QString target = FullPathOf(fileName);
     if (IsSameFile(m_dbFileName, target))
         return;
+    // SQLite would take such a copy for the open file's journal, or delete it at the next write.
+    if (IsSideFileOf(target, m_dbFileName)) {
+        throw EFCreateError::ForFile(
+            target,
+            QStringLiteral("It is a working file that SQLite keeps beside the open collection \"%1\".")
+                .arg(QDir::toNativeSeparators(m_dbFileName)));
+    }
     TWaitCursor wait;
     if (ADConnection.InTransaction())
         ADConnection.Execute(QStringLiteral("COMMIT"));

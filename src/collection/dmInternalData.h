@@ -24,20 +24,22 @@ public:
     ~TDM_InternalData() override;
 
     // Closes the open file, if any, and opens fileName. False, with nothing changed, when no such
-    // file exists. A file that is no collection database (not SQLite, truncated, a table or column
-    // missing) raises EDatabaseError naming the file before anything is closed: the open file
-    // stays open. An error after the switch (a damaged page, a lock) closes the connection
-    // completely; the module is then closed, "DBPath" keeps its value. On success DBFileName
-    // and "DBPath" take the full path of fileName.
+    // file exists. A file that is no collection database (a folder, empty, not SQLite, truncated,
+    // a table, view or column missing) raises EDatabaseError naming the file before anything is
+    // closed: the open file stays open. A file that cannot be written opens; a write then raises
+    // EDatabaseError naming it as read-only. An error after the switch (a damaged page, a lock) closes the
+    // connection completely; the module is then closed, "DBPath" keeps its value. On success DBFileName and
+    // "DBPath" take the full path of fileName.
     bool OpenDatabase(const QString& fileName);
     // Writes the built-in blank database to fileName (replacing a file of that name). When
     // fileName is the file open now, it is closed first. Raises EFCreateError naming the file.
     void CreateBlankDatabase(const QString& fileName);
     // Copies the open file to fileName through SQLite's backup API, so that the copy is a
     // consistent database although the file stays open; the copy is not opened. Does nothing
-    // while no file is open or when fileName is the open file. A transaction of the connection is
-    // committed first. Raises when the copy cannot be written; a file already at fileName is then
-    // left as it was.
+    // while no file is open or when fileName is the open file. Raises EFCreateError for a side
+    // file of the open one ("-journal", "-wal", "-shm"). A transaction of the connection is
+    // committed first. Raises, naming fileName, when the copy cannot be written; a file already
+    // at fileName is then left as it was, with nothing beside it.
     void SaveDatabaseAs(const QString& fileName);
     // Compacts the open file ("VACUUM;").
     void Vacuum();

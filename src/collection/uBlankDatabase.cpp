@@ -1,9 +1,10 @@
 #include "uBlankDatabase.h"
 
+#include "uDatabaseFiles.h"
 #include "uErrors.h"
 #include "uResources.h"
 
-#include <QSaveFile>
+#include <QFile>
 
 namespace {
 
@@ -17,15 +18,12 @@ void CreateBlankDatabase(const QString& fileName) {
     const QByteArray bytes = LoadResourceBytes(QStringLiteral("NEW_BLANK_DB"));
     if (fileName.isEmpty())
         raiseCreateError(fileName, QStringLiteral("No file name given."));
-    // QSaveFile writes aside and renames on commit; a file left uncommitted is discarded.
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
+    TDatabaseAside aside(fileName);
+    QFile file(aside.Path());
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         raiseCreateError(fileName, file.errorString());
-    if (file.write(bytes) != bytes.size()) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
-        raiseCreateError(fileName, reason);
-    }
-    if (!file.commit())
+    if (file.write(bytes) != bytes.size() || !file.flush())
         raiseCreateError(fileName, file.errorString());
+    file.close();
+    aside.Commit();
 }

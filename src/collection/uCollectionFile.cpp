@@ -74,6 +74,16 @@ QString CannotOpenCollectionText(const QString& fullPath, const QString& reason)
 }
 
 void CheckCollectionFile(const QString& fullPath, const std::vector<TCollectionProbe>& probes) {
+    // Told apart before SQLite sees them: it would give no reason or a misleading one, and a
+    // special file might block the open.
+    const QFileInfo info(fullPath);
+    if (info.isDir())
+        RaiseCannotOpen(fullPath, QStringLiteral("it is a folder"), SQLITE_CANTOPEN);
+    if (!info.isFile())
+        RaiseCannotOpen(fullPath, QStringLiteral("it is not a file"), SQLITE_CANTOPEN);
+    if (info.size() == 0 && !QFileInfo::exists(fullPath + QStringLiteral("-journal")) &&
+        !QFileInfo::exists(fullPath + QStringLiteral("-wal")))
+        RaiseCannotOpen(fullPath, QStringLiteral("it is empty, not a collection file"), SQLITE_NOTADB);
     if (IsTruncated(fullPath))
         RaiseCannotOpen(fullPath, QStringLiteral("the database file is truncated"), SQLITE_CORRUPT);
     QString missingColumn;

@@ -29,7 +29,8 @@ struct TCollectionProbe {
 // anything, and checks that it is a whole SQLite database on which every probe's statement
 // prepares and gives its columns. Nothing is read beyond the schema, and nothing is written
 // (a hot journal left by a crash is rolled back, as any reader would). Raises EDatabaseError
-// with the file's name and the reason: not a database, truncated, a table or column missing.
+// with the file's name and the reason: a folder, not a file, empty, not a database, truncated,
+// a table, view or column missing.
 void CheckCollectionFile(const QString& fullPath, const std::vector<TCollectionProbe>& probes);
 
 // "Cannot open the collection file "<file>": <reason>", the message of every failure to open one.

@@ -1,13 +1,11 @@
 #include "uSQLiteConnection.h"
 
 #include "uDatabaseError.h"
+#include "uDatabaseFiles.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryFile>
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 
 namespace {
 
@@ -18,21 +16,28 @@ struct TDbCloser {
 };
 
 [[noreturn]] void RaiseFromHandle(sqlite3* db, int resultCode) {
-    const int extended = db ? sqlite3_extended_errcode(db) : resultCode;
-    QString message =
-        db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(resultCode));
-    throw EDatabaseError(message, resultCode & 0xff, extended);
+    throw TSQLiteConnection::ErrorOf(db, resultCode);
 }
 
 [[noreturn]] void RaiseNotOpen() {
     throw EDatabaseError(QStringLiteral("The database is not open"), SQLITE_MISUSE, SQLITE_MISUSE);
 }
 
-[[noreturn]] void RaiseCannotCreate(const QString& fileName, const QString& reason) {
-    throw EDatabaseError(CannotCreateFileText(fileName, reason), SQLITE_CANTOPEN, SQLITE_CANTOPEN);
-}
-
 } // namespace
+
+EDatabaseError TSQLiteConnection::ErrorOf(sqlite3* db, int resultCode) {
+    const int extended = db ? sqlite3_extended_errcode(db) : resultCode;
+    QString message =
+        db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(resultCode));
+    // SQLite's own words name no file: say which one cannot be written.
+    const char* fileName = db ? sqlite3_db_filename(db, "main") : nullptr;
+    if ((resultCode & 0xff) == SQLITE_READONLY && fileName && *fileName &&
+        sqlite3_db_readonly(db, "main") == 1) {
+        message = QStringLiteral("Cannot write to the file \"%1\": it is read-only (%2)")
+                      .arg(QDir::toNativeSeparators(QFile::decodeName(fileName)), message);
+    }
+    return EDatabaseError(message, resultCode & 0xff, extended);
+}
 
 TSQLiteConnection::~TSQLiteConnection() {
     Close();
@@ -101,10 +106,9 @@ void TSQLiteConnection::Execute(const QString& sql) {
         while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
         }
         if (rc != SQLITE_DONE) {
-            const int extended = sqlite3_extended_errcode(m_db);
-            const QString message = QString::fromUtf8(sqlite3_errmsg(m_db));
+            const EDatabaseError error = ErrorOf(m_db, rc);
             sqlite3_finalize(stmt);
-            throw EDatabaseError(message, rc & 0xff, extended);
+            throw error;
         }
         sqlite3_finalize(stmt);
     }
@@ -130,17 +134,13 @@ void TSQLiteConnection::Backup(const QString& fileName) const {
     if (sqlite3_txn_state(m_db, "main") == SQLITE_TXN_WRITE)
         throw EDatabaseError(QStringLiteral("The database cannot be copied while changes to it are pending"),
                              SQLITE_LOCKED, SQLITE_LOCKED);
-    const QFileInfo target(fileName);
-    QTemporaryFile aside(target.absolutePath() + QLatin1Char('/') + target.fileName() +
-                         QStringLiteral(".XXXXXX"));
-    if (!aside.open())
-        RaiseCannotCreate(fileName, aside.errorString());
-    aside.close();
-    const QString asidePath = aside.fileName();
-
-    {
+    // Leftovers of an earlier attempt go first; the copy is written aside and takes the name only
+    // when whole, with the target's old journal settled. Whatever fails names the target.
+    TDatabaseAside aside(fileName);
+    try {
         sqlite3* dest = nullptr;
-        int rc = sqlite3_open_v2(PathForSQLite(asidePath).constData(), &dest, SQLITE_OPEN_READWRITE, nullptr);
+        int rc =
+            sqlite3_open_v2(PathForSQLite(aside.Path()).constData(), &dest, SQLITE_OPEN_READWRITE, nullptr);
         TDbCloser closer{dest};
         if (rc != SQLITE_OK)
             RaiseFromHandle(dest, rc);
@@ -162,15 +162,16 @@ void TSQLiteConnection::Backup(const QString& fileName) const {
             // The step's error is kept by the destination handle once the backup is finished.
             RaiseFromHandle(dest, rc);
         }
+    } catch (const EDatabaseError& e) {
+        // The copy's side files go with it (aside's destructor), once its connection is closed.
+        throw EDatabaseError(CannotCreateFileText(fileName, e.message()), e.ResultCode(), e.ExtendedCode());
     }
 
-    // The copy gets the permissions of the file it copies, not the private ones of a temporary.
+    // The copy gets the permissions of the file it copies, not those of the file it replaces.
     const char* sourceName = sqlite3_db_filename(m_db, "main");
     if (sourceName && *sourceName)
-        QFile::setPermissions(asidePath, QFileInfo(QFile::decodeName(sourceName)).permissions());
-    if (std::rename(QFile::encodeName(asidePath).constData(), QFile::encodeName(fileName).constData()) != 0)
-        RaiseCannotCreate(fileName, QString::fromLocal8Bit(std::strerror(errno)));
-    aside.setAutoRemove(false);
+        QFile::setPermissions(aside.Path(), QFileInfo(QFile::decodeName(sourceName)).permissions());
+    aside.Commit();
 }
 
 int TSQLiteConnection::AddCloseListener(TCloseListener listener) {

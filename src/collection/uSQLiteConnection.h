@@ -1,5 +1,7 @@
 #pragma once
 
+#include "uDatabaseError.h"
+
 #include <QString>
 #include <functional>
 #include <sqlite3.h>
@@ -34,7 +36,9 @@ public:
     bool InTransaction() const;
     // Writes a consistent copy of the open database to fileName through SQLite's backup API,
     // also while this connection is in use. The copy is made beside the target and renamed over
-    // it only when complete, so a failure never leaves a half-written file at fileName.
+    // it only when complete (TDatabaseAside), so a failure never leaves a half-written file at
+    // fileName nor anything beside it. A failure of the copy raises EDatabaseError and one of the
+    // file EFCreateError, each naming fileName.
     void Backup(const QString& fileName) const;
 
     // Called, in order of registration, when the connection closes. Returns an id for removal.
@@ -47,6 +51,9 @@ public:
     [[noreturn]] void RaiseError(int resultCode) const;
     // The path as SQLite must see it so that it is never taken for a URI or ":memory:".
     static QByteArray PathForSQLite(const QString& fileName);
+    // The error of a result code that a call on db returned, with SQLite's message; a write refused
+    // because the file is read-only names the file.
+    static EDatabaseError ErrorOf(sqlite3* db, int resultCode);
 
 private:
     sqlite3* m_db = nullptr;

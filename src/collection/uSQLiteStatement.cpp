@@ -34,10 +34,7 @@ TSQLiteStatement& TSQLiteStatement::operator=(TSQLiteStatement&& other) noexcept
 }
 
 void TSQLiteStatement::Raise(int resultCode) const {
-    const int extended = m_db ? sqlite3_extended_errcode(m_db) : resultCode;
-    QString message =
-        m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QString::fromUtf8(sqlite3_errstr(resultCode));
-    throw EDatabaseError(message, resultCode & 0xff, extended);
+    throw TSQLiteConnection::ErrorOf(m_db, resultCode);
 }
 
 QString TSQLiteStatement::Sql() const {

@@ -231,11 +231,17 @@ private Q_SLOTS:
         const QString path = CollectionFixture::Create(dir, 1);
         TSQLiteConnection db;
         db.Open(path);
-        QVERIFY_THROWS_EXCEPTION(EDatabaseError,
-                                 db.Backup(dir.filePath(QStringLiteral("no/such/folder/x.db"))));
+        // The file cannot be made: the error names it.
+        const QString nowhere = dir.filePath(QStringLiteral("no/such/folder/x.db"));
+        try {
+            db.Backup(nowhere);
+            QFAIL("copied into a folder that does not exist");
+        } catch (const EFCreateError& e) {
+            QVERIFY2(e.message().contains(nowhere), qPrintable(e.message()));
+        }
         // A folder in the way: the copy is not renamed over it and nothing is left behind.
         QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("taken")));
-        QVERIFY_THROWS_EXCEPTION(EDatabaseError, db.Backup(dir.filePath(QStringLiteral("taken"))));
+        QVERIFY_THROWS_EXCEPTION(EFCreateError, db.Backup(dir.filePath(QStringLiteral("taken"))));
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("collection.db")});
     }
 

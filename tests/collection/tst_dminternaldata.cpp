@@ -154,6 +154,8 @@ QString TestDMInternalData::Damaged(const QString& kind) {
     const QByteArray blank = BlankBytes();
     if (kind == QLatin1String("text file")) {
         WriteAll(path, "Name;Metal;Weight\nMaple Leaf;0;31.1035\n");
+    } else if (kind == QLatin1String("folder")) {
+        QDir().mkpath(path);
     } else if (kind == QLatin1String("empty file")) {
         WriteAll(path, QByteArray());
     } else if (kind == QLatin1String("header only")) {
@@ -170,6 +172,8 @@ QString TestDMInternalData::Damaged(const QString& kind) {
             db.Execute(QStringLiteral("DROP VIEW vCoinsStats; DROP TABLE tblCoins"));
         else if (kind == QLatin1String("no tblMints"))
             db.Execute(QStringLiteral("DROP TABLE tblMints"));
+        else if (kind == QLatin1String("no vCoinsStats"))
+            db.Execute(QStringLiteral("DROP VIEW vCoinsStats"));
         else if (kind == QLatin1String("column missing"))
             db.Execute(QStringLiteral("ALTER TABLE tblCoins DROP COLUMN Store"));
         else
@@ -267,7 +271,7 @@ void TestDMInternalData::openMissingChangesNothing_data() {
     for (const bool open : {false, true}) {
         const char* state = open ? "file open" : "none open";
         QTest::addRow("missing file, %s", state) << open << QStringLiteral("missing.db");
-        QTest::addRow("folder, %s", state) << open << QStringLiteral("folder");
+        QTest::addRow("link to nothing, %s", state) << open << QStringLiteral("dangling.db");
         QTest::addRow("empty name, %s", state) << open << QString();
     }
 }
@@ -276,7 +280,7 @@ void TestDMInternalData::openMissingChangesNothing() {
     QFETCH(bool, previousOpen);
     QFETCH(QString, name);
     const QString path = Blank();
-    QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("folder")));
+    QVERIFY(QFile::link(Path(QStringLiteral("missing.db")), Path(QStringLiteral("dangling.db"))));
     TDM_InternalData dm;
     if (previousOpen)
         QVERIFY(dm.OpenDatabase(path));
@@ -300,12 +304,14 @@ void TestDMInternalData::openNonCollectionFails_data() {
     QTest::addColumn<QString>("reason");
     const QList<QPair<QString, QString>> kinds = {
         {QStringLiteral("text file"), QStringLiteral("file is not a database")},
-        {QStringLiteral("empty file"), QStringLiteral("no such table: tblCoins")},
+        {QStringLiteral("folder"), QStringLiteral("it is a folder")},
+        {QStringLiteral("empty file"), QStringLiteral("it is empty, not a collection file")},
         {QStringLiteral("header only"), QStringLiteral("database disk image is malformed")},
         {QStringLiteral("truncated at a page"), QStringLiteral("truncated")},
         {QStringLiteral("truncated inside a page"), QStringLiteral("truncated")},
         {QStringLiteral("no tblCoins"), QStringLiteral("no such table: tblCoins")},
         {QStringLiteral("no tblMints"), QStringLiteral("no such table: tblMints")},
+        {QStringLiteral("no vCoinsStats"), QStringLiteral("no such table: vCoinsStats")},
         {QStringLiteral("column missing"), QStringLiteral("no such column: Store")},
     };
     for (const bool open : {false, true})

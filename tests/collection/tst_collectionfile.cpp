@@ -158,6 +158,8 @@ private Q_SLOTS:
 
 private:
     QString Path(const QString& name) const { return m_dir->filePath(name); }
+    // The column "operation": a new blank file or a copy.
+    static void AddOperations();
     // Writes a blank file over target, or copies source onto it.
     static void Replace(const QString& operation, const QString& source, const QString& target);
     // The file at path opens as a whole collection holding exactly the items named "<prefix> <n>".
@@ -206,10 +208,14 @@ void TestCollectionFile::VerifyItems(const QString& path, int count, const QStri
     QCOMPARE(FileValue(path, QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
 }
 
-void TestCollectionFile::newFileOverAHotJournal_data() {
+void TestCollectionFile::AddOperations() {
     QTest::addColumn<QString>("operation");
     QTest::newRow("new blank file") << QStringLiteral("blank");
     QTest::newRow("copy") << QStringLiteral("copy");
+}
+
+void TestCollectionFile::newFileOverAHotJournal_data() {
+    AddOperations();
 }
 
 // A writer killed in the middle of a transaction leaves its journal hot beside the file. The new
@@ -234,9 +240,7 @@ void TestCollectionFile::newFileOverAHotJournal() {
 }
 
 void TestCollectionFile::killedAttemptsAreCleanedUp_data() {
-    QTest::addColumn<QString>("operation");
-    QTest::newRow("new blank file") << QStringLiteral("blank");
-    QTest::newRow("copy") << QStringLiteral("copy");
+    AddOperations();
 }
 
 // Attempts killed half way leave their file aside (and its journal); the next attempt at the same

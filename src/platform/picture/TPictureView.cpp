@@ -166,19 +166,16 @@ void TPictureView::SetZoom(int percent) {
     percent = qBound(MinZoom, percent, MaxZoom);
     if (percent == m_zoom)
         return;
-    // Keep the point in the middle of the control where it is.
+    // Keep the point of the picture in the middle of the control where it is.
     const QSize before = m_canvas->size();
-    const double centreX = before.width() > 0
-                               ? (horizontalScrollBar()->value() + viewport()->width() / 2.0) / before.width()
-                               : 0.5;
-    const double centreY = before.height() > 0
-                               ? (verticalScrollBar()->value() + viewport()->height() / 2.0) / before.height()
-                               : 0.5;
+    const QPointF middle = m_canvas->mapFrom(viewport(), viewport()->rect().center());
+    const double fractionX = before.width() > 0 ? qBound(0.0, middle.x() / before.width(), 1.0) : 0.5;
+    const double fractionY = before.height() > 0 ? qBound(0.0, middle.y() / before.height(), 1.0) : 0.5;
     m_zoom = percent;
     canvasOf(m_canvas)->SetImage(m_picture.Image(), m_zoom);
     const QSize after = m_canvas->size();
-    horizontalScrollBar()->setValue(int(centreX * after.width() - viewport()->width() / 2.0));
-    verticalScrollBar()->setValue(int(centreY * after.height() - viewport()->height() / 2.0));
+    horizontalScrollBar()->setValue(int(fractionX * after.width() - viewport()->width() / 2.0));
+    verticalScrollBar()->setValue(int(fractionY * after.height() - viewport()->height() / 2.0));
     {
         const QSignalBlocker blocker(m_zoomTrackBar);
         m_zoomTrackBar->setValue(m_zoom);

@@ -1,6 +1,7 @@
 #include "TImageSlider.h"
 
 #include "TImageCollection.h"
+#include "uOverlayStyle.h"
 
 #include <QKeyEvent>
 #include <QPainter>
@@ -25,19 +26,8 @@ QToolButton* navigationButton(QWidget* parent, Qt::ArrowType arrow, const QStrin
     button->setCursor(Qt::ArrowCursor);
     button->setFixedSize(kButtonSize, kButtonSize);
     // A light disc under the arrow keeps it visible over dark and busy pictures.
-    QColor disc = parent->palette().color(QPalette::Window);
-    disc.setAlpha(210);
     button->setStyleSheet(
-        QStringLiteral("QToolButton { background: rgba(%1, %2, %3, %4); border: 1px solid %5; "
-                       "border-radius: %6px; }"
-                       "QToolButton:hover { background: %7; }")
-            .arg(disc.red())
-            .arg(disc.green())
-            .arg(disc.blue())
-            .arg(disc.alpha())
-            .arg(parent->palette().color(QPalette::Mid).name())
-            .arg(kButtonSize / 2)
-            .arg(parent->palette().color(QPalette::Window).name()));
+        OverlayStyleSheet(QStringLiteral("QToolButton"), parent->palette(), kButtonSize / 2));
     button->hide();
     return button;
 }

@@ -1,5 +1,7 @@
 #include "TPictureView.h"
 
+#include "uOverlayStyle.h"
+
 #include <QAction>
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -101,16 +103,7 @@ TPictureView::TPictureView(QWidget* parent) : QScrollArea(parent) {
 
     m_zoomPanel = new QFrame(this);
     m_zoomPanel->setObjectName(QStringLiteral("ZoomPanel"));
-    QColor panelColor = palette().color(QPalette::Window);
-    panelColor.setAlpha(225);
-    const QColor borderColor = palette().color(QPalette::Mid);
-    m_zoomPanel->setStyleSheet(QStringLiteral("QFrame#ZoomPanel { background: rgba(%1, %2, %3, %4); "
-                                              "border: 1px solid %5; border-radius: 4px; }")
-                                   .arg(panelColor.red())
-                                   .arg(panelColor.green())
-                                   .arg(panelColor.blue())
-                                   .arg(panelColor.alpha())
-                                   .arg(borderColor.name()));
+    m_zoomPanel->setStyleSheet(OverlayStyleSheet(QStringLiteral("QFrame#ZoomPanel"), palette(), 4));
     auto* panelLayout = new QHBoxLayout(m_zoomPanel);
     panelLayout->setContentsMargins(8, 2, 8, 2);
     panelLayout->setSpacing(6);

@@ -1,4 +1,5 @@
 #include "MessageDlgAnswer.h"
+#include "PictureSamples.h"
 #include "TPictureView.h"
 #include "frmPic.h"
 #include "uFileUtils.h"
@@ -22,25 +23,6 @@
 #include <QWheelEvent>
 
 namespace {
-
-// A picture with some detail, so that its encodings differ in size, written in format.
-QByteArray encodedPicture(int width, int height, const char* format,
-                          QImage::Format pixels = QImage::Format_RGB32) {
-    QImage image(width, height, pixels);
-    image.fill(Qt::white);
-    QPainter painter(&image);
-    painter.setPen(QPen(Qt::darkBlue, 3));
-    painter.drawEllipse(QRect(2, 2, width - 4, height - 4));
-    painter.drawLine(0, 0, width, height);
-    painter.end();
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, format);
-    if (!writer.write(image))
-        qFatal("cannot write a %s picture", format);
-    return bytes;
-}
 
 // A GIF of one pixel: Qt reads GIF but cannot write it.
 const QByteArray kGif =
@@ -89,6 +71,7 @@ private Q_SLOTS:
     void copyToClipboard();
     void saveWritesTheSameBytes_data();
     void saveWritesTheSameBytes();
+    void changedPictureSavesInItsSaveFormat();
     void saveFailureIsReported();
     void modalEntryPoints();
 
@@ -189,21 +172,21 @@ void TestFrmPic::formatNames_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("extension");
 
-    QTest::newRow("bitmap") << encodedPicture(20, 10, "bmp") << "Bitmap"
+    QTest::newRow("bitmap") << PictureSamples::Encoded(20, 10, "bmp") << "Bitmap"
                             << "bmp";
-    QTest::newRow("JPEG") << encodedPicture(20, 10, "jpeg") << "JPEG"
+    QTest::newRow("JPEG") << PictureSamples::Encoded(20, 10, "jpeg") << "JPEG"
                           << "jpg";
-    QTest::newRow("PNG") << encodedPicture(20, 10, "png") << "PNG"
+    QTest::newRow("PNG") << PictureSamples::Encoded(20, 10, "png") << "PNG"
                          << "png";
-    QTest::newRow("TIFF") << encodedPicture(20, 10, "tiff") << "TIFF"
+    QTest::newRow("TIFF") << PictureSamples::Encoded(20, 10, "tiff") << "TIFF"
                           << "tif";
     QTest::newRow("GIF") << kGif << "GIF"
                          << "gif";
-    QTest::newRow("icon") << encodedPicture(16, 16, "ico", QImage::Format_ARGB32) << "Icon"
+    QTest::newRow("icon") << PictureSamples::Encoded(16, 16, "ico") << "Icon"
                           << "ico";
-    QTest::newRow("portable pixmap, not named") << encodedPicture(20, 10, "ppm") << "Unknown"
+    QTest::newRow("portable pixmap, not named") << PictureSamples::Encoded(20, 10, "ppm") << "Unknown"
                                                 << "ppm";
-    QTest::newRow("WebP, not named") << encodedPicture(20, 10, "webp") << "Unknown"
+    QTest::newRow("WebP, not named") << PictureSamples::Encoded(20, 10, "webp") << "Unknown"
                                      << "webp";
 }
 
@@ -243,7 +226,7 @@ void TestFrmPic::bounds() {
 }
 
 void TestFrmPic::pictureDataShownAtItsOwnSize() {
-    const QByteArray bytes = encodedPicture(300, 200, "jpeg");
+    const QByteArray bytes = PictureSamples::Encoded(300, 200, "jpeg");
     QMainWindow owner;
     owner.resize(700, 500);
     owner.show();
@@ -266,7 +249,7 @@ void TestFrmPic::pictureDataShownAtItsOwnSize() {
 }
 
 void TestFrmPic::largePictureBoundedByTheScreen() {
-    const QByteArray bytes = encodedPicture(4000, 3000, "png");
+    const QByteArray bytes = PictureSamples::Encoded(4000, 3000, "png");
     TShowPictureForm viaData;
     QVERIFY(viaData.SetPictureData(bytes));
     const QSize screen = viaData.screen()->availableGeometry().size();
@@ -284,7 +267,7 @@ void TestFrmPic::largePictureBoundedByTheScreen() {
 
 void TestFrmPic::smallPictureKeepsTheStatusLineReadable() {
     TShowPictureForm form;
-    form.SetPicture(loaded(encodedPicture(16, 16, "ico", QImage::Format_ARGB32)));
+    form.SetPicture(loaded(PictureSamples::Encoded(16, 16, "ico")));
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     const auto* panel = form.StatusBar->findChild<QLabel*>(QStringLiteral("StatusPanel"));
@@ -296,7 +279,7 @@ void TestFrmPic::smallPictureKeepsTheStatusLineReadable() {
 }
 
 void TestFrmPic::setPictureShowsACopy() {
-    TImagePicture picture = loaded(encodedPicture(420, 80, "png"));
+    TImagePicture picture = loaded(PictureSamples::Encoded(420, 80, "png"));
     const QByteArray bytes = picture.Data();
     TShowPictureForm form;
     form.SetPicture(picture);
@@ -311,20 +294,18 @@ void TestFrmPic::unreadableData_data() {
 
     QTest::newRow("empty") << QByteArray();
     QTest::newRow("text") << QByteArray("not a picture at all");
-    QByteArray truncated = encodedPicture(64, 64, "png");
+    QByteArray truncated = PictureSamples::Encoded(64, 64, "png");
     truncated.truncate(20);
     QTest::newRow("truncated") << truncated;
-    // A bitmap header that announces a picture wider than the bound: refused before decoding.
-    QByteArray wide = encodedPicture(2, 2, "bmp");
-    const qint32 width = kMaxPictureSide + 1;
-    wide.replace(18, 4, QByteArray(reinterpret_cast<const char*>(&width), 4));
-    QTest::newRow("too wide") << wide;
+    // Headers that announce more than the bounds: refused before decoding.
+    QTest::newRow("too wide") << PictureSamples::ClaimedPng(kMaxPictureSide + 1, 1);
+    QTest::newRow("too many pixels") << PictureSamples::ClaimedPng(30000, 30000);
 }
 
 void TestFrmPic::unreadableData() {
     QFETCH(QByteArray, bytes);
     TShowPictureForm form;
-    form.SetPicture(loaded(encodedPicture(10, 10, "png")));
+    form.SetPicture(loaded(PictureSamples::Encoded(10, 10, "png")));
     QVERIFY(!form.SetPictureData(bytes));
     QVERIFY(form.Image->Picture().Empty());
     QVERIFY(form.StatusText().isEmpty());
@@ -336,8 +317,11 @@ void TestFrmPic::unreadableData() {
     QVERIFY(!ShowPictureDataModal(nullptr, bytes));
     QVERIFY(!shown);
     QCOMPARE(answerer.Seen().size(), 1);
-    QCOMPARE(answerer.Last().Text, LangText(QStringLiteral("cSPictureUnreadable")));
-    QVERIFY(!answerer.Last().Text.isEmpty());
+    QVERIFY2(answerer.Last().Text.startsWith(QStringLiteral("The picture cannot be shown: ")),
+             qPrintable(answerer.Last().Text));
+    QString reason;
+    QVERIFY(!form.SetPictureData(bytes, &reason));
+    QVERIFY(answerer.Last().Text.contains(reason));
 }
 
 void TestFrmPic::captionAndReadingOrder() {
@@ -360,7 +344,7 @@ void TestFrmPic::captionAndReadingOrder() {
 
 void TestFrmPic::zoom() {
     TShowPictureForm form;
-    form.SetPicture(loaded(encodedPicture(400, 300, "png")));
+    form.SetPicture(loaded(PictureSamples::Encoded(400, 300, "png")));
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     QWidget* canvas = form.Image->widget();
@@ -402,7 +386,7 @@ void TestFrmPic::zoom() {
     QVERIFY(!form.Image->ZoomPanel()->isVisible());
 
     // A new picture starts at its own size.
-    form.SetPicture(loaded(encodedPicture(30, 20, "png")));
+    form.SetPicture(loaded(PictureSamples::Encoded(30, 20, "png")));
     QCOMPARE(form.Image->Zoom(), 100);
     QCOMPARE(form.Image->ZoomTrackBar()->value(), 100);
     QCOMPARE(canvas->size(), QSize(30, 20));
@@ -411,7 +395,7 @@ void TestFrmPic::zoom() {
 void TestFrmPic::copyToClipboard() {
     QClipboard* clipboard = QGuiApplication::clipboard();
     clipboard->clear();
-    const TImagePicture picture = loaded(encodedPicture(64, 48, "png", QImage::Format_ARGB32));
+    const TImagePicture picture = loaded(PictureSamples::Encoded(64, 48, "png"));
     TShowPictureForm form;
     form.SetPicture(picture);
     QVERIFY(form.Image->CopyAction()->isEnabled());
@@ -433,9 +417,9 @@ void TestFrmPic::saveWritesTheSameBytes_data() {
     QTest::addColumn<QString>("chosen");
     QTest::addColumn<QString>("suffix");
 
-    QTest::newRow("JPEG") << encodedPicture(200, 100, "jpeg") << "photo.jpg"
+    QTest::newRow("JPEG") << PictureSamples::Encoded(200, 100, "jpeg") << "photo.jpg"
                           << "jpg";
-    QTest::newRow("PNG") << encodedPicture(200, 100, "png", QImage::Format_ARGB32) << "logo.png"
+    QTest::newRow("PNG") << PictureSamples::Encoded(200, 100, "png") << "logo.png"
                          << "png";
     QTest::newRow("GIF under another extension") << kGif << "dot.png"
                                                  << "gif";
@@ -464,12 +448,35 @@ void TestFrmPic::saveWritesTheSameBytes() {
     QCOMPARE(written, bytes);
 }
 
+void TestFrmPic::changedPictureSavesInItsSaveFormat() {
+    // A GIF cannot be written here: once changed, it is saved as PNG, and the line and the dialog
+    // tell the size and the format of what would be written.
+    TImagePicture picture = loaded(kGif);
+    picture.Resize(4, 4);
+    const QByteArray saved = picture.SaveToData();
+    QCOMPARE(PictureSamples::FormatOf(saved), QByteArray("png"));
+    const QString fileName = m_dir->filePath(QStringLiteral("changed"));
+    QString suffixSeen;
+    SetPictureSaveNameHook([&](const QStringList&, const QString& defaultSuffix) {
+        suffixSeen = defaultSuffix;
+        return fileName;
+    });
+    TShowPictureForm form;
+    form.SetPicture(picture);
+    QCOMPARE(form.StatusText(), QStringLiteral("GIF: 4px x 4px. %1").arg(FormatFileSize(saved.size())));
+    form.Image->SaveAction()->trigger();
+    QCOMPARE(suffixSeen, QStringLiteral("png"));
+    QByteArray written;
+    QCOMPARE(readFile(fileName, &written), QString());
+    QCOMPARE(written, saved);
+}
+
 void TestFrmPic::saveFailureIsReported() {
     const QString fileName = m_dir->filePath(QStringLiteral("missing/folder/photo.png"));
     SetPictureSaveNameHook([&](const QStringList&, const QString&) { return fileName; });
     TMessageDlgAnswerer answerer;
     TShowPictureForm form;
-    form.SetPicture(loaded(encodedPicture(20, 20, "png")));
+    form.SetPicture(loaded(PictureSamples::Encoded(20, 20, "png")));
     form.Image->SaveAction()->trigger();
     QCOMPARE(answerer.Seen().size(), 1);
     QVERIFY(answerer.Last().Text.contains(fileName));
@@ -484,7 +491,7 @@ void TestFrmPic::saveFailureIsReported() {
 void TestFrmPic::modalEntryPoints() {
     QMainWindow owner;
     owner.show();
-    const QByteArray bytes = encodedPicture(90, 60, "jpeg");
+    const QByteArray bytes = PictureSamples::Encoded(90, 60, "jpeg");
     QStringList titles;
     QList<QWidget*> parents;
     QStringList statuses;

@@ -3,6 +3,7 @@
 #include "TPictureView.h"
 #include "uDialogs.h"
 #include "uErrors.h"
+#include "uFormat.h"
 #include "uPictureInfo.h"
 #include "uZTStrings.h"
 
@@ -108,10 +109,21 @@ void TShowPictureForm::SetPicture(const TImagePicture& picture) {
     SizeToPicture();
 }
 
-bool TShowPictureForm::SetPictureData(const QByteArray& value) {
+bool TShowPictureForm::SetPictureData(const QByteArray& value, QString* reason) {
     TImagePicture picture;
-    if (!PictureDataWithinBounds(value) || !picture.LoadFromData(value) ||
-        !PictureWithinBounds(value.size(), picture.Image().size())) {
+    QString why;
+    if (!PictureDataWithinBounds(value))
+        why = value.isEmpty() ? QStringLiteral("there is no picture data")
+                              : QStringLiteral("the picture is too large");
+    else if (!picture.LoadFromData(value))
+        why = picture.ErrorString();
+    else if (!PictureWithinBounds(value.size(), picture.Image().size()))
+        why = QStringLiteral("the picture is too large (%1 x %2 pixels)")
+                  .arg(picture.Width())
+                  .arg(picture.Height());
+    if (!why.isEmpty()) {
+        if (reason)
+            *reason = why;
         ShowPicture(TImagePicture());
         return false;
     }
@@ -166,8 +178,10 @@ void ShowPictureModal(QWidget* owner, const TImagePicture& picture, const QStrin
 
 bool ShowPictureDataModal(QWidget* owner, const QByteArray& value, const QString& caption) {
     TShowPictureForm form(owner);
-    if (!form.SetPictureData(value)) {
-        MessageDlgZT(LangText(QStringLiteral("cSPictureUnreadable")), mtError, {mbOK}, mbOK);
+    QString reason;
+    if (!form.SetPictureData(value, &reason)) {
+        MessageDlgZT(FormatText(LangText(QStringLiteral("cSPictureUnreadableFmt")), {reason}), mtError,
+                     {mbOK}, mbOK);
         return false;
     }
     runViewer(form, caption);

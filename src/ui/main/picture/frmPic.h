@@ -21,9 +21,10 @@ public:
     // Shows a copy of picture and sizes the window to it.
     void SetPicture(const TImagePicture& picture);
     // Shows the picture that the stored bytes of a picture field hold and sizes the window to
-    // it. False, with nothing shown, when the bytes are no picture of a readable format or lie
-    // beyond the bounds of uPictureInfo.h.
-    bool SetPictureData(const QByteArray& value);
+    // it. False, with nothing shown and the reason in reason, when the bytes are no picture of a
+    // readable format, are damaged, or lie beyond the bounds of the picture class or of
+    // uPictureInfo.h.
+    bool SetPictureData(const QByteArray& value, QString* reason = nullptr);
 
     // The status line as shown.
     QString StatusText() const;

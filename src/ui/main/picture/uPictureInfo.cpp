@@ -33,9 +33,12 @@ const TFormatInfo* formatInfo(const QByteArray& format) {
     return nullptr;
 }
 
-// The format a picture is saved in: its own, a bitmap for a graphic without one.
+// The format of the picture saved in its own format: the bytes it was loaded from, or the format
+// a changed picture is encoded in; a bitmap for a graphic without a format.
 QByteArray saveFormat(const TImagePicture& picture) {
-    return picture.Format().isEmpty() ? QByteArrayLiteral("bmp") : picture.Format();
+    if (picture.Format().isEmpty())
+        return QByteArrayLiteral("bmp");
+    return picture.Data().isEmpty() ? picture.SaveFormat() : picture.Format();
 }
 
 QStringList extensionsOf(const TImagePicture& picture) {
@@ -58,15 +61,13 @@ QString PictureFormatName(const TImagePicture& picture) {
 }
 
 QByteArray PictureOwnFormatData(const TImagePicture& picture) {
-    if (picture.Empty())
-        return {};
-    if (!picture.Data().isEmpty())
-        return picture.Data();
+    if (picture.Empty() || !picture.Format().isEmpty())
+        return picture.SaveToData();
+    // A graphic without a file format is held as a bitmap.
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, saveFormat(picture));
-    if (!writer.write(picture.Image()))
+    if (!QImageWriter(&buffer, "bmp").write(picture.Image()))
         return {};
     return bytes;
 }
@@ -111,12 +112,13 @@ bool PictureDataWithinBounds(const QByteArray& bytes) {
 }
 
 QStringList PictureSaveFilters(const TImagePicture& picture) {
-    const QString name = PictureFormatName(picture);
+    const QByteArray format = saveFormat(picture);
+    const TFormatInfo* info = formatInfo(format);
+    const QString description =
+        info ? QString::fromLatin1(info->name) : QString::fromLatin1(format).toUpper();
     QStringList patterns;
     for (const QString& extension : extensionsOf(picture))
         patterns.append(QStringLiteral("*.") + extension);
-    const QString description =
-        name == QLatin1String("Unknown") ? QString::fromLatin1(saveFormat(picture)).toUpper() : name;
     return {QStringLiteral("%1 image (%2)").arg(description, patterns.join(QLatin1Char(' '))),
             QStringLiteral("All files (*)")};
 }

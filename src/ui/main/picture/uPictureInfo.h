@@ -10,8 +10,8 @@ class TImagePicture;
 // What the picture viewer shows about a picture and how large its window is, apart from the
 // window so that it can be tested without one.
 
-// Bounds on a picture handed to the viewer as bytes: larger inputs are refused before they are
-// decoded (the decoder's own allocation limit bounds the rest).
+// Bounds on a picture handed to the viewer as bytes, beyond those of the picture class: larger
+// inputs are refused before they are decoded, and no side is longer than a window can scroll.
 constexpr qint64 kMaxPictureBytes = qint64(256) << 20;
 constexpr int kMaxPictureSide = 32767;
 
@@ -19,8 +19,8 @@ constexpr int kMaxPictureSide = 32767;
 // "Icon", "WMF"; "BMP" for a graphic held in memory without a file format; "Unknown" for any
 // other format.
 QString PictureFormatName(const TImagePicture& picture);
-// The picture saved in its own format: the bytes it was loaded from, or, for a graphic without
-// them, the graphic encoded in its format (a bitmap when it has none). Empty for an empty picture.
+// The picture saved in its own format (TImagePicture::SaveToData); a bitmap for a graphic without
+// a format. Empty for an empty picture.
 QByteArray PictureOwnFormatData(const TImagePicture& picture);
 // "JPEG: 800px x 600px. 146.5 Kb": format name, size in pixels and the size of the picture saved
 // in its own format.

@@ -9,6 +9,7 @@
 
 class TSQLiteConnection;
 
+
 // One prepared statement. Parameters are bound by 1-based index or by name (with its prefix,
 // ":Name"); columns are read by 0-based index. Failures raise EDatabaseError with SQLite's
 // message.

@@ -62,6 +62,11 @@ TLWPictureLoader::~TLWPictureLoader() {
     m_pool.waitForDone();
 }
 
+int TLWPictureLoader::Waiting() const {
+    const QMutexLocker locker(&m_lock);
+    return int(m_jobs.size());
+}
+
 TLWPictureCache& TLWPictureLoader::Cache() const {
     return m_dataSet.PictureCache();
 }

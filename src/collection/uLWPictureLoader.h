@@ -39,8 +39,10 @@ public:
     // bytes give a null image and nothing else.
     QImage Picture(int row, int field, QSize size);
 
-    // How many requests wait or are being decoded.
+    // How many requests wait, are being decoded or have been decoded but not yet taken.
     int Pending() const noexcept { return int(m_pending.size()); }
+    // How many requests wait for a thread.
+    int Waiting() const;
     // The most requests that wait at once; older ones are dropped first.
     static constexpr int MaxWaiting = 512;
 
@@ -84,7 +86,7 @@ private:
 
     TLWDataSet& m_dataSet;
     QThreadPool m_pool;
-    QMutex m_lock; // guards m_jobs and m_stopping, shared with the decoding threads
+    mutable QMutex m_lock; // guards m_jobs and m_stopping, shared with the decoding threads
     std::deque<TJob> m_jobs;
     bool m_stopping = false;
     int m_workers = 0; // decoding tasks started and not ended (user-interface thread)

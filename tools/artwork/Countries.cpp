@@ -84,8 +84,11 @@ void BuildCountries(const QString& isoFolder, const QString& flagFolder, const Q
         Fail(QStringLiteral("%1 countries, not %2").arg(names.size()).arg(FlagCount));
 
     QByteArray tsv;
-    QImage strip = NewImage(16 * FlagCount, 16);
+    // Copied as they are, half-transparent edges included.
+    QImage strip(16 * FlagCount, 16, QImage::Format_ARGB32);
+    strip.fill(Qt::transparent);
     QPainter painter(&strip);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
     int i = 0;
     for (auto it = names.cbegin(); it != names.cend(); ++it, ++i) {
         tsv += it.key().toUtf8() + '\t' + it.value().toUtf8() + '\n';

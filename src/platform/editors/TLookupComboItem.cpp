@@ -21,7 +21,8 @@ QAbstractItemModel* TLookupComboItem::ListSource() const {
 void TLookupComboItem::Watch(QAbstractItemModel* model) const {
     if (model == m_watched)
         return;
-    QObject::disconnect(m_watched, nullptr, m_watcher.get(), nullptr);
+    if (m_watched)
+        QObject::disconnect(m_watched, nullptr, m_watcher.get(), nullptr);
     m_watched = model;
     m_textsValid = false;
     m_texts.clear();

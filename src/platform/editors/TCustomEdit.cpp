@@ -14,7 +14,10 @@ TCustomEdit::TCustomEdit(const TEditRepositoryItem& item, QWidget* parent)
     setObjectName(item.Name());
 }
 
-TCustomEdit::~TCustomEdit() = default;
+TCustomEdit::~TCustomEdit() {
+    if (m_control)
+        m_control->removeEventFilter(this);
+}
 
 void TCustomEdit::SetControl(QWidget* control) {
     m_control = control;

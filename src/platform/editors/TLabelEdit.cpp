@@ -35,6 +35,7 @@ void TLabelEdit::resizeEvent(QResizeEvent* event) {
 void TLabelEdit::Elide() {
     const QString text = Item()->DisplayText(m_value);
     m_label->setToolTip(text);
-    const int width = qMax(m_label->width(), 1);
+    // The label fills the editor (a label has no buttons); its own width follows only later.
+    const int width = qMax(this->width(), 1);
     m_label->setText(m_label->fontMetrics().elidedText(text, Qt::ElideRight, width));
 }

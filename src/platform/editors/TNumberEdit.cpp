@@ -14,6 +14,11 @@ public:
     explicit TSpinBox(TNumberEdit* owner) : QAbstractSpinBox(owner), m_owner(owner) {}
 
     QLineEdit* Line() const { return lineEdit(); }
+    // The base class shows its own (empty) text when shown; the editor's text goes back.
+    void showEvent(QShowEvent* event) override {
+        QAbstractSpinBox::showEvent(event);
+        m_owner->RefreshText();
+    }
     void stepBy(int steps) override { m_owner->Step(steps); }
     QValidator::State validate(QString&, int&) const override { return QValidator::Acceptable; }
 
@@ -45,6 +50,17 @@ TNumberEdit::TNumberEdit(const TEditRepositoryItem& item, QWidget* parent)
     ApplyItem();
     connect(m_spin, &QAbstractSpinBox::editingFinished, this, [this] { ValidateEdit(); });
     connect(LineEdit(), &QLineEdit::textEdited, this, [this] { m_editing = true; });
+}
+
+TNumberEdit::~TNumberEdit() {
+    // Leaving focus while the editor goes must not take the text as a value.
+    disconnect(m_spin, nullptr, this, nullptr);
+    disconnect(LineEdit(), nullptr, this, nullptr);
+}
+
+void TNumberEdit::RefreshText() {
+    if (!m_editing)
+        ShowValue();
 }
 
 const TNumberItem& TNumberEdit::NumberItem() const {

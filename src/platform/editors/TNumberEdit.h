@@ -15,6 +15,7 @@ class TNumberEdit : public TCustomEdit {
 
 public:
     TNumberEdit(const TEditRepositoryItem& item, QWidget* parent);
+    ~TNumberEdit() override;
 
     QVariant EditValue() const override { return m_value; }
     void SetEditValue(const QVariant& value) override;
@@ -25,6 +26,8 @@ public:
     // Steps the value by steps increments (large ones when large is set), within the bounds.
     void Step(int steps, bool large = false);
     QLineEdit* LineEdit() const;
+    // Shows the value's text again (unless the user is typing).
+    void RefreshText();
 
 protected:
     void ApplyItem() override;

@@ -497,9 +497,13 @@ void TDataModuleImages::Localize() {
     ImageCoinEdit->SetCustomCaption(LangText(QStringLiteral("cSImgEditShowFullSize")));
     // The user's locale may have changed with the language: the money sign follows.
     m_currencySynced = false;
+    SyncCurrency();
 }
 
 TEditRepositoryItem* TDataModuleImages::CustomFieldRepositoryItem(int dataType) const {
+    // An editor made from the money item shows the sign of the current setting.
+    if (dataType == cfdtCurrency)
+        SyncCurrency();
     switch (dataType) {
     case cfdtText:
         return repCustomTextEdit;
@@ -620,6 +624,7 @@ TEditRepositoryItem* TDataModuleImages::FieldItem(const QString& fieldName) cons
     case TFieldShow::Qty:
         return seQty;
     case TFieldShow::Money:
+        SyncCurrency();
         return edUsersCurrency;
     case TFieldShow::Percent:
         return edPercent;

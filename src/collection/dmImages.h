@@ -140,7 +140,7 @@ public:
     // The fixed English caption the pick-list editor shows for a TLGWDicts index.
     static QString PickListCaption(int index);
     // The repository item of a field of the items or the mints by its name; null for a field
-    // shown as plain text.
+    // shown as plain text. The money editor comes with the sign of the setting "Currency".
     TEditRepositoryItem* FieldItem(const QString& fieldName) const;
     // The text value shows in every view, export and statistic for the field: its item's text,
     // WeightToText for "WeightG", and otherwise the plain text of the kind (dates in the user's

@@ -12,7 +12,6 @@ TLookupComboEdit::TLookupComboEdit(const TEditRepositoryItem& item, QWidget* par
     m_sorted->setSortCaseSensitivity(Qt::CaseInsensitive);
     m_sorted->setSortLocaleAware(true);
     m_sorted->setDynamicSortFilter(true);
-    m_combo->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     SetControl(m_combo);
     ApplyItem();
     connect(m_combo, &QComboBox::activated, this, [this](int index) {

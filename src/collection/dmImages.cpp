@@ -21,6 +21,7 @@
 #include "uCoinPresetImages.h"
 #include "uDefaults.h"
 #include "uDialogs.h"
+#include "uPictureRules.h"
 #include "uResources.h"
 #include "uSplashStatus.h"
 #include "uToolbarImages.h"
@@ -220,7 +221,25 @@ QStringList DictLines(const QString& text) {
     return lines;
 }
 
-TDataModuleImages::TDataModuleImages(QObject* parent) : QObject(parent) {
+TDataModuleImages::TDataModuleImages(QObject* parent)
+    : QObject(parent), iBlankCoinGoldObverse(::BlankPicture(TMetal::Gold, TCoinType::Coin, true)),
+      iBlankCoinGoldReverse(::BlankPicture(TMetal::Gold, TCoinType::Coin, false)),
+      iBlankCoinSilverObverse(::BlankPicture(TMetal::Silver, TCoinType::Coin, true)),
+      iBlankCoinSilverReverse(::BlankPicture(TMetal::Silver, TCoinType::Coin, false)),
+      iBlankCoinPlatinumObverse(::BlankPicture(TMetal::Platinum, TCoinType::Coin, true)),
+      iBlankCoinPlatinumReverse(::BlankPicture(TMetal::Platinum, TCoinType::Coin, false)),
+      iBlankCoinPalladiumObverse(::BlankPicture(TMetal::Palladium, TCoinType::Coin, true)),
+      iBlankCoinPalladiumReverse(::BlankPicture(TMetal::Palladium, TCoinType::Coin, false)),
+      iBlankCoinRhodiumObverse(::BlankPicture(TMetal::Rhodium, TCoinType::Coin, true)),
+      iBlankCoinRhodiumReverse(::BlankPicture(TMetal::Rhodium, TCoinType::Coin, false)),
+      iBlankCoinCopperObverse(::BlankPicture(TMetal::Copper, TCoinType::Coin, true)),
+      iBlankCoinCopperReverse(::BlankPicture(TMetal::Copper, TCoinType::Coin, false)),
+      iBlankBarGold(::BlankPicture(TMetal::Gold, TCoinType::Bar, true)),
+      iBlankBarSilver(::BlankPicture(TMetal::Silver, TCoinType::Bar, true)),
+      iBlankBarPlatinum(::BlankPicture(TMetal::Platinum, TCoinType::Bar, true)),
+      iBlankBarPalladium(::BlankPicture(TMetal::Palladium, TCoinType::Bar, true)),
+      iBlankBarRhodium(::BlankPicture(TMetal::Rhodium, TCoinType::Bar, true)),
+      iBlankBarCopper(::BlankPicture(TMetal::Copper, TCoinType::Bar, true)) {
     setObjectName(QStringLiteral("DataModuleImages"));
     DataModuleCreate();
     TLWDataSetModel::SetDisplayTextResolver(
@@ -567,6 +586,19 @@ void TDataModuleImages::actEditMintsExecute() {
 void TDataModuleImages::ImageCoinEditPropertiesCustomClick(TPictureEdit& editor) {
     if (const auto& show = pictureViewer())
         show(editor.Picture());
+}
+
+const TImagePicture& TDataModuleImages::BlankPicture(int metal, int coinType, bool obverse) const {
+    // Codes outside the lists pass as they are: the rules give them the gold coin.
+    return ::BlankPicture(TMetal(metal), TCoinType(coinType), obverse);
+}
+
+QSize TDataModuleImages::ThumbnailSize(int width, int height) {
+    return ::ThumbnailSize(width, height);
+}
+
+QVariant TDataModuleImages::MakeThumbnail(const QVariant& value) {
+    return ::MakeThumbnail(value);
 }
 
 TComboItem* TDataModuleImages::PickListItem(int index) const {

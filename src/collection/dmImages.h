@@ -67,6 +67,26 @@ public:
     TImageList ilToolbarLarge{32, 32};
     TImageList ilCoins{100, 100};
 
+    // The picture collection: the blank coin faces and bars (450 x 450 PNG with transparency,
+    // those of uPictureRules) and the shelf backgrounds.
+    const TImagePicture& iBlankCoinGoldObverse;
+    const TImagePicture& iBlankCoinGoldReverse;
+    const TImagePicture& iBlankCoinSilverObverse;
+    const TImagePicture& iBlankCoinSilverReverse;
+    const TImagePicture& iBlankCoinPlatinumObverse;
+    const TImagePicture& iBlankCoinPlatinumReverse;
+    const TImagePicture& iBlankCoinPalladiumObverse;
+    const TImagePicture& iBlankCoinPalladiumReverse;
+    const TImagePicture& iBlankCoinRhodiumObverse;
+    const TImagePicture& iBlankCoinRhodiumReverse;
+    const TImagePicture& iBlankCoinCopperObverse;
+    const TImagePicture& iBlankCoinCopperReverse;
+    const TImagePicture& iBlankBarGold;
+    const TImagePicture& iBlankBarSilver;
+    const TImagePicture& iBlankBarPlatinum;
+    const TImagePicture& iBlankBarPalladium;
+    const TImagePicture& iBlankBarRhodium;
+    const TImagePicture& iBlankBarCopper;
     TImagePicture ImageShelveLarge;
     TImagePicture ImageShelveMedium;
     TImagePicture ImageShelveSmall;
@@ -134,6 +154,13 @@ public:
     // Gives a drop-down item a second (ellipsis) button that runs action and binds the editor
     // again to item after the click.
     void AttachDictionaryButton(TEditRepositoryItem& item, QAction* action);
+
+    // The blank picture of a metal and item type (uPictureRules' BlankPicture): the module's own
+    // picture, which callers copy or encode and never free.
+    const TImagePicture& BlankPicture(int metal, int coinType, bool obverse) const;
+    // The thumbnail rules of uPictureRules: 200 pixels high in the picture's own format.
+    static QSize ThumbnailSize(int width, int height);
+    static QVariant MakeThumbnail(const QVariant& value);
 
     // The pick-list item of a TLGWDicts index (0 purities ... 9 grade services); null otherwise.
     TComboItem* PickListItem(int index) const;

@@ -1,5 +1,6 @@
 #include "uLWPictureLoader.h"
 
+#include "TImagePicture.h"
 #include "uLWDataSet.h"
 
 #include <QBuffer>
@@ -180,11 +181,12 @@ QImage TLWPictureLoader::Decode(const QByteArray& bytes, QSize box) {
     buffer.setData(bytes);
     if (!buffer.open(QIODevice::ReadOnly))
         return QImage();
+    // The same bounds as every picture the program loads.
     QImageReader reader(&buffer);
+    reader.setAllocationLimit(TImagePicture::AllocationLimitMB);
     reader.setAutoTransform(true);
     const QSize size = reader.size();
-    // The picture's own size decides how much is allocated: refuse what no photo needs.
-    if (size.isValid() && qint64(size.width()) * size.height() > MaxPicturePixels)
+    if (size.isValid() && qint64(size.width()) * size.height() > TImagePicture::MaxPixels)
         return QImage();
     if (size.isValid() && !size.isEmpty())
         reader.setScaledSize(FittedSize(size, box));

@@ -48,11 +48,9 @@ public:
 
     // The size of a picture of pictureSize fitted into box, proportions kept (at least 1 x 1).
     static QSize FittedSize(QSize pictureSize, QSize box);
-    // Decodes bytes fitted into box; a null image when they are no picture or the picture is
-    // larger than MaxPicturePixels.
+    // Decodes bytes fitted into box; a null image when they are no picture or the picture lies
+    // beyond the picture class's bounds (TImagePicture::MaxPixels, AllocationLimitMB).
     static QImage Decode(const QByteArray& bytes, QSize box);
-    // The largest picture decoded, in pixels.
-    static constexpr qint64 MaxPicturePixels = 80LL * 1000 * 1000;
 
 Q_SIGNALS:
     // The picture of the row with the key can be painted (or was found to be no picture).

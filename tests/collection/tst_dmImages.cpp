@@ -24,6 +24,7 @@
 #include "uCoinPresetImages.h"
 #include "uDefaults.h"
 #include "uFileUtils.h"
+#include "uPictureRules.h"
 #include "uRegistry.h"
 #include "uToolbarImages.h"
 #include "uZTStrings.h"
@@ -232,6 +233,23 @@ private Q_SLOTS:
         const QImage medium = m.ImageShelveMedium.Image();
         const QColor left = medium.pixelColor(2, 100), right = medium.pixelColor(509, 100);
         QVERIFY(qAbs(left.lightness() - right.lightness()) < 40);
+    }
+
+    // The picture collection's blank pictures are the rules' own, by metal, type and side.
+    void blankPictures() {
+        const TDataModuleImages& m = *DataModuleImages;
+        QCOMPARE(&m.BlankPicture(1, 3, true), &m.iBlankBarSilver);
+        QCOMPARE(&m.BlankPicture(9, 3, false), &m.iBlankCoinGoldReverse);
+        QCOMPARE(&m.BlankPicture(2, -1, true), &m.iBlankCoinGoldObverse);
+        QCOMPARE(&m.BlankPicture(4, 2, false), &m.iBlankCoinRhodiumReverse);
+        QCOMPARE(&m.BlankPicture(5, 0, true), &m.iBlankCoinCopperObverse);
+        QCOMPARE(&m.BlankPicture(3, 4, false), &m.iBlankBarPalladium);
+        for (const TImagePicture* p : {&m.iBlankCoinPlatinumObverse, &m.iBlankBarCopper}) {
+            QCOMPARE(p->Format(), QByteArray("png"));
+            QCOMPARE(p->Image().size(), QSize(450, 450));
+        }
+        QCOMPARE(TDataModuleImages::ThumbnailSize(1000, 600), QSize(333, 200));
+        QVERIFY(!TDataModuleImages::MakeThumbnail(QVariant()).isValid());
     }
 
     // The text every view, export and statistic shows for a value of each kind of field.

@@ -3,6 +3,7 @@
 #include "dmImages.h"
 #include "dmInternalData.h"
 #include "frmMain.h"
+#include "frmPic.h"
 #include "frmSplash.h"
 #include "uApplication.h"
 #include "uDefaults.h"
@@ -78,6 +79,9 @@ int RunProgram(int& argc, char** argv) {
 
         imageModule = std::make_unique<TDataModuleImages>();
         DataModuleImages = imageModule.get();
+        // "Show full size" of the picture editors opens the picture viewer over the window in use.
+        TDataModuleImages::SetPictureViewer(
+            [](const TImagePicture& picture) { ShowPictureModal(QApplication::activeWindow(), picture); });
         dataModule = std::make_unique<TDM_InternalData>();
         DM_InternalData = dataModule.get();
         mainForm = std::make_unique<TLGWMainForm>();
@@ -99,6 +103,7 @@ int RunProgram(int& argc, char** argv) {
     DM_InternalData = nullptr;
     dataModule.reset();
     DataModuleImages = nullptr;
+    TDataModuleImages::SetPictureViewer({});
     imageModule.reset();
     delete SplashForm.data();
     return exitCode;

@@ -2,6 +2,7 @@
 // views: the byte bound and what goes first, the decoded sizes, stale decodes after a change,
 // pictures that cannot be decoded, and the model that reports a picture ready to paint.
 
+#include "PictureSamples.h"
 #include "uLWDataSet.h"
 #include "uLWDataSetModel.h"
 #include "uLWPictureCache.h"
@@ -9,48 +10,18 @@
 #include "uSQLiteConnection.h"
 #include "uSQLiteStatement.h"
 
-#include <QBuffer>
-#include <QImageWriter>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
-#include <zlib.h>
 
 namespace {
 
-QByteArray Encode(const QImage& image, const char* format) {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, format);
-    writer.write(image);
-    return bytes;
-}
+using PictureSamples::Encode;
+using PictureSamples::Filled;
 
 // The colour in the middle of a picture; invalid for none.
 QColor Middle(const QImage& image) {
     return image.isNull() ? QColor() : image.pixelColor(image.width() / 2, image.height() / 2);
-}
-
-QImage Filled(int width, int height, QColor color) {
-    QImage image(width, height, QImage::Format_RGB32);
-    image.fill(color);
-    return image;
-}
-
-// A PNG header that claims a picture far larger than any photo, followed by nothing.
-QByteArray HugePngHeader() {
-    QByteArray png = Encode(Filled(4, 4, Qt::red), "png");
-    // Width and height live at offsets 16 and 20 of the header chunk (big-endian).
-    const auto put = [&png](int offset, quint32 v) {
-        for (int i = 0; i < 4; ++i)
-            png[offset + i] = char((v >> (24 - 8 * i)) & 0xff);
-    };
-    put(16, 60000);
-    put(20, 60000);
-    // The header chunk's check sum covers its type and data (offsets 12 to 28).
-    put(29, quint32(crc32(0, reinterpret_cast<const Bytef*>(png.constData() + 12), 17)));
-    return png;
 }
 
 // A small file with a table of pictures, and a data set over it that reads them by key and keeps
@@ -151,7 +122,7 @@ private Q_SLOTS:
     void decodeRefusesWhatIsNoPictureOrTooLarge() {
         QVERIFY(TLWPictureLoader::Decode(QByteArray("no picture at all"), QSize(100, 100)).isNull());
         QVERIFY(TLWPictureLoader::Decode(QByteArray(), QSize(100, 100)).isNull());
-        QVERIFY(TLWPictureLoader::Decode(HugePngHeader(), QSize(100, 100)).isNull());
+        QVERIFY(TLWPictureLoader::Decode(PictureSamples::ClaimedPng(60000, 60000), QSize(100, 100)).isNull());
         const QImage jpeg =
             TLWPictureLoader::Decode(Encode(Filled(400, 200, Qt::darkGreen), "jpeg"), QSize(100, 100));
         QCOMPARE(jpeg.size(), QSize(100, 50));

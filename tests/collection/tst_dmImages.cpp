@@ -3,6 +3,7 @@
 // pick-lists and their buttons, localisation, and the picture editor's messages.
 
 #include "MessageDlgAnswer.h"
+#include "PictureSamples.h"
 #include "TCheckBoxItem.h"
 #include "TCheckComboEdit.h"
 #include "TCheckComboItem.h"
@@ -30,7 +31,6 @@
 #include "uZTStrings.h"
 
 #include <QAction>
-#include <QBuffer>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -580,13 +580,7 @@ private Q_SLOTS:
         std::unique_ptr<TCustomEdit> pictureEdit(m.ImageCoinEdit->CreateEditor(&parent));
         auto* picture = qobject_cast<TPictureEdit*>(pictureEdit.get());
         QVERIFY(picture);
-        QImage image(30, 20, QImage::Format_RGB32);
-        image.fill(Qt::darkRed);
-        QByteArray png;
-        QBuffer buffer(&png);
-        buffer.open(QIODevice::WriteOnly);
-        image.save(&buffer, "png");
-        picture->SetEditValue(png);
+        picture->SetEditValue(PictureSamples::Encoded(30, 20, "png"));
         QMenu* menu = picture->CreateContextMenu();
         QVERIFY(menu);
         QAction* fullSize = menu->actions().last();
@@ -604,12 +598,7 @@ private Q_SLOTS:
         std::unique_ptr<TCustomEdit> edit(DataModuleImages->ImageCoinEdit->CreateEditor(&parent));
         auto* picture = qobject_cast<TPictureEdit*>(edit.get());
         QVERIFY(picture);
-        QImage image(8, 8, QImage::Format_RGB32);
-        image.fill(Qt::blue);
-        QByteArray jpeg;
-        QBuffer buffer(&jpeg);
-        buffer.open(QIODevice::WriteOnly);
-        image.save(&buffer, "jpeg");
+        const QByteArray jpeg = PictureSamples::Encoded(8, 8, "jpeg");
         picture->SetEditValue(jpeg);
         QSignalSpy changed(picture, &TCustomEdit::EditValueChanged);
 

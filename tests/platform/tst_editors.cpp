@@ -2,6 +2,7 @@
 // the clear key, choosing from lists, the extra buttons, the stars of a rating, a caption that
 // does not fit, and the picture editor's clipboard, files and web camera.
 
+#include "PictureSamples.h"
 #include "TCheckBoxEdit.h"
 #include "TCheckBoxItem.h"
 #include "TComboEdit.h"
@@ -41,19 +42,8 @@
 
 namespace {
 
-QByteArray Encode(const QImage& image, const char* format) {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, format);
-    return bytes;
-}
-
-QImage Filled(int width, int height, QColor color) {
-    QImage image(width, height, QImage::Format_RGB32);
-    image.fill(color);
-    return image;
-}
+using PictureSamples::Encode;
+using PictureSamples::Filled;
 
 // A list source as the lookup editors see one: headers carry field names.
 QStandardItemModel* Mints(QObject* parent) {

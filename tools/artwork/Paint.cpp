@@ -36,13 +36,19 @@ void TCanvas::Shape(const QPainterPath& path, const QBrush& fill, const QColor& 
     m_p.fillPath(band, outline);
 }
 
-void TCanvas::Box(const QRectF& r, const QColor& fill, const QColor& outline, double radius) {
+namespace {
+QPainterPath boxPath(const QRectF& r, double radius) {
     QPainterPath path;
     if (radius > 0)
         path.addRoundedRect(r, radius, radius);
     else
         path.addRect(r);
-    Shape(path, fill, outline);
+    return path;
+}
+} // namespace
+
+void TCanvas::Box(const QRectF& r, const QColor& fill, const QColor& outline, double radius) {
+    Shape(boxPath(r, radius), fill, outline);
 }
 
 void TCanvas::GradientBox(const QRectF& r, const QColor& top, const QColor& bottom, const QColor& outline,
@@ -50,12 +56,7 @@ void TCanvas::GradientBox(const QRectF& r, const QColor& top, const QColor& bott
     QLinearGradient g(r.topLeft(), r.bottomLeft());
     g.setColorAt(0, top);
     g.setColorAt(1, bottom);
-    QPainterPath path;
-    if (radius > 0)
-        path.addRoundedRect(r, radius, radius);
-    else
-        path.addRect(r);
-    Shape(path, g, outline);
+    Shape(boxPath(r, radius), g, outline);
 }
 
 void TCanvas::Stroke(const QPainterPath& path, const QColor& color, double pixels, Qt::PenCapStyle cap) {

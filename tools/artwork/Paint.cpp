@@ -186,25 +186,23 @@ void TCanvas::Pencil(QPointF tip, QPointF end, double width) {
     const double point = width * 1.3;
     const QPointF base = tip + u * point;
     const QPointF ferrule = end - u * (width * 0.9);
+    const auto quad = [](QPointF p1, QPointF p2, QPointF p3, QPointF p4) {
+        QPainterPath path(p1);
+        path.lineTo(p2);
+        path.lineTo(p3);
+        path.lineTo(p4);
+        path.closeSubpath();
+        return path;
+    };
     // Body.
-    QPainterPath body;
-    body.moveTo(base + n);
-    body.lineTo(ferrule + n);
-    body.lineTo(ferrule - n);
-    body.lineTo(base - n);
-    body.closeSubpath();
+    const QPainterPath body = quad(base + n, ferrule + n, ferrule - n, base - n);
     QLinearGradient g(base + n, base - n);
     g.setColorAt(0, Ink::Yellow.lighter(115));
     g.setColorAt(1, Ink::Orange);
     Shape(body, g, Ink::OrangeDark);
     // Eraser end.
-    QPainterPath eraser;
-    eraser.moveTo(ferrule + n);
-    eraser.lineTo(end + n);
-    eraser.lineTo(end - n);
-    eraser.lineTo(ferrule - n);
-    eraser.closeSubpath();
-    Shape(eraser, QColor(0xe7, 0x8a, 0x9a), QColor(0x9c, 0x4a, 0x58));
+    Shape(quad(ferrule + n, end + n, end - n, ferrule - n), QColor(0xe7, 0x8a, 0x9a),
+          QColor(0x9c, 0x4a, 0x58));
     // Sharpened wood and lead.
     QPainterPath wood;
     wood.moveTo(tip);

@@ -273,6 +273,12 @@ private Q_SLOTS:
         combo->Rebind(item);
         QCOMPARE(combo->Entries().size(), 3);
         QCOMPARE(combo->EditValue(), QVariant(QStringLiteral("typed")));
+        // The clear key empties the typed text, though the line of the list has the keys.
+        item.SetClearKey(true);
+        QSignalSpy changed(combo, &TCustomEdit::EditValueChanged);
+        QTest::keyClick(combo->ComboBox()->lineEdit(), Qt::Key_Backspace, Qt::AltModifier);
+        QVERIFY(!combo->EditValue().isValid());
+        QCOMPARE(changed.count(), 1);
     }
 
     void checkBoxAndRating() {

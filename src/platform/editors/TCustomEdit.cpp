@@ -15,14 +15,21 @@ TCustomEdit::TCustomEdit(const TEditRepositoryItem& item, QWidget* parent)
 }
 
 TCustomEdit::~TCustomEdit() {
-    if (m_control)
-        m_control->removeEventFilter(this);
+    if (!m_control)
+        return;
+    m_control->removeEventFilter(this);
+    for (QWidget* part : m_control->findChildren<QWidget*>())
+        part->removeEventFilter(this);
 }
 
 void TCustomEdit::SetControl(QWidget* control) {
     m_control = control;
     m_layout->insertWidget(0, control, 1);
+    // Keys reach the control's own parts too (the line of an editable drop-down list), which
+    // would take Alt+Backspace as their undo.
     control->installEventFilter(this);
+    for (QWidget* part : control->findChildren<QWidget*>())
+        part->installEventFilter(this);
     setFocusProxy(control);
     RebuildButtons();
 }

@@ -2,6 +2,7 @@
 
 #include "uBuildConfig.h"
 #include "uFormat.h"
+#include "uStringUtils.h"
 #include "uZTStrings.h"
 
 #include <QJsonArray>
@@ -77,26 +78,6 @@ private:
     const QJsonObject& m_element;
 };
 
-// The text's lines, split at CR LF, CR or LF; a break at the very end starts no further line.
-bool splitDescription(const QString& text, QStringList& lines) {
-    lines.clear();
-    qsizetype start = 0;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (c != u'\r' && c != u'\n')
-            continue;
-        lines.append(text.sliced(start, i - start));
-        if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
-            ++i;
-        start = i + 1;
-        if (lines.size() >= MaxCatalogueDescriptionLines && start < text.size())
-            return false;
-    }
-    if (start < text.size())
-        lines.append(text.sliced(start));
-    return true;
-}
-
 bool isBlank(const QString& text) {
     return std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.isSpace(); });
 }
@@ -147,10 +128,13 @@ bool FillItemFromJSON(TMetalAsset& item, const QJsonObject& element, const QStri
         read.Integer("Mintage", item.Mintage) && read.Text("Edge", item.Edge) &&
         read.Integer("MintMark", mintMark) && read.Text("Country", item.Country) &&
         read.Text("Description", description, MaxCatalogueDescriptionChars) &&
-        splitDescription(description, item.Description) && read.Text("ObverseDesc", item.ObverseDesc) &&
-        read.Text("ReverseDesc", item.ReverseDesc) && read.Text("Artist", item.Artist) &&
-        read.Integer("weight", item.Relevance);
+        read.Text("ObverseDesc", item.ObverseDesc) && read.Text("ReverseDesc", item.ReverseDesc) &&
+        read.Text("Artist", item.Artist) && read.Integer("weight", item.Relevance);
     if (!members)
+        return false;
+    // The text is bounded already, and so is the work of splitting it.
+    item.Description = SplitTextLines(description);
+    if (item.Description.size() > MaxCatalogueDescriptionLines)
         return false;
     item.MintMark = mintMark == 1;
 

@@ -20,6 +20,7 @@
 // "... ratio revalue/scan R" and "... peak_rss_mb M".
 #include "dmInternalData.h"
 #include "uBlankDatabase.h"
+#include "uDefaults.h"
 #include "uSQLiteConnection.h"
 #include "uSQLiteStatement.h"
 

@@ -378,16 +378,24 @@ QVariant* TLWDataSet::Reusable(const QVariant* row, const std::vector<QVariant*>
 void TLWDataSet::ReadRows(TSQLiteStatement& select, TLWRowStore& store, std::vector<QVariant*>& rows,
                           const std::vector<QVariant*>* reuse, std::vector<char>* reused) const {
     std::vector<TLWTextPool> pools(m_readPlan.size());
+    // Read again, a row is first read aside: one that reads as a row held stays that row and
+    // takes no room in the store.
+    std::vector<QVariant> aside(reuse ? m_fields.size() : 0);
     while (select.Step()) {
-        QVariant* row = store.Allocate();
-        ReadColumns(select, row, &pools);
-        if (reuse) {
-            if (QVariant* same = Reusable(row, *reuse, reused)) {
-                // The row held already shows this one: the slot serves the next row.
-                store.Release(row);
-                row = same;
-            }
+        if (!reuse) {
+            QVariant* row = store.Allocate();
+            ReadColumns(select, row, &pools);
+            rows.push_back(row);
+            continue;
         }
+        ReadColumns(select, aside.data(), &pools);
+        if (QVariant* same = Reusable(aside.data(), *reuse, reused)) {
+            rows.push_back(same);
+            continue;
+        }
+        QVariant* row = store.Allocate();
+        for (const TReadStep& step : m_readPlan)
+            row[step.Field] = std::move(aside[size_t(step.Field)]);
         rows.push_back(row);
     }
 }
@@ -476,6 +484,9 @@ bool TLWDataSet::ReadOnConnections(TLWRowStore& store, std::vector<QVariant*>& r
             TSQLiteConnection db;
             db.Open(fileName, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX);
             db.SetBusyTimeout(busyTimeout);
+            // One pass over the range: pages are not read twice, a large cache would only hold
+            // memory.
+            db.Execute(QStringLiteral("PRAGMA cache_size = -512"));
             TSQLiteStatement select(db, sql);
             select.BindInt64(1, part.From);
             select.BindInt64(2, part.To);

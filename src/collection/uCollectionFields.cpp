@@ -7,14 +7,6 @@
 
 namespace {
 
-struct TStoredField {
-    const char* Name;
-    TLWFieldKind Kind;
-    int Size;
-    bool Required;
-    TLWPictureLoad Load;
-};
-
 constexpr TLWPictureLoad WithRows = TLWPictureLoad::WithRows;
 // Logos are shown in lists: kept once read.
 constexpr TLWPictureLoad Cached = TLWPictureLoad::Cached;
@@ -106,20 +98,6 @@ constexpr TFieldLabel ItemLabels[] = {
     {"PhotoInBox", "cSF_PhotoInBox"},
 };
 
-TLWField& DeclareKey(TLWDataSet& dataSet) {
-    dataSet.SetKeyField(QStringLiteral("ID"));
-    return dataSet.AddField(QStringLiteral("ID"), TLWFieldKind::Integer).SetAutoIncrement(true);
-}
-
-template <size_t N> void DeclareStored(TLWDataSet& dataSet, const TStoredField (&fields)[N]) {
-    for (const TStoredField& f : fields) {
-        TLWField& field = dataSet.AddField(QString::fromLatin1(f.Name), f.Kind, f.Size);
-        field.SetRequired(f.Required);
-        if (f.Kind == TLWFieldKind::Blob)
-            field.SetPictureLoad(f.Load);
-    }
-}
-
 template <size_t N> void Localize(TLWDataSet& dataSet, const TFieldLabel (&labels)[N]) {
     // Bound views take the new labels in one go when the controls are enabled again.
     TLWControlsDisabled disabled(dataSet);
@@ -130,9 +108,23 @@ template <size_t N> void Localize(TLWDataSet& dataSet, const TFieldLabel (&label
 
 } // namespace
 
+TLWField& DeclareKeyField(TLWDataSet& dataSet) {
+    dataSet.SetKeyField(QStringLiteral("ID"));
+    return dataSet.AddField(QStringLiteral("ID"), TLWFieldKind::Integer).SetAutoIncrement(true);
+}
+
+void DeclareStoredFields(TLWDataSet& dataSet, std::span<const TStoredField> fields) {
+    for (const TStoredField& f : fields) {
+        TLWField& field = dataSet.AddField(QString::fromLatin1(f.Name), f.Kind, f.Size);
+        field.SetRequired(f.Required);
+        if (f.Kind == TLWFieldKind::Blob)
+            field.SetPictureLoad(f.Load);
+    }
+}
+
 void DeclareMintFields(TLWDataSet& mints) {
-    DeclareKey(mints);
-    DeclareStored(mints, MintFields);
+    DeclareKeyField(mints);
+    DeclareStoredFields(mints, MintFields);
 }
 
 void LocalizeMintFieldLabels(TLWDataSet& mints) {

@@ -1,5 +1,6 @@
 #include "uItemsQuery.h"
 
+#include "uCollectionFields.h"
 #include "uDefaults.h"
 #include "uLWDataSet.h"
 #include "uLWDataSetUtils.h"
@@ -15,14 +16,6 @@ namespace {
 
 const QString ItemsTable = QStringLiteral("tblCoins");
 
-struct TFieldSpec {
-    const char* Name;
-    TLWFieldKind Kind;
-    int Size;
-    bool Required;
-    TLWPictureLoad Load;
-};
-
 constexpr TLWPictureLoad WithRows = TLWPictureLoad::WithRows;
 // Thumbnails are shown by every view and the details pane: kept once read.
 constexpr TLWPictureLoad Cached = TLWPictureLoad::Cached;
@@ -30,7 +23,7 @@ constexpr TLWPictureLoad Cached = TLWPictureLoad::Cached;
 constexpr TLWPictureLoad OnDemand = TLWPictureLoad::OnDemand;
 
 // The stored columns of tblCoins after the key, in the order the views list them.
-constexpr TFieldSpec StoredFields[] = {
+constexpr TStoredField StoredFields[] = {
     {"Name", TLWFieldKind::Text, 500, true, WithRows},
     {"Metal", TLWFieldKind::Integer, 0, true, WithRows},
     {"ObverseDesc", TLWFieldKind::Text, 1000, false, WithRows},
@@ -139,7 +132,6 @@ QString TItemsQuery::SQL() {
 TItemsQuery::TItemsQuery(TLWDataSet& items) : m_items(items) {
     m_items.SetSQL(SQL());
     m_items.SetUpdateTable(ItemsTable);
-    m_items.SetKeyField(QStringLiteral("ID"));
     m_items.SetOrderedByKey(true);
     DeclareFields();
     m_items.SetAfterInsert([this](TLWDataSet& ds) { AfterInsert(ds); });
@@ -149,13 +141,8 @@ TItemsQuery::TItemsQuery(TLWDataSet& items) : m_items(items) {
 
 void TItemsQuery::DeclareFields() {
     TLWDataSet& ds = m_items;
-    ds.AddField(QStringLiteral("ID"), TLWFieldKind::Integer).SetAutoIncrement(true).SetVisible(false);
-    for (const TFieldSpec& f : StoredFields) {
-        TLWField& field = ds.AddField(QString::fromLatin1(f.Name), f.Kind, f.Size);
-        field.SetRequired(f.Required);
-        if (f.Kind == TLWFieldKind::Blob)
-            field.SetPictureLoad(f.Load);
-    }
+    DeclareKeyField(ds).SetVisible(false);
+    DeclareStoredFields(ds, StoredFields);
     for (const TExtraSpec& f : ComputedFields)
         ds.AddField(QString::fromLatin1(f.Name), f.Kind, f.Size, TLWFieldRole::Computed);
     ds.AddField(QStringLiteral("Caption"), TLWFieldKind::Text, CaptionSize, TLWFieldRole::Calculated);

@@ -503,11 +503,32 @@ bool TLWDataSet::ReadOnConnections(TLWRowStore& store, std::vector<QVariant*>& r
     } catch (const std::system_error&) {
         // No thread to be had: the ranges not started are read here.
     }
-    readPart(read.Parts[0]);
-    for (size_t i = threads.size() + 1; i < read.Parts.size(); ++i)
-        readPart(read.Parts[i]);
-    for (std::thread& thread : threads)
-        thread.join();
+    // While the other ranges are read, this thread gives the rows of those done their defaults
+    // and calculations.
+    std::exception_ptr prepareError;
+    const auto prepare = [&](const TReadParts::TPart& part) {
+        if (part.Error || prepareError)
+            return;
+        try {
+            for (QVariant* row : part.Rows) {
+                FillInternal(row);
+                Calculate(row);
+            }
+        } catch (...) {
+            prepareError = std::current_exception();
+        }
+    };
+    const size_t started = threads.size();
+    for (size_t i = 0; i < read.Parts.size(); ++i)
+        if (i == 0 || i > started)
+            readPart(read.Parts[i]);
+    for (size_t i = 0; i < read.Parts.size(); ++i)
+        if (i == 0 || i > started)
+            prepare(read.Parts[i]);
+    for (size_t t = 0; t < started; ++t) {
+        threads[t].join();
+        prepare(read.Parts[t + 1]);
+    }
     snapshot.Commit();
     for (const TReadParts::TPart& part : read.Parts)
         if (part.Error) {
@@ -516,6 +537,8 @@ bool TLWDataSet::ReadOnConnections(TLWRowStore& store, std::vector<QVariant*>& r
                 std::fill(reused->begin(), reused->end(), 0);
             return false;
         }
+    if (prepareError)
+        std::rethrow_exception(prepareError);
     size_t total = 0;
     for (const TReadParts::TPart& part : read.Parts)
         total += part.Rows.size();
@@ -531,7 +554,12 @@ bool TLWDataSet::ReadOnConnections(TLWRowStore& store, std::vector<QVariant*>& r
 std::vector<QVariant*> TLWDataSet::ReadAll(TLWRowStore& store, const std::vector<QVariant*>* reuse,
                                            std::vector<char>* reused) {
     std::vector<QVariant*> rows;
-    if (!ReadOnConnections(store, rows, reuse, reused)) {
+    if (ReadOnConnections(store, rows, reuse, reused)) {
+        if (m_orderedByKey)
+            SortByKey(rows);
+        return rows;
+    }
+    {
         TSQLiteStatement select(*m_connection, m_selectText);
         // A column without a declared type or hint takes the kind of its first value.
         bool untyped = false;
@@ -551,7 +579,7 @@ std::vector<QVariant*> TLWDataSet::ReadAll(TLWRowStore& store, const std::vector
         }
         ReadRows(select, store, rows, reuse, reused);
     }
-    // Defaults and calculations run here, on this thread, also for the rows held already: their
+    // Defaults and calculations run on this thread, also for the rows held already: their
     // calculated values follow what changed since (prices).
     for (QVariant* row : rows) {
         FillInternal(row);

@@ -224,6 +224,8 @@ private:
                                    std::vector<char>* reused = nullptr);
     void ReadRows(TSQLiteStatement& select, TLWRowStore& store, std::vector<QVariant*>& rows,
                   const std::vector<QVariant*>* reuse, std::vector<char>* reused) const;
+    // Reads on several connections when the data set and the file allow it: true with the rows
+    // in range order, their defaults and calculations done; false (nothing read) otherwise.
     bool ReadOnConnections(TLWRowStore& store, std::vector<QVariant*>& rows,
                            const std::vector<QVariant*>* reuse, std::vector<char>* reused);
     int PlanConnections(qint64& firstKey, qint64& lastKey) const;

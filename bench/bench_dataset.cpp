@@ -1,259 +1,534 @@
-// Opening, re-valuing and refreshing an items data set of 20,000 rows with some 60 columns.
-// Usage: bench_dataset [rows] [thumbnail bytes] [photo bytes] [file] [mmap MB]; by default 20,000
-// rows with two thumbnails of 12 kB, no photos and no memory-mapped reading. Prints one line per
-// measured step.
-#include "uLWDataSet.h"
+// Opening and re-valuing a collection of 20,000 items, against a raw SQLite scan of the same
+// file measured in the same run.
+//
+//   bench_dataset [--thumbs-only] [--rounds N]
+//
+// Fixtures (made once, synced to disk, reused): 20,000 items with two JPEG thumbnails of about
+// 12 KB each, and either four photos of 64 KiB in the four photo columns ("photos") or none
+// ("thumbs"; --thumbs-only makes and measures only this one). They live in $LW_BENCH_DIR, or
+// in the folder "fixtures" beside the program. Beside each lies its "floor": the 48 columns
+// that are no pictures, copied into a table of their own.
+//
+// Measured in interleaved rounds, medians of at least 5:
+//   scan     one connection reads the 48 non-picture columns of every item, each with its type
+//   floor    the same from the floor file, where no picture stands between the columns
+//   open     OpenDatabase until the items query holds every row with its computed and
+//            calculated values
+//   revalue  from replacing the prices to every row's values and the totals computed again
+//   peak     the peak resident memory of a process that opens the file (and of a refresh)
+// The last lines are, per fixture, "<fixture> ratio open/scan R", "... ratio open/floor R",
+// "... ratio revalue/scan R" and "... peak_rss_mb M".
+#include "dmInternalData.h"
+#include "uBlankDatabase.h"
+#include "uDefaults.h"
 #include "uSQLiteConnection.h"
 #include "uSQLiteStatement.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QTemporaryDir>
+#include <QFileInfo>
+#include <QImage>
+#include <QImageWriter>
+#include <QPainter>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QThread>
+
+#include <algorithm>
+#include <array>
 #include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
+#include <vector>
 
 namespace {
 
-const char* const Schema = R"(
-CREATE TABLE tblCoins (
-  ID INTEGER PRIMARY KEY AUTOINCREMENT UNIQUE, Name VARCHAR (500) NOT NULL, Metal INTEGER NOT NULL,
-  ObverseDesc VARCHAR (1000), ReverseDesc VARCHAR (1000), Series VARCHAR (300), Year INTEGER,
-  WeightG DOUBLE NOT NULL, MintID INTEGER, CoinType INTEGER NOT NULL DEFAULT (0), FaceValue DOUBLE,
-  FaceValueCurrency VARCHAR (3), Purity VARCHAR (30), Thickness DOUBLE, Diameter DOUBLE, Width DOUBLE,
-  Height DOUBLE, Edge VARCHAR (100), MintMark BOOLEAN DEFAULT (0), Country VARCHAR (2), Mintage INTEGER,
-  Artist VARCHAR (1000), Description TEXT, ThumbFront BLOB, ThumbBack BLOB, PhotoFront BLOB, PhotoBack BLOB,
-  PhotoSide BLOB, PhotoInBox BLOB, ExpectedPremium DOUBLE, Rating DOUBLE, Rare BOOLEAN, Condition VARCHAR (500),
-  Status VARCHAR (500), Owner VARCHAR (500), Packaging VARCHAR (500), Location VARCHAR (500), Grade VARCHAR (500),
-  GradeService VARCHAR (500), SerialNumbers TEXT, Qty INTEGER, Price DOUBLE, PurchaseDate DATE,
-  Store VARCHAR (500), Custom1 NONE NULL, Custom2 NONE NULL, Custom3 NONE NULL, Custom4 NONE NULL,
-  Custom5 NONE NULL, Custom6 NONE NULL, Custom7 NONE NULL, Custom8 NONE NULL, Custom9 NONE NULL,
-  Custom10 NONE NULL);
-)";
+constexpr int ItemCount = 20000;
+constexpr int PhotoBytes = 64 * 1024;
+constexpr int ThumbnailTarget = 12 * 1024;
 
-const char* const ItemsSql =
-    "SELECT C.*, Price / (WeightG / 31.1035) AS \"AvgPricePerOz::REAL\", WeightG * Qty AS "
-    "\"WeightGxQty::REAL\", "
-    "WeightG * Qty / 31.1035 AS \"WeightOZxQty::REAL\", Price * Qty AS \"TotalPrice::REAL\", "
-    "strftime('%Y', PurchaseDate) AS \"PurchaseYear::VARCHAR\", "
-    "strftime('%Y-%m', PurchaseDate) AS \"PurchaseYearMonth::VARCHAR\" FROM tblCoins C";
+// The 48 columns of tblCoins that hold no picture, with how the scan reads them.
+enum class TRead { Int, Real, Text };
+struct TColumn {
+    const char* Name;
+    TRead Read;
+};
+constexpr TColumn Columns[] = {
+    {"ID", TRead::Int},
+    {"Name", TRead::Text},
+    {"Metal", TRead::Int},
+    {"ObverseDesc", TRead::Text},
+    {"ReverseDesc", TRead::Text},
+    {"Series", TRead::Text},
+    {"Year", TRead::Int},
+    {"WeightG", TRead::Real},
+    {"MintID", TRead::Int},
+    {"CoinType", TRead::Int},
+    {"FaceValue", TRead::Real},
+    {"FaceValueCurrency", TRead::Text},
+    {"Purity", TRead::Text},
+    {"Thickness", TRead::Real},
+    {"Diameter", TRead::Real},
+    {"Width", TRead::Real},
+    {"Height", TRead::Real},
+    {"Edge", TRead::Text},
+    {"MintMark", TRead::Int},
+    {"Country", TRead::Text},
+    {"Mintage", TRead::Int},
+    {"Artist", TRead::Text},
+    {"Description", TRead::Text},
+    {"ExpectedPremium", TRead::Real},
+    {"Rating", TRead::Real},
+    {"Rare", TRead::Int},
+    {"Condition", TRead::Text},
+    {"Status", TRead::Text},
+    {"Owner", TRead::Text},
+    {"Packaging", TRead::Text},
+    {"Location", TRead::Text},
+    {"Grade", TRead::Text},
+    {"GradeService", TRead::Text},
+    {"SerialNumbers", TRead::Text},
+    {"Qty", TRead::Int},
+    {"Price", TRead::Real},
+    {"PurchaseDate", TRead::Text},
+    {"Store", TRead::Text},
+    {"Custom1", TRead::Text},
+    {"Custom2", TRead::Text},
+    {"Custom3", TRead::Text},
+    {"Custom4", TRead::Text},
+    {"Custom5", TRead::Text},
+    {"Custom6", TRead::Text},
+    {"Custom7", TRead::Text},
+    {"Custom8", TRead::Text},
+    {"Custom9", TRead::Text},
+    {"Custom10", TRead::Text},
+};
+static_assert(std::size(Columns) == 48);
 
-void Fill(const QString& path, int rows, int thumbBytes, int photoBytes) {
+QString ColumnList() {
+    QStringList names;
+    for (const TColumn& c : Columns)
+        names << QString::fromLatin1(c.Name);
+    return names.join(QStringLiteral(", "));
+}
+
+[[noreturn]] void Fail(const QString& what) {
+    std::fprintf(stderr, "bench_dataset: %s\n", qPrintable(what));
+    std::exit(1);
+}
+
+// ---- fixtures ----
+
+QByteArray Jpeg(const QImage& image, int quality) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "jpeg");
+    writer.setQuality(quality);
+    writer.write(image);
+    return bytes;
+}
+
+// A photograph-like picture: a shaded disc on a grainy background.
+QImage Scene(int width, int height, quint32 seed) {
+    QImage image(width, height, QImage::Format_RGB32);
+    QRandomGenerator random(seed);
+    for (int y = 0; y < height; ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < width; ++x) {
+            const int grain = int(random.bounded(48));
+            line[x] = qRgb(90 + grain, 80 + grain, 70 + (x * 60 / width));
+        }
+    }
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    QRadialGradient disc(width * 0.4, height * 0.4, width * 0.5);
+    disc.setColorAt(0, QColor(255, 235, 160));
+    disc.setColorAt(1, QColor(120, 80, 20));
+    p.setBrush(disc);
+    p.setPen(QPen(QColor(60, 40, 10), 4));
+    p.drawEllipse(QRectF(width * 0.1, height * 0.1, width * 0.8, height * 0.8));
+    return image;
+}
+
+// A JPEG thumbnail of about 12 KB.
+QByteArray Thumbnail(quint32 seed) {
+    const QImage scene = Scene(200, 200, seed);
+    for (int quality = 95; quality > 10; quality -= 5) {
+        const QByteArray bytes = Jpeg(scene, quality);
+        if (bytes.size() <= ThumbnailTarget + 512)
+            return bytes;
+    }
+    return Jpeg(scene, 10);
+}
+
+// A JPEG photo filled up to 64 KiB (decoders stop at its end).
+QByteArray Photo(quint32 seed) {
+    QByteArray bytes = Jpeg(Scene(320, 240, seed), 60).left(PhotoBytes);
+    bytes.append(QByteArray(PhotoBytes - bytes.size(), '\0'));
+    return bytes;
+}
+
+void SyncFile(const QString& path) {
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY);
+    if (fd < 0 || ::fsync(fd) != 0)
+        Fail(QStringLiteral("cannot sync %1").arg(path));
+    ::close(fd);
+}
+
+void FillItems(const QString& path, bool photos) {
+    CreateBlankDatabase(path);
     TSQLiteConnection db;
     db.Open(path);
-    db.Execute(QStringLiteral("PRAGMA synchronous = OFF"));
-    db.Execute(QString::fromUtf8(Schema));
-    db.Execute(QStringLiteral("BEGIN"));
+    db.Execute(QStringLiteral("PRAGMA synchronous = OFF; PRAGMA journal_mode = OFF; BEGIN"));
     TSQLiteStatement insert(
-        db, QStringLiteral(
-                "INSERT INTO tblCoins (Name, Metal, ObverseDesc, ReverseDesc, Series, Year, WeightG, MintID, "
-                "CoinType, Purity, Diameter, Edge, Country, Mintage, Description, ThumbFront, ThumbBack, "
-                "PhotoFront, PhotoBack, PhotoSide, ExpectedPremium, Rating, Condition, Status, Owner, "
-                "Location, Qty, Price, PurchaseDate, Store, Custom1) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, "
-                "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
-    const QByteArray thumb(thumbBytes, 't');
-    const QByteArray photo(photoBytes, 'p');
-    for (int i = 0; i < rows; ++i) {
+        db,
+        QStringLiteral(
+            "INSERT INTO tblCoins (Name, Metal, ObverseDesc, ReverseDesc, Series, Year, WeightG, MintID, "
+            "CoinType, FaceValue, FaceValueCurrency, Purity, Thickness, Diameter, Edge, MintMark, Country, "
+            "Mintage, Artist, Description, ThumbFront, ThumbBack, PhotoFront, PhotoBack, PhotoSide, "
+            "PhotoInBox, ExpectedPremium, Rating, Rare, Condition, Status, Owner, Packaging, Location, "
+            "Grade, GradeService, SerialNumbers, Qty, Price, PurchaseDate, Store, Custom1, Custom2) "
+            "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16, ?17, ?18, ?19, "
+            "?20, ?21, ?22, ?23, ?24, ?25, ?26, ?27, ?28, ?29, ?30, ?31, ?32, ?33, ?34, ?35, ?36, ?37, ?38, "
+            "?39, ?40, ?41, ?42, ?43)"));
+    std::vector<QByteArray> thumbs, photoSet;
+    for (quint32 i = 0; i < 32; ++i)
+        thumbs.push_back(Thumbnail(i));
+    if (photos)
+        for (quint32 i = 0; i < 8; ++i)
+            photoSet.push_back(Photo(100 + i));
+    static const char* const series[] = {"Maple Leaf", "Britannia", "Krugerrand", "Philharmonic",
+                                         "Eagle",      "Panda",     "Kangaroo",   "Lunar"};
+    for (int i = 0; i < ItemCount; ++i) {
         insert.Reset();
-        int p = 1;
-        insert.BindText(p++, QStringLiteral("Maple Leaf %1").arg(i));
-        insert.BindInt64(p++, i % 6);
-        insert.BindText(p++, QStringLiteral("Queen Elizabeth II, effigy by Susanna Blunt"));
-        insert.BindText(p++, QStringLiteral("Maple leaf with radial lines"));
-        insert.BindText(p++, QStringLiteral("Maple Leaf"));
-        insert.BindInt64(p++, 1979 + i % 45);
-        insert.BindDouble(p++, 31.1035 * (1 + i % 4));
-        insert.BindInt64(p++, 1 + i % 67);
-        insert.BindInt64(p++, i % 5);
-        insert.BindText(p++, QStringLiteral(".9999"));
-        insert.BindDouble(p++, 30.0);
-        insert.BindText(p++, QStringLiteral("Reeded"));
-        insert.BindText(p++, QStringLiteral("CA"));
-        insert.BindInt64(p++, 1000000 + i);
-        insert.BindText(p++, QStringLiteral("A bullion coin of the Royal Canadian Mint, item %1.").arg(i));
-        insert.BindBlob(p++, thumb);
-        insert.BindBlob(p++, thumb);
-        if (photoBytes > 0) {
-            insert.BindBlob(p++, photo);
-            insert.BindBlob(p++, photo);
-            insert.BindBlob(p++, photo);
-        } else {
-            insert.BindNull(p++);
-            insert.BindNull(p++);
-            insert.BindNull(p++);
+        const QString name = QString::fromLatin1(series[i % 8]);
+        insert.BindText(1, QStringLiteral("%1 %2").arg(name).arg(1979 + i % 45));
+        insert.BindInt64(2, i % 6);
+        insert.BindText(3, QStringLiteral("Effigy of the sovereign, design no. %1").arg(i % 40));
+        insert.BindText(4, QStringLiteral("%1 with radial lines").arg(name));
+        insert.BindText(5, name);
+        insert.BindInt64(6, 1979 + i % 45);
+        insert.BindDouble(7, 31.1035 * (1 + i % 4));
+        insert.BindInt64(8, 1 + i % 67);
+        insert.BindInt64(9, i % 5);
+        insert.BindDouble(10, 50.0);
+        insert.BindText(11, QStringLiteral("CAD"));
+        insert.BindText(12, QStringLiteral(".9999"));
+        insert.BindDouble(13, 2.8);
+        insert.BindDouble(14, 30.0);
+        insert.BindText(15, QStringLiteral("Reeded"));
+        insert.BindInt64(16, i % 2);
+        insert.BindText(17, QStringLiteral("CA"));
+        insert.BindInt64(18, 1000000 + i);
+        insert.BindText(19, QStringLiteral("Susanna Blunt"));
+        insert.BindText(
+            20, QStringLiteral("A bullion piece of the %1 series, item %2.\r\nBought in a tube of 25.\r\n")
+                    .arg(name)
+                    .arg(i));
+        insert.BindBlob(21, thumbs[size_t(i % 32)]);
+        insert.BindBlob(22, thumbs[size_t((i + 7) % 32)]);
+        for (int p = 23; p <= 26; ++p) {
+            if (photos)
+                insert.BindBlob(p, photoSet[size_t((i + p) % 8)]);
+            else
+                insert.BindNull(p);
         }
-        insert.BindDouble(p++, 50.0);
-        insert.BindDouble(p++, 3.5);
-        insert.BindText(p++, QStringLiteral("Brilliant uncirculated"));
-        insert.BindText(p++, QStringLiteral("In collection"));
-        insert.BindText(p++, QStringLiteral("Me"));
-        insert.BindText(p++, QStringLiteral("Safe"));
-        insert.BindInt64(p++, 1 + i % 10);
-        insert.BindDouble(p++, 1500.0 + i % 300);
-        insert.BindText(p++, QStringLiteral("2019-0%1-15").arg(1 + i % 9));
-        insert.BindText(p++, QStringLiteral("Local dealer"));
-        insert.BindText(p++, QStringLiteral("custom"));
+        insert.BindDouble(27, 50.0 + i % 20);
+        insert.BindDouble(28, 3.5);
+        insert.BindInt64(29, i % 7 == 0);
+        insert.BindText(30, QStringLiteral("Brilliant uncirculated"));
+        insert.BindText(31, QStringLiteral("In collection"));
+        insert.BindText(32, QStringLiteral("Me"));
+        insert.BindText(33, QStringLiteral("Tube"));
+        insert.BindText(34, QStringLiteral("Safe %1").arg(i % 3));
+        insert.BindText(35, QStringLiteral("MS70"));
+        insert.BindText(36, QStringLiteral("PCGS"));
+        insert.BindText(37, QStringLiteral("SN-%1").arg(900000 + i));
+        insert.BindInt64(38, 1 + i % 10);
+        insert.BindDouble(39, 25.0 + i % 1800);
+        insert.BindText(
+            40, QStringLiteral("20%1-%2-15").arg(10 + i % 14).arg(1 + i % 12, 2, 10, QLatin1Char('0')));
+        insert.BindText(41, QStringLiteral("Local dealer"));
+        insert.BindText(42, QStringLiteral("custom %1").arg(i % 9));
+        insert.BindInt64(43, i);
         insert.Execute();
     }
     insert = TSQLiteStatement();
     db.Execute(QStringLiteral("COMMIT"));
 }
 
-void Declare(TLWDataSet& items, const double& spot) {
-    items.SetSQL(QString::fromUtf8(ItemsSql));
-    items.SetUpdateTable(QStringLiteral("tblCoins"));
-    items.SetOrderedByKey(true);
-    for (const char* name : {"ThumbFront", "ThumbBack"})
-        items.SetPictureLoad(QString::fromLatin1(name), TLWPictureLoad::Cached);
-    for (const char* name : {"PhotoFront", "PhotoBack", "PhotoSide", "PhotoInBox"})
-        items.SetPictureLoad(QString::fromLatin1(name), TLWPictureLoad::OnDemand);
-    items.AddField(QStringLiteral("WeightOz"), TLWFieldKind::Float, 0, TLWFieldRole::Internal)
-        .SetDefaultExpression(
-            [](TLWDataSet& ds) { return ds.FieldByName(QStringLiteral("WeightG"))->AsFloat() / 31.1035; });
-    items.AddField(QStringLiteral("WeightGram"), TLWFieldKind::Float, 0, TLWFieldRole::Internal)
-        .SetDefaultExpression([](TLWDataSet& ds) { return ds.GetValue(QStringLiteral("WeightG")); });
-    const char* calculated[] = {"SpotValue",     "LiquidationValue",     "ROI",
-                                "SpotValuexQty", "LiquidationValuexQty", "ROIxQty",
-                                "ROIPercent"};
-    for (const char* name : calculated)
-        items.AddField(QString::fromLatin1(name), TLWFieldKind::Currency, 0, TLWFieldRole::Calculated);
-    items.AddField(QStringLiteral("Caption"), TLWFieldKind::Text, 200, TLWFieldRole::Calculated);
-    // Fields looked up once, read per row, as the program's own hook does.
-    struct TFields {
-        TLWField *Name, *WeightG, *Year, *Premium, *Price, *Qty, *Total, *Spot, *Liquidation, *Roi, *SpotQty,
-            *LiquidationQty, *RoiQty, *RoiPercent, *Caption;
-    };
-    auto fields = std::make_shared<TFields>();
-    items.SetOnCalcFields([fields, &spot](TLWDataSet& ds) {
-        if (!fields->Name) {
-            auto f = [&ds](const char* n) { return ds.FieldByName(QString::fromLatin1(n)); };
-            *fields = TFields{f("Name"),
-                              f("WeightG"),
-                              f("Year"),
-                              f("ExpectedPremium"),
-                              f("Price"),
-                              f("Qty"),
-                              f("TotalPrice"),
-                              f("SpotValue"),
-                              f("LiquidationValue"),
-                              f("ROI"),
-                              f("SpotValuexQty"),
-                              f("LiquidationValuexQty"),
-                              f("ROIxQty"),
-                              f("ROIPercent"),
-                              f("Caption")};
-        }
-        const TFields& x = *fields;
-        const double value = spot * x.WeightG->AsFloat() / 31.1035;
-        const double liquidation = x.Premium->AsFloat() + value;
-        const double total = x.Total->AsFloat();
-        const bool valid = spot > 0 && total > 0;
-        x.Spot->SetValue(value);
-        x.Liquidation->SetValue(liquidation);
-        x.SpotQty->SetValue(x.Qty->AsFloat() * value);
-        x.LiquidationQty->SetValue(x.Qty->AsFloat() * liquidation);
-        if (valid) {
-            x.Roi->SetValue(liquidation - x.Price->AsFloat());
-            x.RoiQty->SetValue(x.Qty->AsFloat() * liquidation - total);
-            x.RoiPercent->SetValue((x.Qty->AsFloat() * liquidation - total) / total * 100);
-        }
-        x.Caption->SetValue(x.Name->AsString() + QLatin1Char(' ') + QString::number(x.WeightG->AsFloat()) +
-                            " g " + x.Year->AsString());
-    });
+void FillFloor(const QString& floorPath, const QString& itemsPath) {
+    QFile::remove(floorPath);
+    TSQLiteConnection db;
+    db.Open(floorPath);
+    db.Execute(QStringLiteral("PRAGMA synchronous = OFF; PRAGMA journal_mode = OFF"));
+    {
+        // The same declared types as in tblCoins, so each column reads as there.
+        TSQLiteConnection source;
+        source.Open(itemsPath, SQLITE_OPEN_READONLY);
+        TSQLiteStatement schema(source,
+                                QStringLiteral("SELECT name, type FROM pragma_table_info('tblCoins')"));
+        QHash<QString, QString> types;
+        while (schema.Step())
+            types.insert(schema.ColumnText(0), schema.ColumnText(1));
+        QStringList definitions;
+        for (const TColumn& c : Columns)
+            definitions << QStringLiteral("%1 %2").arg(QLatin1String(c.Name),
+                                                       types.value(QLatin1String(c.Name)));
+        db.Execute(QStringLiteral("CREATE TABLE Items (%1)").arg(definitions.join(QStringLiteral(", "))));
+    }
+    db.Execute(QStringLiteral("ATTACH DATABASE '%1' AS src")
+                   .arg(QString(itemsPath).replace(QLatin1Char('\''), QStringLiteral("''"))));
+    db.Execute(QStringLiteral("INSERT INTO Items SELECT %1 FROM src.tblCoins ORDER BY ID").arg(ColumnList()));
+    db.Execute(QStringLiteral("DETACH DATABASE src"));
 }
 
-void Report(const char* step, qint64 ns, const char* note = "") {
-    std::printf("%-34s %9.1f ms  %s\n", step, double(ns) / 1e6, note);
+struct TFixture {
+    QString Label; // "photos" or "thumbs"
+    QString Items;
+    QString Floor;
+};
+
+TFixture MakeFixture(const QDir& dir, bool photos) {
+    TFixture f;
+    f.Label = photos ? QStringLiteral("photos") : QStringLiteral("thumbs");
+    f.Items = dir.filePath(QStringLiteral("items-%1.db").arg(f.Label));
+    f.Floor = dir.filePath(QStringLiteral("floor-%1.db").arg(f.Label));
+    const QString done = dir.filePath(QStringLiteral("%1.done").arg(f.Label));
+    if (QFile::exists(done) && QFile::exists(f.Items) && QFile::exists(f.Floor))
+        return f;
+    QElapsedTimer timer;
+    timer.start();
+    std::printf("making the %s fixture in %s ...\n", qPrintable(f.Label), qPrintable(dir.path()));
+    std::fflush(stdout);
+    QFile::remove(done);
+    const QString aside = f.Items + QStringLiteral(".tmp");
+    QFile::remove(aside);
+    FillItems(aside, photos);
+    SyncFile(aside);
+    QFile::remove(f.Items);
+    if (!QFile::rename(aside, f.Items))
+        Fail(QStringLiteral("cannot move %1 into place").arg(aside));
+    FillFloor(f.Floor, f.Items);
+    SyncFile(f.Floor);
+    QFile marker(done);
+    if (!marker.open(QIODevice::WriteOnly))
+        Fail(QStringLiteral("cannot write %1").arg(done));
+    marker.close();
+    SyncFile(done);
+    std::printf("  made in %.1f s\n", double(timer.elapsed()) / 1000);
+    return f;
 }
+
+// ---- measurements ----
+
+double Milliseconds(const QElapsedTimer& timer) {
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
+double Scan(const QString& path, const QString& table) {
+    QElapsedTimer timer;
+    timer.start();
+    TSQLiteConnection db;
+    db.Open(path, SQLITE_OPEN_READONLY);
+    TSQLiteStatement select(db, QStringLiteral("SELECT %1 FROM %2").arg(ColumnList(), table));
+    sqlite3_stmt* s = select.Handle();
+    qint64 sink = 0;
+    int rows = 0;
+    while (select.Step()) {
+        ++rows;
+        for (int c = 0; c < int(std::size(Columns)); ++c) {
+            switch (Columns[c].Read) {
+            case TRead::Int:
+                sink += sqlite3_column_int64(s, c);
+                break;
+            case TRead::Real:
+                sink += qint64(sqlite3_column_double(s, c));
+                break;
+            case TRead::Text:
+                if (const unsigned char* text = sqlite3_column_text(s, c))
+                    sink += text[0] + sqlite3_column_bytes(s, c);
+                break;
+            }
+        }
+    }
+    const double ms = Milliseconds(timer);
+    if (rows != ItemCount || sink == 0)
+        Fail(QStringLiteral("%1 holds %2 rows").arg(path).arg(rows));
+    return ms;
+}
+
+std::array<double, MetalCount> g_prices{1800, 24, 950, 1000, 4500, 0.28};
+
+double Open(const QString& path) {
+    TDM_InternalData dm;
+    dm.SetPriceSource([](TMetal metal) { return g_prices[size_t(metal)]; });
+    QElapsedTimer timer;
+    timer.start();
+    if (!dm.OpenDatabase(path))
+        Fail(QStringLiteral("cannot open %1").arg(path));
+    const double ms = Milliseconds(timer);
+    if (dm.qDS_Items.RecordCount() != ItemCount)
+        Fail(QStringLiteral("%1 opened with %2 rows").arg(path).arg(dm.qDS_Items.RecordCount()));
+    return ms;
+}
+
+double Revalue(TDM_InternalData& dm, int round) {
+    QElapsedTimer timer;
+    timer.start();
+    // A new price list arrives.
+    for (int m = 0; m < MetalCount; ++m)
+        g_prices[size_t(m)] = 10.0 * (m + 1) + round;
+    dm.Revalue();
+    const std::vector<TMetalTotals> totals = dm.BasicStats();
+    const double ms = Milliseconds(timer);
+    const TLWDataSet& items = dm.qDS_Items;
+    const int spot = items.FieldByName(QStringLiteral("SpotValue"))->Index();
+    const int metal = items.FieldByName(QStringLiteral("Metal"))->Index();
+    const int weight = items.FieldByName(QStringLiteral("WeightG"))->Index();
+    const int last = items.RecordCount() - 1;
+    const double expected = g_prices[size_t(items.Value(last, metal).toInt())] *
+                            items.Value(last, weight).toDouble() / GramsPerTroyOunce;
+    if (std::abs(items.Value(last, spot).toDouble() - expected) > 1e-6 || totals.size() != size_t(MetalCount))
+        Fail(QStringLiteral("re-valuing missed the last row"));
+    return ms;
+}
+
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+qint64 PeakKilobytes() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+    return -1;
+}
+
+// In a child process: opens the file, prints the peak resident memory, starts the peak anew,
+// refreshes and prints the peak again.
+int MeasurePeaks(const QString& path) {
+    TDM_InternalData dm;
+    dm.SetPriceSource([](TMetal metal) { return g_prices[size_t(metal)]; });
+    if (!dm.OpenDatabase(path))
+        return 1;
+    std::printf("open %lld\n", PeakKilobytes());
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly) && clear.write("5") == 1) {
+        clear.close();
+        dm.qDS_Items.Refresh();
+        std::printf("refresh %lld\n", PeakKilobytes());
+    }
+    return 0;
+}
+
+struct TPeaks {
+    double OpenMB = -1;
+    double RefreshMB = -1;
+};
+
+TPeaks Peaks(const QString& path) {
+    QProcess child;
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--peaks"), path});
+    if (!child.waitForFinished(-1) || child.exitCode() != 0)
+        Fail(QStringLiteral("the measuring process failed on %1").arg(path));
+    TPeaks peaks;
+    for (const QByteArray& line : child.readAllStandardOutput().split('\n')) {
+        const QList<QByteArray> parts = line.split(' ');
+        if (parts.size() == 2 && parts[0] == "open")
+            peaks.OpenMB = double(parts[1].toLongLong()) / 1024;
+        if (parts.size() == 2 && parts[0] == "refresh")
+            peaks.RefreshMB = double(parts[1].toLongLong()) / 1024;
+    }
+    return peaks;
+}
+
+struct TResults {
+    std::vector<double> Scan, Floor, Open, Revalue;
+};
 
 } // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    const int rows = argc > 1 ? QByteArray(argv[1]).toInt() : 20000;
-    const int thumbBytes = argc > 2 ? QByteArray(argv[2]).toInt() : 12000;
-    const int photoBytes = argc > 3 ? QByteArray(argv[3]).toInt() : 0;
-    QTemporaryDir dir;
-    const QString path =
-        argc > 4 ? QString::fromLocal8Bit(argv[4]) : dir.filePath(QStringLiteral("bench.db"));
-    if (!QFile::exists(path)) {
-        QElapsedTimer fill;
-        fill.start();
-        Fill(path, rows, thumbBytes, photoBytes);
-        Report(
-            "fixture written", fill.nsecsElapsed(),
-            qPrintable(QStringLiteral("%1 rows, %2 MB").arg(rows).arg(QFile(path).size() / 1e6, 0, 'f', 1)));
-    }
+    const QStringList args = app.arguments();
+    if (args.size() == 3 && args[1] == QLatin1String("--peaks"))
+        return MeasurePeaks(args[2]);
+    const bool thumbsOnly = args.contains(QStringLiteral("--thumbs-only"));
+    int rounds = 5;
+    if (const qsizetype at = args.indexOf(QStringLiteral("--rounds")); at >= 0 && at + 1 < args.size())
+        rounds = std::max(5, args[at + 1].toInt());
 
-    TSQLiteConnection db;
-    db.Open(path);
-    if (argc > 5)
-        db.Execute(QStringLiteral("PRAGMA mmap_size = %1").arg(qint64(QByteArray(argv[5]).toInt()) << 20));
-    {
-        // What SQLite alone needs to hand out the same columns (pictures by length only).
-        QElapsedTimer scan;
-        scan.start();
-        TSQLiteStatement probe(db, QStringLiteral("SELECT * FROM tblCoins LIMIT 0"));
-        QStringList columns;
-        for (int c = 0; c < probe.ColumnCount(); ++c) {
-            const QString name = probe.ColumnName(c);
-            columns << (name.startsWith(QLatin1String("Thumb")) || name.startsWith(QLatin1String("Photo"))
-                            ? QStringLiteral("length(%1)").arg(name)
-                            : name);
+    const QString folder = qEnvironmentVariableIsSet("LW_BENCH_DIR")
+                               ? qEnvironmentVariable("LW_BENCH_DIR")
+                               : QCoreApplication::applicationDirPath() + QStringLiteral("/fixtures");
+    const QDir dir(folder);
+    if (!QDir().mkpath(dir.path()))
+        Fail(QStringLiteral("cannot make %1").arg(dir.path()));
+    std::vector<TFixture> fixtures;
+    if (!thumbsOnly)
+        fixtures.push_back(MakeFixture(dir, true));
+    fixtures.push_back(MakeFixture(dir, false));
+
+    std::printf("%d cores, %d items, %d rounds\n", QThread::idealThreadCount(), ItemCount, rounds);
+    std::vector<TResults> results(fixtures.size());
+    std::vector<std::unique_ptr<TDM_InternalData>> opened;
+    for (const TFixture& f : fixtures) {
+        auto dm = std::make_unique<TDM_InternalData>();
+        dm->SetPriceSource([](TMetal metal) { return g_prices[size_t(metal)]; });
+        dm->OpenDatabase(f.Items);
+        opened.push_back(std::move(dm));
+    }
+    // A first round warms the page cache and is not counted.
+    for (int round = -1; round < rounds; ++round) {
+        for (size_t i = 0; i < fixtures.size(); ++i) {
+            const TFixture& f = fixtures[i];
+            const double scan = Scan(f.Items, QStringLiteral("tblCoins"));
+            const double floor = Scan(f.Floor, QStringLiteral("Items"));
+            const double open = Open(f.Items);
+            const double revalue = Revalue(*opened[i], round);
+            if (round < 0)
+                continue;
+            results[i].Scan.push_back(scan);
+            results[i].Floor.push_back(floor);
+            results[i].Open.push_back(open);
+            results[i].Revalue.push_back(revalue);
         }
-        TSQLiteStatement all(db,
-                             QStringLiteral("SELECT %1 FROM tblCoins").arg(columns.join(QLatin1Char(','))));
-        qint64 bytes = 0;
-        while (all.Step())
-            for (int c = 0; c < all.ColumnCount(); ++c)
-                bytes += sqlite3_column_bytes(all.Handle(), c);
-        Report("SQLite alone: scan the columns", scan.nsecsElapsed(), qPrintable(QString::number(bytes)));
     }
+    opened.clear();
 
-    double spot = 1800.0;
-    TLWDataSet items(&db);
-    Declare(items, spot);
-    QElapsedTimer timer;
-    timer.start();
-    items.Open();
-    Report(
-        "open", timer.nsecsElapsed(),
-        qPrintable(QStringLiteral("%1 rows x %2 fields").arg(items.RecordCount()).arg(items.FieldCount())));
+    std::vector<TPeaks> peaks;
+    for (const TFixture& f : fixtures)
+        peaks.push_back(Peaks(f.Items));
 
-    const int thumb = items.FieldByName(QStringLiteral("ThumbFront"))->Index();
-    timer.restart();
-    for (int row = 0; row < 60; ++row)
-        items.Value(row, thumb);
-    Report("first 60 thumbnails", timer.nsecsElapsed());
-
-    spot = 1900.0;
-    timer.restart();
-    items.RecalculateAll();
-    Report("re-value every row", timer.nsecsElapsed());
-
-    const int price = items.FieldByName(QStringLiteral("Price"))->Index();
-    timer.restart();
-    double sum = 0;
-    for (int row = 0; row < items.RecordCount(); ++row)
-        sum += items.Value(row, price).toDouble();
-    Report("read one column of every row", timer.nsecsElapsed());
-
-    const TLWField* metal = items.FieldByName(QStringLiteral("Metal"));
-    timer.restart();
-    items.SetFilter([metal](TLWDataSet&) { return metal->AsInteger() < 3; });
-    items.SetFiltered(true);
-    Report("filter", timer.nsecsElapsed(),
-           qPrintable(QStringLiteral("%1 rows shown").arg(items.RecordCount())));
-    items.SetFiltered(false);
-
-    timer.restart();
-    items.MoveTo(items.RecordCount() / 2);
-    items.Edit();
-    items.SetValue(QStringLiteral("Price"), 1234.5);
-    items.Post();
-    Report("edit and post one row", timer.nsecsElapsed());
-
-    timer.restart();
-    items.Refresh();
-    Report("refresh", timer.nsecsElapsed());
-    return sum > 0 ? 0 : 1;
+    for (size_t i = 0; i < fixtures.size(); ++i) {
+        const TFixture& f = fixtures[i];
+        const TResults& r = results[i];
+        std::printf("%s: %s, %.2f GB\n", qPrintable(f.Label), qPrintable(f.Items),
+                    double(QFileInfo(f.Items).size()) / 1e9);
+        std::printf("  scan     %9.1f ms\n", Median(r.Scan));
+        std::printf("  floor    %9.1f ms\n", Median(r.Floor));
+        std::printf("  open     %9.1f ms\n", Median(r.Open));
+        std::printf("  revalue  %9.2f ms\n", Median(r.Revalue));
+        std::printf("  peak     %9.1f MB open, %.1f MB refresh\n", peaks[i].OpenMB, peaks[i].RefreshMB);
+    }
+    for (size_t i = 0; i < fixtures.size(); ++i) {
+        const QByteArray labelText = fixtures[i].Label.toUtf8();
+        const char* label = labelText.constData();
+        const TResults& r = results[i];
+        std::printf("%s ratio open/scan %.3g\n", label, Median(r.Open) / Median(r.Scan));
+        std::printf("%s ratio open/floor %.3g\n", label, Median(r.Open) / Median(r.Floor));
+        std::printf("%s ratio revalue/scan %.3g\n", label, Median(r.Revalue) / Median(r.Scan));
+        std::printf("%s peak_rss_mb %.0f\n", label, peaks[i].OpenMB);
+    }
+    return 0;
 }

@@ -13,13 +13,14 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QThread>
+#include <algorithm>
 
 TDM_InternalData* DM_InternalData = nullptr;
 
 namespace {
 
 const QString MintsTable = QStringLiteral("tblMints");
-const QString ItemsTable = QStringLiteral("tblCoins");
 
 // The columns a data set's declared fields read from its statement.
 TCollectionProbe ProbeOf(const TLWDataSet& dataSet) {
@@ -44,10 +45,9 @@ TDM_InternalData::TDM_InternalData(QObject* parent)
     tblMints.SetOrderedByKey(true);
     DeclareMintFields(tblMints);
 
-    qDS_Items.SetSQL(QStringLiteral("SELECT C.* FROM tblCoins C"));
-    qDS_Items.SetUpdateTable(ItemsTable);
-    qDS_Items.SetOrderedByKey(true);
-    DeclareItemFields(qDS_Items);
+    // The items (their statement, fields and rules come with m_itemsQuery) are read on as many
+    // connections as the machine has cores, up to 8.
+    qDS_Items.SetReadConnections(std::clamp(QThread::idealThreadCount(), 1, 8));
 
     qBasicStats.SetSQL(QStringLiteral(
         "SELECT Metal, SUM(WeightG * Qty) AS \"TotalWeightG::REAL\", "
@@ -177,4 +177,19 @@ QVariant TDM_InternalData::MintLogo(qint64 mintID) const {
 void TDM_InternalData::LocalizeFieldLabels() {
     LocalizeMintFieldLabels(tblMints);
     LocalizeItemFieldLabels(qDS_Items);
+}
+
+void TDM_InternalData::AddAsset(const TMetalAsset& asset) {
+    m_itemsQuery.AddAsset(asset, [this](const QString& name) { return MintIDByName(name); });
+}
+
+void TDM_InternalData::Revalue() {
+    if (qDS_Items.Active())
+        m_itemsQuery.Revalue();
+}
+
+std::vector<TMetalTotals> TDM_InternalData::BasicStats() const {
+    if (!qDS_Items.Active())
+        return {};
+    return m_itemsQuery.BasicStats();
 }

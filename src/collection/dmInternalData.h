@@ -1,5 +1,6 @@
 #pragma once
 
+#include "uItemsQuery.h"
 #include "uLWDataSet.h"
 #include "uLWDataSetModel.h"
 #include "uSQLiteConnection.h"
@@ -54,6 +55,24 @@ public:
     // Display labels of the fields of tblMints and qDS_Items from the loaded language.
     void LocalizeFieldLabels();
 
+    // Appends one catalogue item to qDS_Items and posts it: the new-item defaults, the item's
+    // fields, its mint by exact name (-1 when none has it), its obverse, reverse, side and
+    // in-a-box pictures with the thumbnails made from them. Raises on the first failing
+    // assignment or on posting; the row then stays in insert state.
+    void AddAsset(const TMetalAsset& asset);
+    // Where the items' calculated values take the spot prices from (the program's price list,
+    // registered at start-up); without one every price is 0.
+    void SetPriceSource(TPriceOfMetal source) { m_itemsQuery.SetPriceSource(std::move(source)); }
+    // After the prices changed: every item's price-dependent values computed again from memory,
+    // in any state of qDS_Items (no statement, no picture read). Does nothing while no file is
+    // open.
+    void Revalue();
+    // Totals per metal over every item of the file (the filter does not count), summed from the
+    // rows in memory by the same rules as qBasicStats; empty while no file is open.
+    std::vector<TMetalTotals> BasicStats() const;
+    // The rules of qDS_Items.
+    TItemsQuery& ItemsQuery() noexcept { return m_itemsQuery; }
+
     // Full path of the open collection file; empty while none is open.
     const QString& DBFileName() const noexcept { return m_dbFileName; }
     // A file is open: the commands that need one are enabled.
@@ -79,6 +98,7 @@ private:
     void CloseDatabase() noexcept;
 
     QString m_dbFileName;
+    TItemsQuery m_itemsQuery{qDS_Items};
 };
 
 // The program-wide instance: created by the program entry before the main window, freed after

@@ -7,19 +7,9 @@
 
 namespace {
 
-struct TStoredField {
-    const char* Name;
-    TLWFieldKind Kind;
-    int Size;
-    bool Required;
-    TLWPictureLoad Load;
-};
-
 constexpr TLWPictureLoad WithRows = TLWPictureLoad::WithRows;
-// Thumbnails are shown by every view and the details pane: kept once read.
+// Logos are shown in lists: kept once read.
 constexpr TLWPictureLoad Cached = TLWPictureLoad::Cached;
-// Full photos are needed by one editor or export at a time: read each time.
-constexpr TLWPictureLoad OnDemand = TLWPictureLoad::OnDemand;
 
 constexpr TStoredField MintFields[] = {
     {"Name", TLWFieldKind::Text, 300, true, WithRows},
@@ -28,52 +18,6 @@ constexpr TStoredField MintFields[] = {
     {"URL", TLWFieldKind::Text, 5000, false, WithRows},
     {"IsPrivate", TLWFieldKind::Boolean, 0, false, WithRows},
     {"Description", TLWFieldKind::Memo, 0, false, WithRows},
-};
-
-constexpr TStoredField ItemFields[] = {
-    {"Name", TLWFieldKind::Text, 500, true, WithRows},
-    {"Metal", TLWFieldKind::Integer, 0, true, WithRows},
-    {"ObverseDesc", TLWFieldKind::Text, 1000, false, WithRows},
-    {"ReverseDesc", TLWFieldKind::Text, 1000, false, WithRows},
-    {"Series", TLWFieldKind::Text, 300, false, WithRows},
-    {"Year", TLWFieldKind::Integer, 0, false, WithRows},
-    {"WeightG", TLWFieldKind::Float, 0, true, WithRows},
-    {"MintID", TLWFieldKind::Integer, 0, false, WithRows},
-    {"CoinType", TLWFieldKind::Integer, 0, true, WithRows},
-    {"FaceValue", TLWFieldKind::Float, 0, false, WithRows},
-    {"FaceValueCurrency", TLWFieldKind::Text, 3, false, WithRows},
-    {"Purity", TLWFieldKind::Text, 30, false, WithRows},
-    {"Thickness", TLWFieldKind::Float, 0, false, WithRows},
-    {"Diameter", TLWFieldKind::Float, 0, false, WithRows},
-    {"Width", TLWFieldKind::Float, 0, false, WithRows},
-    {"Height", TLWFieldKind::Float, 0, false, WithRows},
-    {"Edge", TLWFieldKind::Text, 100, false, WithRows},
-    {"MintMark", TLWFieldKind::Boolean, 0, false, WithRows},
-    {"Country", TLWFieldKind::Text, 2, false, WithRows},
-    {"Mintage", TLWFieldKind::Integer, 0, false, WithRows},
-    {"Artist", TLWFieldKind::Text, 1000, false, WithRows},
-    {"Description", TLWFieldKind::Memo, 0, false, WithRows},
-    {"ThumbFront", TLWFieldKind::Blob, 0, false, Cached},
-    {"ThumbBack", TLWFieldKind::Blob, 0, false, Cached},
-    {"PhotoFront", TLWFieldKind::Blob, 0, false, OnDemand},
-    {"PhotoBack", TLWFieldKind::Blob, 0, false, OnDemand},
-    {"PhotoSide", TLWFieldKind::Blob, 0, false, OnDemand},
-    {"PhotoInBox", TLWFieldKind::Blob, 0, false, OnDemand},
-    {"ExpectedPremium", TLWFieldKind::Float, 0, false, WithRows},
-    {"Rating", TLWFieldKind::Float, 0, false, WithRows},
-    {"Rare", TLWFieldKind::Boolean, 0, false, WithRows},
-    {"Condition", TLWFieldKind::Text, 500, false, WithRows},
-    {"Status", TLWFieldKind::Text, 500, false, WithRows},
-    {"Owner", TLWFieldKind::Text, 500, false, WithRows},
-    {"Packaging", TLWFieldKind::Text, 500, false, WithRows},
-    {"Location", TLWFieldKind::Text, 500, false, WithRows},
-    {"Grade", TLWFieldKind::Text, 500, false, WithRows},
-    {"GradeService", TLWFieldKind::Text, 500, false, WithRows},
-    {"SerialNumbers", TLWFieldKind::Memo, 0, false, WithRows},
-    {"Qty", TLWFieldKind::Integer, 0, false, WithRows},
-    {"Price", TLWFieldKind::Float, 0, false, WithRows},
-    {"PurchaseDate", TLWFieldKind::Date, 0, false, WithRows},
-    {"Store", TLWFieldKind::Text, 500, false, WithRows},
 };
 
 struct TFieldLabel {
@@ -154,20 +98,6 @@ constexpr TFieldLabel ItemLabels[] = {
     {"PhotoInBox", "cSF_PhotoInBox"},
 };
 
-TLWField& DeclareKey(TLWDataSet& dataSet) {
-    dataSet.SetKeyField(QStringLiteral("ID"));
-    return dataSet.AddField(QStringLiteral("ID"), TLWFieldKind::Integer).SetAutoIncrement(true);
-}
-
-template <size_t N> void DeclareStored(TLWDataSet& dataSet, const TStoredField (&fields)[N]) {
-    for (const TStoredField& f : fields) {
-        TLWField& field = dataSet.AddField(QString::fromLatin1(f.Name), f.Kind, f.Size);
-        field.SetRequired(f.Required);
-        if (f.Kind == TLWFieldKind::Blob)
-            field.SetPictureLoad(f.Load);
-    }
-}
-
 template <size_t N> void Localize(TLWDataSet& dataSet, const TFieldLabel (&labels)[N]) {
     // Bound views take the new labels in one go when the controls are enabled again.
     TLWControlsDisabled disabled(dataSet);
@@ -178,17 +108,23 @@ template <size_t N> void Localize(TLWDataSet& dataSet, const TFieldLabel (&label
 
 } // namespace
 
-void DeclareMintFields(TLWDataSet& mints) {
-    DeclareKey(mints);
-    DeclareStored(mints, MintFields);
+TLWField& DeclareKeyField(TLWDataSet& dataSet) {
+    dataSet.SetKeyField(QStringLiteral("ID"));
+    return dataSet.AddField(QStringLiteral("ID"), TLWFieldKind::Integer).SetAutoIncrement(true);
 }
 
-void DeclareItemFields(TLWDataSet& items) {
-    DeclareKey(items).SetVisible(false);
-    DeclareStored(items, ItemFields);
-    // The custom columns close the list, after every other field of the items.
-    for (int i = 1; i <= CustomFieldCount; ++i)
-        items.AddField(QStringLiteral("Custom%1").arg(i), TLWFieldKind::Text, LWDefaultTextSize);
+void DeclareStoredFields(TLWDataSet& dataSet, std::span<const TStoredField> fields) {
+    for (const TStoredField& f : fields) {
+        TLWField& field = dataSet.AddField(QString::fromLatin1(f.Name), f.Kind, f.Size);
+        field.SetRequired(f.Required);
+        if (f.Kind == TLWFieldKind::Blob)
+            field.SetPictureLoad(f.Load);
+    }
+}
+
+void DeclareMintFields(TLWDataSet& mints) {
+    DeclareKeyField(mints);
+    DeclareStoredFields(mints, MintFields);
 }
 
 void LocalizeMintFieldLabels(TLWDataSet& mints) {

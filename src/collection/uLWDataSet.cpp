@@ -4,7 +4,9 @@
 #include "uSQLiteConnection.h"
 #include "uSQLiteTransaction.h"
 
+#include <QFileInfo>
 #include <algorithm>
+#include <thread>
 
 namespace {
 
@@ -120,6 +122,11 @@ void TLWDataSet::SetOrderedByKey(bool ordered) {
 void TLWDataSet::SetPictureLoad(const QString& fieldName, TLWPictureLoad load) {
     CheckInactive();
     m_pictureLoads[Upper(fieldName)] = load;
+}
+
+void TLWDataSet::SetReadConnections(int count, int minRowsPerConnection) {
+    m_readConnections = std::clamp(count, 1, 64);
+    m_minRowsPerConnection = std::max(1, minRowsPerConnection);
 }
 
 void TLWDataSet::SetPictureCacheLimits(qint64 byteLimit, int countLimit) {
@@ -310,7 +317,7 @@ QString TLWDataSet::SelectText(const TSQLiteStatement& probe, const QString& sta
 }
 
 void TLWDataSet::ReadColumns(const TSQLiteStatement& statement, QVariant* row,
-                             std::vector<TLWTextPool>* pools) {
+                             std::vector<TLWTextPool>* pools) const {
     for (size_t i = 0; i < m_readPlan.size(); ++i) {
         const TReadStep& step = m_readPlan[i];
         if (pools && step.Kind == TLWFieldKind::Text && statement.ColumnType(step.Column) == SQLITE_TEXT) {
@@ -354,14 +361,211 @@ void TLWDataSet::Calculate(QVariant* row) {
     m_onCalcFields(*this);
 }
 
-std::vector<QVariant*> TLWDataSet::ReadAll(TLWRowStore& store) {
-    TSQLiteStatement select(*m_connection, m_selectText);
-    std::vector<QVariant*> rows;
+QVariant* TLWDataSet::Reusable(const QVariant* row, const std::vector<QVariant*>& reuse,
+                               std::vector<char>* reused) const {
+    const qint64 key = RowKey(row);
+    const auto it = std::lower_bound(reuse.begin(), reuse.end(), key,
+                                     [this](const QVariant* r, qint64 k) { return RowKey(r) < k; });
+    if (it == reuse.end() || RowKey(*it) != key)
+        return nullptr;
+    for (const TReadStep& step : m_readPlan)
+        if ((*it)[step.Field] != row[step.Field])
+            return nullptr;
+    (*reused)[size_t(it - reuse.begin())] = 1;
+    return *it;
+}
+
+void TLWDataSet::ReadRows(TSQLiteStatement& select, TLWRowStore& store, std::vector<QVariant*>& rows,
+                          const std::vector<QVariant*>* reuse, std::vector<char>* reused) const {
     std::vector<TLWTextPool> pools(m_readPlan.size());
-    bool first = true;
+    // Read again, a row is first read aside: one that reads as a row held stays that row and
+    // takes no room in the store.
+    std::vector<QVariant> aside(reuse ? m_fields.size() : 0);
     while (select.Step()) {
-        if (first) {
-            // A column without a declared type or hint takes the kind of its first value.
+        if (!reuse) {
+            QVariant* row = store.Allocate();
+            ReadColumns(select, row, &pools);
+            rows.push_back(row);
+            continue;
+        }
+        ReadColumns(select, aside.data(), &pools);
+        if (QVariant* same = Reusable(aside.data(), *reuse, reused)) {
+            rows.push_back(same);
+            continue;
+        }
+        QVariant* row = store.Allocate();
+        for (const TReadStep& step : m_readPlan)
+            row[step.Field] = std::move(aside[size_t(step.Field)]);
+        rows.push_back(row);
+    }
+}
+
+int TLWDataSet::PlanConnections(qint64& firstKey, qint64& lastKey) const {
+    if (!m_orderedByKey || m_keyIndex < 0 || m_updateTable.isEmpty() ||
+        !m_fields[size_t(m_keyIndex)]->m_autoIncrement)
+        return 1;
+    // The other connections open the file by name; a file of no name (temporary) has none.
+    const char* file = sqlite3_db_filename(m_connection->Handle(), "main");
+    if (!file || !*file || !QFileInfo::exists(m_connection->FileName()))
+        return 1;
+    // A column whose kind its first value decides is read on one connection.
+    for (const TReadStep& step : m_readPlan)
+        if (m_fields[size_t(step.Field)]->m_kindFromData)
+            return 1;
+    const QString key = QStringLiteral("lw_q.") + QuoteIdentifier(m_keyColumn);
+    const QString from = QStringLiteral(" FROM (\n") + StatementText() + QStringLiteral("\n) AS lw_q");
+    TSQLiteStatement low(*m_connection, QStringLiteral("SELECT min(") + key + QLatin1Char(')') + from);
+    TSQLiteStatement high(*m_connection, QStringLiteral("SELECT max(") + key + QLatin1Char(')') + from);
+    if (!low.Step() || low.IsNull(0) || !high.Step() || high.IsNull(0))
+        return 1;
+    firstKey = low.ColumnInt64(0);
+    lastKey = high.ColumnInt64(0);
+    // Keys are counted, not rows: gaps only make some ranges lighter. Unsigned, the distance of
+    // any two keys is exact.
+    const quint64 width = quint64(lastKey) - quint64(firstKey);
+    const quint64 byRows = width / quint64(m_minRowsPerConnection);
+    if (byRows < 2)
+        return 1;
+    // Each range must be read by a search on the row id, not by a scan of the whole table.
+    TSQLiteStatement plan(*m_connection, QStringLiteral("EXPLAIN QUERY PLAN ") + m_selectText +
+                                             QStringLiteral(" WHERE ") + key + QStringLiteral(" >= ?1 AND ") +
+                                             key + QStringLiteral(" <= ?2"));
+    bool searched = false;
+    while (plan.Step())
+        searched = searched || plan.ColumnText(3).contains(QStringLiteral("USING INTEGER PRIMARY KEY"));
+    if (!searched)
+        return 1;
+    return int(std::min<quint64>(quint64(m_readConnections), byRows));
+}
+
+struct TLWDataSet::TReadParts {
+    struct TPart {
+        qint64 From = 0;
+        qint64 To = 0; // the last key, included
+        TLWRowStore Store;
+        std::vector<QVariant*> Rows;
+        std::exception_ptr Error;
+    };
+    std::vector<TPart> Parts;
+};
+
+bool TLWDataSet::ReadOnConnections(TLWRowStore& store, std::vector<QVariant*>& rows,
+                                   const std::vector<QVariant*>* reuse, std::vector<char>* reused) {
+    m_readConnectionsUsed = 1;
+    // Changes of the connection not committed yet are seen by it alone.
+    if (m_readConnections < 2 || m_connection->InTransaction())
+        return false;
+    // The connection's own read lock, held until every range is read, keeps other programs from
+    // writing meanwhile: every connection reads the same state of the file.
+    TSQLiteTransaction snapshot(*m_connection);
+    qint64 firstKey = 0, lastKey = 0;
+    const int count = PlanConnections(firstKey, lastKey);
+    if (count < 2) {
+        snapshot.Commit();
+        return false;
+    }
+    TReadParts read;
+    read.Parts.resize(size_t(count));
+    const quint64 step = (quint64(lastKey) - quint64(firstKey)) / quint64(count);
+    for (int i = 0; i < count; ++i) {
+        TReadParts::TPart& part = read.Parts[size_t(i)];
+        part.From = qint64(quint64(firstKey) + step * quint64(i));
+        part.To = i + 1 < count ? qint64(quint64(firstKey) + step * quint64(i + 1) - 1) : lastKey;
+        part.Store = TLWRowStore(m_fields.size());
+    }
+    const QString key = QStringLiteral("lw_q.") + QuoteIdentifier(m_keyColumn);
+    const QString sql = m_selectText + QStringLiteral(" WHERE ") + key + QStringLiteral(" >= ?1 AND ") + key +
+                        QStringLiteral(" <= ?2");
+    const QString fileName = m_connection->FileName();
+    const int busyTimeout = m_connection->BusyTimeout();
+    const auto readPart = [&](TReadParts::TPart& part) {
+        try {
+            // Used by this thread alone: no mutex around each call.
+            TSQLiteConnection db;
+            db.Open(fileName, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX);
+            db.SetBusyTimeout(busyTimeout);
+            // One pass over the range: pages are not read twice, a large cache would only hold
+            // memory.
+            db.Execute(QStringLiteral("PRAGMA cache_size = -512"));
+            TSQLiteStatement select(db, sql);
+            select.BindInt64(1, part.From);
+            select.BindInt64(2, part.To);
+            ReadRows(select, part.Store, part.Rows, reuse, reused);
+        } catch (...) {
+            part.Error = std::current_exception();
+        }
+    };
+    std::vector<std::thread> threads;
+    threads.reserve(read.Parts.size());
+    try {
+        for (size_t i = 1; i < read.Parts.size(); ++i)
+            threads.emplace_back(readPart, std::ref(read.Parts[i]));
+    } catch (const std::system_error&) {
+        // No thread to be had: the ranges not started are read here.
+    }
+    // While the other ranges are read, this thread gives the rows of those done their defaults
+    // and calculations.
+    std::exception_ptr prepareError;
+    const auto prepare = [&](const TReadParts::TPart& part) {
+        if (part.Error || prepareError)
+            return;
+        try {
+            for (QVariant* row : part.Rows) {
+                FillInternal(row);
+                Calculate(row);
+            }
+        } catch (...) {
+            prepareError = std::current_exception();
+        }
+    };
+    const size_t started = threads.size();
+    for (size_t i = 0; i < read.Parts.size(); ++i)
+        if (i == 0 || i > started)
+            readPart(read.Parts[i]);
+    for (size_t i = 0; i < read.Parts.size(); ++i)
+        if (i == 0 || i > started)
+            prepare(read.Parts[i]);
+    for (size_t t = 0; t < started; ++t) {
+        threads[t].join();
+        prepare(read.Parts[t + 1]);
+    }
+    snapshot.Commit();
+    for (const TReadParts::TPart& part : read.Parts)
+        if (part.Error) {
+            // Another program's lock, a connection refused: the data set's own connection reads.
+            if (reused)
+                std::fill(reused->begin(), reused->end(), 0);
+            return false;
+        }
+    if (prepareError)
+        std::rethrow_exception(prepareError);
+    size_t total = 0;
+    for (const TReadParts::TPart& part : read.Parts)
+        total += part.Rows.size();
+    rows.reserve(total);
+    for (TReadParts::TPart& part : read.Parts) {
+        rows.insert(rows.end(), part.Rows.begin(), part.Rows.end());
+        store.Adopt(std::move(part.Store));
+    }
+    m_readConnectionsUsed = count;
+    return true;
+}
+
+std::vector<QVariant*> TLWDataSet::ReadAll(TLWRowStore& store, const std::vector<QVariant*>* reuse,
+                                           std::vector<char>* reused) {
+    std::vector<QVariant*> rows;
+    if (ReadOnConnections(store, rows, reuse, reused)) {
+        if (m_orderedByKey)
+            SortByKey(rows);
+        return rows;
+    }
+    {
+        TSQLiteStatement select(*m_connection, m_selectText);
+        // A column without a declared type or hint takes the kind of its first value.
+        bool untyped = false;
+        for (const TReadStep& step : m_readPlan)
+            untyped = untyped || m_fields[size_t(step.Field)]->m_kindFromData;
+        if (untyped && select.Step()) {
             for (TReadStep& step : m_readPlan) {
                 TLWField& field = *m_fields[size_t(step.Field)];
                 if (!field.m_kindFromData)
@@ -371,13 +575,15 @@ std::vector<QVariant*> TLWDataSet::ReadAll(TLWRowStore& store) {
                 field.m_size = field.m_kind == TLWFieldKind::Text ? LWDefaultTextSize : 0;
                 step.Kind = field.m_kind;
             }
-            first = false;
+            select.Reset();
         }
-        QVariant* row = store.Allocate();
-        ReadColumns(select, row, &pools);
+        ReadRows(select, store, rows, reuse, reused);
+    }
+    // Defaults and calculations run on this thread, also for the rows held already: their
+    // calculated values follow what changed since (prices).
+    for (QVariant* row : rows) {
         FillInternal(row);
         Calculate(row);
-        rows.push_back(row);
     }
     if (m_orderedByKey)
         SortByKey(rows);
@@ -554,6 +760,14 @@ void TLWDataSet::AssignField(TLWField& field, const QVariant& value) {
     if (m_readMode != TReadMode::None) {
         row[index] = converted;
         return;
+    }
+    if (field.m_onValidate) {
+        const TLWField::TValidateEvent validate = field.m_onValidate;
+        validate(field, converted);
+        // The handler may have moved or ended the edit.
+        row = ActiveRow();
+        if (!row || (m_state != TLWDataSetState::Edit && m_state != TLWDataSetState::Insert))
+            return;
     }
     row[index] = converted;
     if (field.m_role == TLWFieldRole::Stored)
@@ -974,12 +1188,22 @@ void TLWDataSet::Refresh() {
     const bool hadRow = m_cur >= 0;
     const qint64 key = hadRow ? RowKey(m_view[size_t(m_cur)]) : 0;
     const int oldRow = m_cur;
-    // Read first: a failure leaves the rows as they were.
+    // Read first: a failure leaves the rows as they were. A row that reads as it is held stays
+    // the row held, so old and new rows are held at once only where they differ.
+    const bool reuse = m_orderedByKey && m_keyIndex >= 0;
+    std::vector<char> reused(reuse ? m_rows.size() : 0, 0);
     TLWRowStore store(m_fields.size());
-    std::vector<QVariant*> rows = ReadAll(store);
+    std::vector<QVariant*> rows = ReadAll(store, reuse ? &m_rows : nullptr, reuse ? &reused : nullptr);
     ChangeAll([&] {
         m_cache.Clear();
-        m_store = std::move(store);
+        if (reuse) {
+            for (size_t i = 0; i < m_rows.size(); ++i)
+                if (!reused[i])
+                    m_store.Release(m_rows[i]);
+            m_store.Adopt(std::move(store));
+        } else {
+            m_store = std::move(store);
+        }
         m_rows = std::move(rows);
         RebuildView();
         const int count = int(m_view.size());
@@ -1000,6 +1224,38 @@ void TLWDataSet::RecalculateAll() {
         Calculate(row);
     if (Notify())
         Q_EMIT CalculatedChanged();
+}
+
+void TLWDataSet::RecalculateAll(const THook& pass) {
+    CheckActive();
+    if (!pass)
+        return;
+    {
+        TReadScope scope(m_readRow, m_readMode, nullptr, TReadMode::ReadRow);
+        for (QVariant* row : m_rows) {
+            m_readRow = row;
+            pass(*this);
+        }
+        if (m_state == TLWDataSetState::Edit && !m_backup.empty()) {
+            m_readRow = m_backup.data();
+            pass(*this);
+        }
+    }
+    if (Notify())
+        Q_EMIT CalculatedChanged();
+}
+
+void TLWDataSet::ForEachStoredRow(const std::function<void(const QVariant* row)>& visit) const {
+    const QVariant* editing =
+        (m_state == TLWDataSetState::Edit || m_state == TLWDataSetState::Insert) && m_cur >= 0
+            ? m_view[size_t(m_cur)]
+            : nullptr;
+    for (const QVariant* row : m_rows) {
+        if (row != editing)
+            visit(row);
+        else if (m_state == TLWDataSetState::Edit && !m_backup.empty())
+            visit(m_backup.data());
+    }
 }
 
 // ---- filter ----

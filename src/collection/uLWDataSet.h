@@ -57,6 +57,17 @@ public:
     // How a picture column is read (applies when the data set opens; also to fields made from
     // the statement).
     void SetPictureLoad(const QString& fieldName, TLWPictureLoad load);
+    // Reads the rows on up to count read-only connections of their own at once, each on its own
+    // thread and range of keys, joined in key order: for a data set ordered by key whose key is
+    // its table's row id, on a file. A file of fewer than minRowsPerConnection rows per
+    // connection is read on fewer, down to the data set's own connection alone; so is any file
+    // while that connection holds changes not committed. The rows, their order and values are
+    // those one connection gives.
+    void SetReadConnections(int count, int minRowsPerConnection = DefaultMinRowsPerConnection);
+    int ReadConnections() const noexcept { return m_readConnections; }
+    // How many connections the last Open or Refresh read on.
+    int ReadConnectionsUsed() const noexcept { return m_readConnectionsUsed; }
+    static constexpr int DefaultMinRowsPerConnection = 1024;
     // Bounds of the cache of pictures marked Cached.
     void SetPictureCacheLimits(qint64 byteLimit, int countLimit = 0);
     // The one cache of the data set's pictures, shared by every view (see TLWPictureLoader).
@@ -118,6 +129,20 @@ public:
     // Runs the calculation hook over every row in memory (after a change that only the hook
     // sees, such as prices).
     void RecalculateAll();
+    // Runs pass over every row in memory, hidden ones included, instead of the calculation hook
+    // and without clearing the calculated fields first: a pass that computes only some of them.
+    // A row being edited is passed with the values it will return to on Cancel as well.
+    void RecalculateAll(const THook& pass);
+    // The row the calculation hook or a recalculation pass works on, by field index, for hooks
+    // that read many fields of every row; nullptr outside them. Calculated cells are assigned
+    // values of their fields' kinds.
+    QVariant* CalculationRow() const noexcept {
+        return m_readMode == TReadMode::ReadRow ? m_readRow : nullptr;
+    }
+    // Visits every row held, hidden ones included, as the file holds it: a row being edited with
+    // its values from before the edit, a row being inserted not at all. Values by field index;
+    // pictures not read yet hold their size.
+    void ForEachStoredRow(const std::function<void(const QVariant* row)>& visit) const;
 
     // Field values of the active row by name.
     QVariant GetValue(const QString& fieldName) const { return FieldByName(fieldName)->Value(); }
@@ -174,6 +199,8 @@ private:
         bool Lazy;
     };
 
+    struct TReadParts;
+
     void CheckInactive() const;
     void CheckActive() const;
     void CheckUpdatable() const;
@@ -192,9 +219,21 @@ private:
     void CreateFieldsFromStatement(const TSQLiteStatement& probe);
     void IndexFields();
     QString SelectText(const TSQLiteStatement& probe, const QString& statement) const;
-    std::vector<QVariant*> ReadAll(TLWRowStore& store);
+    // Reads every row into store. With reuse (the rows held now, in key order), a row read that
+    // equals one of them in every column is replaced by it and its flag in reused set.
+    std::vector<QVariant*> ReadAll(TLWRowStore& store, const std::vector<QVariant*>* reuse = nullptr,
+                                   std::vector<char>* reused = nullptr);
+    void ReadRows(TSQLiteStatement& select, TLWRowStore& store, std::vector<QVariant*>& rows,
+                  const std::vector<QVariant*>* reuse, std::vector<char>* reused) const;
+    // Reads on several connections when the data set and the file allow it: true with the rows
+    // in range order, their defaults and calculations done; false (nothing read) otherwise.
+    bool ReadOnConnections(TLWRowStore& store, std::vector<QVariant*>& rows,
+                           const std::vector<QVariant*>* reuse, std::vector<char>* reused);
+    int PlanConnections(qint64& firstKey, qint64& lastKey) const;
+    QVariant* Reusable(const QVariant* row, const std::vector<QVariant*>& reuse,
+                       std::vector<char>* reused) const;
     void ReadColumns(const TSQLiteStatement& statement, QVariant* row,
-                     std::vector<TLWTextPool>* pools = nullptr);
+                     std::vector<TLWTextPool>* pools = nullptr) const;
     void FillInternal(QVariant* row);
     void Calculate(QVariant* row);
     bool PassesFilter(QVariant* row);
@@ -233,6 +272,9 @@ private:
     std::vector<int> m_calculatedFields;
     QString m_selectText; // what Open and Refresh run
     QString m_keyColumn;  // result column of the key, for reading one row again
+    int m_readConnections = 1;
+    int m_minRowsPerConnection = DefaultMinRowsPerConnection;
+    int m_readConnectionsUsed = 0;
 
     THook m_afterInsert;
     THook m_beforePost;

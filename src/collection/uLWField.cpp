@@ -56,6 +56,16 @@ TLWField& TLWField::SetOnChange(TChangeEvent handler) {
     return *this;
 }
 
+TLWField& TLWField::SetOnValidate(TValidateEvent handler) {
+    m_onValidate = std::move(handler);
+    return *this;
+}
+
+TLWField& TLWField::SetPrecision(int digits) {
+    m_precision = digits;
+    return *this;
+}
+
 QVariant TLWField::Value() const {
     return m_dataSet.ActiveValue(m_index);
 }

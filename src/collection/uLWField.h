@@ -15,6 +15,9 @@ class TLWDataSet;
 class TLWField {
 public:
     using TChangeEvent = std::function<void(TLWField& field)>;
+    // Checks a value about to be assigned (already of the field's kind); raising refuses it and
+    // leaves the field and the row as they were.
+    using TValidateEvent = std::function<void(TLWField& field, const QVariant& value)>;
     // Computes an internal field's value from the row being read.
     using TDefaultExpression = std::function<QVariant(TLWDataSet& dataSet)>;
 
@@ -58,6 +61,12 @@ public:
     // equal value). Detach by setting an empty handler; TDetach does it for a scope.
     const TChangeEvent& OnChange() const noexcept { return m_onChange; }
     TLWField& SetOnChange(TChangeEvent handler);
+    // Runs before every assignment of the field while a row is edited or inserted.
+    const TValidateEvent& OnValidate() const noexcept { return m_onValidate; }
+    TLWField& SetOnValidate(TValidateEvent handler);
+    // Significant digits a float shows where no editor format applies; 0 for the default.
+    int Precision() const noexcept { return m_precision; }
+    TLWField& SetPrecision(int digits);
 
     class TDetach {
     public:
@@ -103,6 +112,8 @@ private:
     TLWPictureLoad m_pictureLoad = TLWPictureLoad::WithRows;
     TDefaultExpression m_defaultExpression;
     TChangeEvent m_onChange;
+    TValidateEvent m_onValidate;
+    int m_precision = 0;
     // Set while the data set is open.
     int m_column = -1;           // result column of the statement
     bool m_autoCreated = false;  // made from the statement, not declared

@@ -53,3 +53,17 @@ void TLWRowStore::Clear() noexcept {
     m_rowsInLast = 0;
     m_usedInLast = 0;
 }
+
+void TLWRowStore::Adopt(TLWRowStore&& other) {
+    if (&other == this || other.m_blocks.empty())
+        return;
+    // The last block of this store keeps taking new rows; the other's unused tail becomes free.
+    TBlock& otherLast = *other.m_blocks.back();
+    for (size_t i = other.m_usedInLast; i < other.m_rowsInLast; ++i)
+        m_free.push_back(otherLast.Values + i * m_width);
+    m_free.insert(m_free.end(), other.m_free.begin(), other.m_free.end());
+    m_blocks.insert(m_blocks.begin(), std::make_move_iterator(other.m_blocks.begin()),
+                    std::make_move_iterator(other.m_blocks.end()));
+    other.m_blocks.clear();
+    other.Clear();
+}

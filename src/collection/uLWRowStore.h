@@ -19,6 +19,9 @@ public:
     // Clears the row's values; its slot serves a later row.
     void Release(QVariant* row);
     void Clear() noexcept;
+    // Takes over the rows of other (of the same width) and its free slots; rows already handed
+    // out keep their addresses. Other is left empty.
+    void Adopt(TLWRowStore&& other);
 
 private:
     struct TBlock {

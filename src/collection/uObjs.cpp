@@ -1,6 +1,6 @@
 #include "uObjs.h"
 
-#include "uDefaults.h"
+#include "uItemValues.h"
 #include "uPictureDownloadQueue.h"
 #include "uZTStrings.h"
 
@@ -18,10 +18,7 @@ TCoverPicture* TMetalAsset::PictureOfKind(TPictureKind kind) const {
 QString TMetalAsset::GetCaption() const {
     if (this == EmptyAsset.get())
         return QString();
-    QString caption = Name + QLatin1Char(' ') + WeightToText(WeightG) + QLatin1Char(' ');
-    if (Year != 0)
-        caption += QString::number(Year) + QLatin1Char(' ');
-    return caption + MetalName(Metal) + QLatin1Char(' ') + CoinTypeName(CoinType);
+    return ItemCaption(Name, WeightG, Year, Metal, CoinType);
 }
 
 void TMetalAsset::DownloadPictures(TPictureDownloadQueue& queue, TPictureKinds kinds, QObject* window,

@@ -55,6 +55,9 @@ QByteArray TSQLiteConnection::PathForSQLite(const QString& fileName) {
 void TSQLiteConnection::Open(const QString& fileName, int flags) {
     Close();
     sqlite3* db = nullptr;
+    // A connection is used by one thread at a time: SQLite's lock around each call is not needed.
+    if (!(flags & SQLITE_OPEN_FULLMUTEX))
+        flags |= SQLITE_OPEN_NOMUTEX;
     const int rc =
         sqlite3_open_v2(PathForSQLite(fileName).constData(), &db, flags & ~SQLITE_OPEN_URI, nullptr);
     if (rc != SQLITE_OK) {
@@ -78,6 +81,7 @@ void TSQLiteConnection::Close() noexcept {
     sqlite3_close_v2(m_db);
     m_db = nullptr;
     m_fileName.clear();
+    m_busyTimeout = 0;
 }
 
 void TSQLiteConnection::SetBusyTimeout(int milliseconds) {
@@ -86,6 +90,7 @@ void TSQLiteConnection::SetBusyTimeout(int milliseconds) {
     const int rc = sqlite3_busy_timeout(m_db, milliseconds);
     if (rc != SQLITE_OK)
         RaiseError(rc);
+    m_busyTimeout = milliseconds;
 }
 
 void TSQLiteConnection::Execute(const QString& sql) {

@@ -20,6 +20,8 @@ public:
     TSQLiteConnection& operator=(const TSQLiteConnection&) = delete;
 
     // Closes a connection that is open, then opens fileName. SQLITE_OPEN_URI in flags is ignored.
+    // The connection is for one thread at a time (SQLITE_OPEN_NOMUTEX) unless flags ask for
+    // SQLITE_OPEN_FULLMUTEX.
     void Open(const QString& fileName, int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
     // Tells the close listeners first (data sets finalize their statements), then closes.
     void Close() noexcept;
@@ -29,6 +31,8 @@ public:
     const QString& FileName() const noexcept { return m_fileName; }
 
     void SetBusyTimeout(int milliseconds);
+    // The last timeout set; 0 (none) for a fresh connection.
+    int BusyTimeout() const noexcept { return m_busyTimeout; }
     // Runs one or more statements that return no rows.
     void Execute(const QString& sql);
     qint64 LastInsertRowId() const;
@@ -58,6 +62,7 @@ public:
 private:
     sqlite3* m_db = nullptr;
     QString m_fileName;
+    int m_busyTimeout = 0;
     std::vector<std::pair<int, TCloseListener>> m_listeners;
     int m_nextListenerId = 1;
 };

@@ -100,11 +100,12 @@ void TSpotPrices::ParsePrices(const QString& Text, const QString& currency) {
         const QJsonArray elements = root.toArray();
         for (const QJsonValue& element : elements) {
             const QJsonObject quote = element.toObject();
-            const int metal = MetalIndex(quote.value(QStringLiteral("BaseCurrency")).toString());
-            if (metal < 0)
+            const std::optional<TMetal> metal =
+                MetalIndex(quote.value(QStringLiteral("BaseCurrency")).toString());
+            if (!metal)
                 continue;
             auto price = std::make_unique<TSpotPrice>();
-            price->Metal = metal;
+            price->Metal = *metal;
             price->Currency = currency;
             price->Price = quote.value(QStringLiteral("Price")).toDouble();
             price->DateC = quote.value(QStringLiteral("DateC")).toString();
@@ -117,24 +118,24 @@ void TSpotPrices::ParsePrices(const QString& Text, const QString& currency) {
         OnChange(this);
 }
 
-const TSpotPrice* TSpotPrices::FindByMetal(int Metal) const {
+const TSpotPrice* TSpotPrices::FindByMetal(TMetal Metal) const {
     for (const auto& price : m_items)
         if (price->Metal == Metal)
             return price.get();
     return nullptr;
 }
 
-double TSpotPrices::PriceOf(int Metal) const {
+double TSpotPrices::PriceOf(TMetal Metal) const {
     const TSpotPrice* price = FindByMetal(Metal);
     return price ? price->Price : 0.0;
 }
 
-int MetalIndex(const QString& Code) {
-    static const char16_t* const codes[] = {u"XAU", u"XAG", u"XPT", u"XPD", u"XRH", u"XCU"};
-    for (int i = 0; i < int(std::size(codes)); ++i)
+std::optional<TMetal> MetalIndex(const QString& Code) {
+    static const char16_t* const codes[MetalCount] = {u"XAU", u"XAG", u"XPT", u"XPD", u"XRH", u"XCU"};
+    for (int i = 0; i < MetalCount; ++i)
         if (Code == QStringView(codes[i]))
-            return i;
-    return -1;
+            return TMetal(i);
+    return std::nullopt;
 }
 
 void InitializeSpot() {

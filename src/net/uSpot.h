@@ -1,17 +1,20 @@
 #pragma once
 
+#include "uMetalTypes.h"
+
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
-#include <QStringList>
 class TCustomDownloader;
 class TSpotPrices;
 
 // The price of one troy ounce of one metal.
 struct TSpotPrice {
-    int Metal = 0; // 0 gold, 1 silver, 2 platinum, 3 palladium, 4 rhodium, 5 copper
+    TMetal Metal = TMetal::Gold;
     double Price = 0.0;
     QString Currency; // the currency the prices were asked for
     QString DateC;    // time of the quote, as sent
@@ -36,9 +39,9 @@ public:
     void Refresh();
     // The first price of the metal in list order, or nullptr. Hold it no longer than the current
     // call: the next answer frees every price.
-    const TSpotPrice* FindByMetal(int Metal) const;
+    const TSpotPrice* FindByMetal(TMetal Metal) const;
     // The price of the metal, 0.0 when the list holds none.
-    double PriceOf(int Metal) const;
+    double PriceOf(TMetal Metal) const;
     // Replaces the list from a feed text whose prices are in currency, then calls OnChange. An
     // empty text counts as "{}"; a text that is not JSON leaves the list empty and raises
     // EJSONError before OnChange.
@@ -69,8 +72,9 @@ private:
     std::shared_ptr<TSpotPrices*> m_self;
 };
 
-// "XAU" 0, "XAG" 1, "XPT" 2, "XPD" 3, "XRH" 4, "XCU" 5 (exactly), any other text -1.
-int MetalIndex(const QString& Code);
+// "XAU" gold, "XAG" silver, "XPT" platinum, "XPD" palladium, "XRH" rhodium, "XCU" copper
+// (exactly); none for any other text.
+std::optional<TMetal> MetalIndex(const QString& Code);
 
 // The one price list, between InitializeSpot and FinalizeSpot.
 extern TSpotPrices* SpotPrices;

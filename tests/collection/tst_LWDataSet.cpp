@@ -2,6 +2,7 @@
 #include "ItemsFixture.h"
 #include "uDatabaseError.h"
 #include "uLWDataSet.h"
+#include "uPictureRules.h"
 #include "uSQLiteStatement.h"
 
 #include <QSignalSpy>
@@ -37,6 +38,8 @@ private:
     }
 
 private Q_SLOTS:
+    // Fields made from the items' statement take their kinds from the declared types and hints;
+    // the items query declares each of them alike.
     void fieldsFromStatement_data() {
         QTest::addColumn<QString>("name");
         QTest::addColumn<TLWFieldKind>("kind");
@@ -59,25 +62,30 @@ private Q_SLOTS:
         QTest::newRow("untyped") << "Custom1" << K::Text << 32767 << R::Stored << false << false;
         QTest::newRow("hint real") << "TotalPrice" << K::Float << 0 << R::Computed << false << true;
         QTest::newRow("hint varchar") << "PurchaseYear" << K::Text << 32767 << R::Computed << false << true;
-        QTest::newRow("internal") << "WeightOz" << K::Float << 0 << R::Internal << false << false;
-        QTest::newRow("calculated") << "Caption" << K::Text << 20 << R::Calculated << false << false;
     }
     void fieldsFromStatement() {
         QFETCH(QString, name);
         TItemsFixture f(FreshFile());
-        const TLWField* field = f.Items.FindField(name);
-        QVERIFY(field);
-        QCOMPARE(field->FieldName(), name);
-        QTEST(field->Kind(), "kind");
-        QTEST(field->Size(), "size");
-        QTEST(field->Role(), "role");
-        QTEST(field->Required(), "required");
-        QTEST(field->ReadOnly(), "readOnly");
-        QVERIFY(!f.Items.FindField(QStringLiteral("TotalPrice::REAL")));
-        // Statement columns first, in their order; declared fields after them.
-        QCOMPARE(f.Items.Field(0)->FieldName(), QStringLiteral("ID"));
-        QCOMPARE(f.Items.FieldCount(), 14 + 3 + 4);
-        QCOMPARE(f.Items.FieldByName(QStringLiteral("caption"))->FieldName(), QStringLiteral("Caption"));
+        TLWDataSet made(&f.Db);
+        made.SetSQL(TItemsQuery::SQL());
+        made.SetUpdateTable(QStringLiteral("tblCoins"));
+        made.Open();
+        for (const TLWDataSet* ds : {&made, &f.Items}) {
+            const TLWField* field = ds->FindField(name);
+            QVERIFY(field);
+            QCOMPARE(field->FieldName(), name);
+            QTEST(field->Kind(), "kind");
+            QTEST(field->Size(), "size");
+            QTEST(field->Role(), "role");
+            QTEST(field->Required(), "required");
+            QTEST(field->ReadOnly(), "readOnly");
+            QVERIFY(!ds->FindField(QStringLiteral("TotalPrice::REAL")));
+            QCOMPARE(ds->Field(0)->FieldName(), QStringLiteral("ID"));
+        }
+        // Statement columns in their order: 54 stored and 6 computed.
+        QCOMPARE(made.FieldCount(), 60);
+        QCOMPARE(made.FieldByName(QStringLiteral("avgpriceperoz"))->FieldName(),
+                 QStringLiteral("AvgPricePerOz"));
     }
 
     void valuesKeepTheirKinds() {
@@ -97,15 +105,13 @@ private Q_SLOTS:
         QCOMPARE(ds.FieldByName(QStringLiteral("WeightOz"))->AsFloat(), 1.0);
         QCOMPARE(ds.FieldByName(QStringLiteral("WeightGram"))->AsFloat(), 31.1035);
         QCOMPARE(ds.FieldByName(QStringLiteral("SpotValue"))->AsFloat(), 1800.0);
-        // A calculated text keeps at most its size.
-        QCOMPARE(ds.FieldByName(QStringLiteral("Caption"))->AsString(),
-                 QStringLiteral("Coin 0 of the fine c"));
         ds.Next();
         QCOMPARE(ds.GetValue(QStringLiteral("MintMark")), QVariant(true));
         QCOMPARE(ds.Value(1, ds.FieldByName(QStringLiteral("Name"))->Index()),
                  QVariant(QStringLiteral("Coin 1")));
         QCOMPARE(ds.KeyOf(4), 269);
-        QCOMPARE(f.Calculations, 5);
+        // One calculation a row.
+        QCOMPARE(f.PriceLookups, 5);
     }
 
     void declaredFieldsBindByName() {
@@ -122,9 +128,9 @@ private Q_SLOTS:
         mints.AddField(QStringLiteral("IsPrivate"), TLWFieldKind::Boolean);
         mints.Open();
         QCOMPARE(mints.FieldCount(), 5);
-        QCOMPARE(mints.RecordCount(), 3);
-        QCOMPARE(mints.GetValue(QStringLiteral("ID")), QVariant(qlonglong(68)));
-        mints.Next();
+        QCOMPARE(mints.RecordCount(), 67);
+        QCOMPARE(mints.GetValue(QStringLiteral("ID")), QVariant(qlonglong(1)));
+        QVERIFY(mints.Locate(5));
         QCOMPARE(mints.GetValue(QStringLiteral("IsPrivate")), QVariant(true));
         // A text longer than the field keeps the field's size.
         mints.Edit();
@@ -231,7 +237,7 @@ private Q_SLOTS:
         ds.Edit();
         ds.SetValue(QStringLiteral("Name"), QStringLiteral("changed"));
         ds.SetValue(QStringLiteral("WeightOz"), 5);
-        ds.SetValue(QStringLiteral("PhotoFront"), QByteArray("new photo"));
+        ds.SetValue(QStringLiteral("PhotoFront"), CollectionFixture::Picture("photo", 99));
         QVERIFY(ds.Modified());
         ds.Cancel();
         QCOMPARE(ds.State(), TLWDataSetState::Browse);
@@ -252,7 +258,9 @@ private Q_SLOTS:
         ds.Append();
         ds.Cancel();
         QCOMPARE(ds.CurrentRow(), 1);
-        // Moving away from an unmodified new row drops it; from a modified row posts it.
+        // Moving away from an unmodified new row drops it; from a modified row posts it. (The
+        // items' defaults modify a new row: without them it stays unmodified.)
+        ds.SetAfterInsert({});
         ds.Append();
         ds.First();
         QCOMPARE(ds.RecordCount(), 5);
@@ -421,10 +429,10 @@ private Q_SLOTS:
         TStatementLog log;
         log.Attach(f.Db);
         QSignalSpy recalculated(&ds, &TLWDataSet::CalculatedChanged);
-        f.Spot = 2000.0;
-        f.Calculations = 0;
+        f.SetSpot(2000.0);
+        f.PriceLookups = 0;
         ds.RecalculateAll();
-        QCOMPARE(f.Calculations, 20);
+        QCOMPARE(f.PriceLookups, 20);
         QCOMPARE(recalculated.count(), 1);
         QVERIFY(log.Texts.isEmpty());
         const int spot = ds.FieldByName(QStringLiteral("SpotValue"))->Index();
@@ -434,7 +442,7 @@ private Q_SLOTS:
         const TLWField* qty = ds.FieldByName(QStringLiteral("Qty"));
         ds.SetFilter([qty](TLWDataSet&) { return qty->AsInteger() > 10; });
         ds.SetFiltered(true);
-        f.Spot = 1000.0;
+        f.SetSpot(1000.0);
         ds.RecalculateAll();
         ds.SetFiltered(false);
         QCOMPARE(ds.Value(0, spot).toDouble(), 1000.0);
@@ -533,11 +541,21 @@ private Q_SLOTS:
                  CollectionFixture::Picture("photo", 0, 100000));
         QCOMPARE(log.Texts.size(), 3);
         QCOMPARE(ds.PictureCache().Count(), 1);
-        // The bounds hold: bytes, then count.
+        // The bounds hold: bytes, then count. The most recent thumbnails that fit are kept.
         for (int row = 0; row < 20; ++row)
             ds.Value(row, thumb);
+        int kept = 0;
+        qint64 bytes = 0;
+        for (int row = 19; row >= 0; --row) {
+            if (row % 4 == 3)
+                continue;
+            bytes += CollectionFixture::Picture("thumb", row).size();
+            if (bytes > 1000)
+                break;
+            ++kept;
+        }
         QVERIFY(ds.PictureCache().Bytes() <= 1000);
-        QCOMPARE(ds.PictureCache().Count(), 15);
+        QCOMPARE(ds.PictureCache().Count(), kept);
         ds.SetPictureCacheLimits(1000, 4);
         QCOMPARE(ds.PictureCache().Count(), 4);
         log.Texts.clear();
@@ -562,22 +580,29 @@ private Q_SLOTS:
         TStatementLog log;
         log.Attach(f.Db);
         ds.Edit();
-        ds.SetValue(QStringLiteral("ThumbFront"), QByteArray("new thumb"));
-        ds.SetValue(QStringLiteral("PhotoFront"), QVariant());
-        QCOMPARE(ds.GetValue(QStringLiteral("ThumbFront")), QVariant(QByteArray("new thumb")));
-        QVERIFY(ds.FieldByName(QStringLiteral("PhotoFront"))->IsNull());
+        const QByteArray photo = CollectionFixture::Picture("photo", 77);
+        ds.SetValue(QStringLiteral("PhotoFront"), photo);
+        const QVariant thumbnail = ds.GetValue(QStringLiteral("ThumbFront"));
+        QCOMPARE(thumbnail, MakeThumbnail(QVariant(photo)));
         ds.Post();
         QCOMPARE(log.Matching(QStringLiteral("UPDATE")),
                  QStringList{QStringLiteral(
                      "UPDATE \"tblCoins\" SET \"ThumbFront\" = ?, \"PhotoFront\" = ? WHERE \"ID\" = ?")});
-        QCOMPARE(f.FileValue(QStringLiteral("SELECT ThumbFront FROM tblCoins WHERE ID = 267")),
-                 QVariant(QByteArray("new thumb")));
+        QCOMPARE(f.FileValue(QStringLiteral("SELECT ThumbFront FROM tblCoins WHERE ID = 267")), thumbnail);
+        QCOMPARE(f.FileValue(QStringLiteral("SELECT PhotoFront FROM tblCoins WHERE ID = 267")),
+                 QVariant(photo));
+        // The cache does not hand out the old thumbnail.
+        QCOMPARE(ds.GetValue(QStringLiteral("ThumbFront")), thumbnail);
+        // Without its photo the item shows the blank of its metal.
+        ds.Edit();
+        ds.SetValue(QStringLiteral("PhotoFront"), QVariant());
+        QVERIFY(ds.FieldByName(QStringLiteral("ThumbFront"))->IsNull());
+        ds.Post();
         QCOMPARE(
             f.CountOf(QStringLiteral("SELECT count(*) FROM tblCoins WHERE ID = 267 AND PhotoFront IS NULL")),
             1);
-        // The cache does not hand out the old thumbnail.
-        QCOMPARE(ds.GetValue(QStringLiteral("ThumbFront")), QVariant(QByteArray("new thumb")));
-        QVERIFY(ds.FieldByName(QStringLiteral("PhotoFront"))->IsNull());
+        QCOMPARE(ds.GetValue(QStringLiteral("ThumbFront")),
+                 MakeThumbnail(QVariant(BlankPicture(TMetal::Platinum, TCoinType::Coin, true).Data())));
     }
 
     void valuesNeverBecomeSQL_data() {
@@ -686,6 +711,92 @@ private Q_SLOTS:
         QVERIFY(!stats.Active());
         QVERIFY(!f.Items.Active());
         QCOMPARE(f.Items.RecordCount(), 0);
+    }
+
+    // Several connections give exactly the rows one gives: the same rows in the same order with
+    // the same values, also once the file changed and both read it again.
+    void severalConnectionsReadTheRowsOfOne_data() {
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<int>("connections");
+        QTest::newRow("empty") << 0 << QString() << 1;
+        QTest::newRow("one row") << 1 << QString() << 1;
+        QTest::newRow("three rows") << 3 << QString() << 2;
+        QTest::newRow("many rows") << 200 << QString() << 8;
+        QTest::newRow("gaps in the keys")
+            << 40 << QStringLiteral("UPDATE tblCoins SET ID = ID + 1000000 WHERE ID > 290") << 8;
+        QTest::newRow("rows deleted")
+            << 60 << QStringLiteral("DELETE FROM tblCoins WHERE ID % 3 = 0 OR ID BETWEEN 280 AND 300") << 8;
+        QTest::newRow("keys at both ends")
+            << 5
+            << QStringLiteral("UPDATE tblCoins SET ID = -9223372036854775807 WHERE ID = 265;"
+                              "UPDATE tblCoins SET ID = 9223372036854775806 WHERE ID = 269")
+            << 8;
+    }
+    void severalConnectionsReadTheRowsOfOne() {
+        QFETCH(int, rows);
+        QFETCH(QString, change);
+        const QString path = FreshFile(rows);
+        TSQLiteConnection other;
+        other.Open(path);
+        if (!change.isEmpty())
+            other.Execute(change);
+        TItemsFixture one(path, false);
+        one.Items.SetReadConnections(1);
+        one.Items.Open();
+        TItemsFixture several(path, false);
+        several.Items.SetReadConnections(8, 1);
+        QSignalSpy reset(&several.Items, &TLWDataSet::ResetDone);
+        several.Items.Open();
+        QCOMPARE(one.Items.ReadConnectionsUsed(), 1);
+        QTEST(several.Items.ReadConnectionsUsed(), "connections");
+        QCOMPARE(reset.count(), 1);
+        const auto same = [&] {
+            TLWDataSet& a = one.Items;
+            TLWDataSet& b = several.Items;
+            QCOMPARE(b.RecordCount(), a.RecordCount());
+            for (int row = 0; row < a.RecordCount(); ++row) {
+                QCOMPARE(b.KeyOf(row), a.KeyOf(row));
+                for (int field = 0; field < a.FieldCount(); ++field)
+                    QVERIFY2(
+                        b.Value(row, field) == a.Value(row, field),
+                        qPrintable(QStringLiteral("row %1, %2").arg(row).arg(a.Field(field)->FieldName())));
+            }
+        };
+        same();
+        if (QTest::currentTestFailed())
+            return;
+
+        // The file changes; both read it again. Rows that did not change stay the rows held.
+        const int name = several.Items.FieldByName(QStringLiteral("Name"))->Index();
+        const qint64 keptKey = rows > 0 ? several.Items.KeyOf(several.Items.RecordCount() - 1) : 0;
+        const QString kept = several.Items.Value(several.Items.RecordCount() - 1, name).toString();
+        other.Execute(QStringLiteral("UPDATE tblCoins SET Name = 'renamed' WHERE ID % 4 = 1;"
+                                     "DELETE FROM tblCoins WHERE ID % 5 = 2;"
+                                     "INSERT INTO tblCoins (Name, Metal, WeightG) VALUES ('late', 2, 10);"));
+        one.Items.Refresh();
+        several.Items.Refresh();
+        same();
+        if (rows > 0 && keptKey % 4 != 1 && keptKey % 5 != 2)
+            QVERIFY(several.Items.Value(several.Items.RowOfKey(keptKey), name).toString().isSharedWith(kept));
+    }
+
+    // Changes of the data set's connection that are not committed are seen by it alone: it reads
+    // them itself.
+    void changesNotCommittedAreReadOnTheConnection() {
+        TItemsFixture f(FreshFile(50), false);
+        f.Items.SetReadConnections(4, 1);
+        f.Items.Open();
+        QCOMPARE(f.Items.ReadConnectionsUsed(), 4);
+        f.Db.Execute(
+            QStringLiteral("BEGIN; INSERT INTO tblCoins (Name, Metal, WeightG) VALUES ('pending', 0, 1)"));
+        f.Items.Refresh();
+        QCOMPARE(f.Items.ReadConnectionsUsed(), 1);
+        QCOMPARE(f.Items.RecordCount(), 51);
+        f.Db.Execute(QStringLiteral("ROLLBACK"));
+        f.Items.Refresh();
+        QCOMPARE(f.Items.ReadConnectionsUsed(), 4);
+        QCOMPARE(f.Items.RecordCount(), 50);
     }
 
     void cursorWalk() {

@@ -56,11 +56,16 @@ private Q_SLOTS:
         TLWDataSetModel& model = fixture.Model;
         TSpies& spies = fixture.Spies;
         QCOMPARE(model.rowCount(), 5);
-        QCOMPARE(model.columnCount(), f.Items.FieldCount());
-        f.Items.FieldByName(QStringLiteral("ID"))->SetVisible(false);
-        QCOMPARE(spies.Reset.count(), 1);
+        // The key is hidden from the views.
         QCOMPARE(model.columnCount(), f.Items.FieldCount() - 1);
         QCOMPARE(model.FieldOfColumn(0)->FieldName(), QStringLiteral("Name"));
+        QCOMPARE(model.ColumnOfField(QStringLiteral("ID")), -1);
+        f.Items.FieldByName(QStringLiteral("ID"))->SetVisible(true);
+        QCOMPARE(spies.Reset.count(), 1);
+        QCOMPARE(model.columnCount(), f.Items.FieldCount());
+        QCOMPARE(model.FieldOfColumn(0)->FieldName(), QStringLiteral("ID"));
+        f.Items.FieldByName(QStringLiteral("ID"))->SetVisible(false);
+        QCOMPARE(spies.Reset.count(), 2);
         QCOMPARE(model.ColumnOfField(QStringLiteral("ID")), -1);
         const int price = model.ColumnOfField(QStringLiteral("Price"));
         QCOMPARE(model.headerData(price, Qt::Horizontal).toString(), QStringLiteral("Price"));
@@ -141,7 +146,7 @@ private Q_SLOTS:
 
         // New prices: only the calculated columns change, over every row.
         spies.Clear();
-        f.Spot = 10;
+        f.SetSpot(10);
         ds.RecalculateAll();
         QCOMPARE(spies.Changed.count(), 1);
         const QModelIndex first = spies.Changed.at(0).at(0).toModelIndex();

@@ -228,7 +228,10 @@ void TestDMInternalData::openSetsPathsAndConnectionParameters() {
     QCOMPARE(dm.qDS_Items.RecordCount(), 0);
     // Every stored column of the items, the key hidden from the views; the pictures are not
     // read with the rows.
-    QCOMPARE(dm.qDS_Items.FieldCount(),
+    int stored = 0;
+    for (int i = 0; i < dm.qDS_Items.FieldCount(); ++i)
+        stored += dm.qDS_Items.Field(i)->Role() == TLWFieldRole::Stored;
+    QCOMPARE(stored,
              FileValue(path, QStringLiteral("SELECT COUNT(*) FROM pragma_table_info('tblCoins')")).toInt());
     QVERIFY(!dm.qDS_Items.FieldByName(QStringLiteral("ID"))->Visible());
     QCOMPARE(dm.qDS_Items.FieldByName(QStringLiteral("ThumbFront"))->PictureLoad(), TLWPictureLoad::Cached);

@@ -119,7 +119,8 @@ void TestSpot::metalIndex_data() {
 void TestSpot::metalIndex() {
     QFETCH(QString, code);
     QFETCH(int, metal);
-    QCOMPARE(MetalIndex(code), metal);
+    const std::optional<TMetal> found = MetalIndex(code);
+    QCOMPARE(found ? int(*found) : -1, metal);
 }
 
 void TestSpot::parsePrices_data() {
@@ -167,15 +168,15 @@ void TestSpot::parsePrices() {
     QCOMPARE(watch.changes, valid ? 1 : 0);
     QList<int> found;
     for (int i = 0; i < list.Count(); ++i) {
-        found.append(list.Items(i).Metal);
+        found.append(int(list.Items(i).Metal));
         QCOMPARE(list.Items(i).Currency, QStringLiteral("CHF"));
     }
     QCOMPARE(found, metals);
     if (metals == QList<int>{0, 0})
-        QCOMPARE(list.FindByMetal(0), &list.Items(0));
+        QCOMPARE(list.FindByMetal(TMetal::Gold), &list.Items(0));
     if (metals.isEmpty())
         for (int metal = 0; metal < 6; ++metal)
-            QCOMPARE(list.PriceOf(metal), 0.0);
+            QCOMPARE(list.PriceOf(TMetal(metal)), 0.0);
 }
 
 void TestSpot::wholeRoad() {
@@ -191,16 +192,17 @@ void TestSpot::wholeRoad() {
     QCOMPARE(list.Count(), 6);
     const QStringList codes = LoopbackFixtures::SpotMetalCodes();
     for (const QString& code : codes) {
-        const TSpotPrice* price = list.FindByMetal(MetalIndex(code));
+        QVERIFY(MetalIndex(code));
+        const TSpotPrice* price = list.FindByMetal(*MetalIndex(code));
         QVERIFY(price);
         QCOMPARE(price->Price, LoopbackFixtures::SpotPrice(code));
-        QCOMPARE(list.PriceOf(MetalIndex(code)), LoopbackFixtures::SpotPrice(code));
+        QCOMPARE(list.PriceOf(*MetalIndex(code)), LoopbackFixtures::SpotPrice(code));
         QCOMPARE(price->Currency, QStringLiteral("EUR"));
         QVERIFY(!price->DateC.isEmpty());
         QVERIFY(price->ChangePerc.endsWith(QLatin1Char('%')));
     }
-    QCOMPARE(list.FindByMetal(0)->ChangeAbs, -8.2);
-    QCOMPARE(list.FindByMetal(0)->DateC, QStringLiteral("2024-05-17 21:59:00"));
+    QCOMPARE(list.FindByMetal(TMetal::Gold)->ChangeAbs, -8.2);
+    QCOMPARE(list.FindByMetal(TMetal::Gold)->DateC, QStringLiteral("2024-05-17 21:59:00"));
 }
 
 void TestSpot::refreshTwiceMakesOneDownload() {
@@ -340,7 +342,7 @@ void TestSpot::programWideList() {
     QVERIFY(SpotPrices);
     QCOMPARE(SpotPrices->Count(), 0);
     QVERIFY(!SpotPrices->Busy());
-    QCOMPARE(SpotPrices->PriceOf(0), 0.0);
+    QCOMPARE(SpotPrices->PriceOf(TMetal::Gold), 0.0);
     FinalizeSpot();
     QVERIFY(!SpotPrices);
 }

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "uSQLiteConnection.h"
+
+#include <QByteArray>
+#include <QRegularExpression>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+// Collection files for tests: a copy of the program's blank database (67 mints, the item key
+// counter at 264) with items added.
+namespace CollectionFixture {
+
+// The bytes of picture kind ("thumb", "photo", ...) of item n: a small PNG, different for every
+// kind and item, followed by filler up to size bytes (decoders stop at the picture's end).
+QByteArray Picture(const char* kind, int n, int size = 0);
+
+// Creates dir/collection.db with rows items, keys 265 on. Item i: Name "Coin i", Metal i % 3,
+// WeightG 31.1035 × (i + 1), MintID 1, CoinType 0, MintMark i % 2, Description "about it",
+// Qty i + 1, Price 100 + i, PurchaseDate 2021-03-0(1 + i % 9), Custom1 "c"; every item but each
+// fourth (i % 4 == 3) has the pictures ThumbFront "thumb", ThumbBack "back", PhotoFront "photo"
+// (photoSize bytes) and PhotoBack "rphoto". Returns the file's path.
+QString Create(const QTemporaryDir& dir, int rows = 5, int photoSize = 0);
+
+// Counts the statements a connection runs and keeps their texts.
+struct TStatementLog {
+    QStringList Texts;
+    static int Callback(unsigned type, void* context, void* p, void* x);
+    void Attach(TSQLiteConnection& db);
+    QStringList Matching(const QString& start) const;
+};
+
+} // namespace CollectionFixture

@@ -24,9 +24,7 @@ QSize TRibbonApplicationButton::sizeHint() const {
 void TRibbonApplicationButton::paintEvent(QPaintEvent*) {
     QPainter p(this);
     // A light accent is darkened until the caption on it reads well.
-    QColor accent = palette().color(QPalette::Highlight);
-    if (qGray(accent.rgb()) > 150)
-        accent = accent.darker(125);
+    const QColor accent = RibbonReadableAccent(palette().color(QPalette::Highlight));
     QColor fill = accent;
     if (isDown())
         fill = accent.darker(115);

@@ -141,6 +141,11 @@ void TRibbonGallery::Relayout() {
     int y = 0;
     for (TGroup& group : m_groups) {
         group.Cells.clear();
+        // A group without items takes no room, not even for its caption.
+        if (group.Items.isEmpty()) {
+            group.Band = QRect();
+            continue;
+        }
         if (!group.Caption.isEmpty() || m_groups.size() > 1) {
             group.Band = QRect(0, y, width, BandHeight());
             y += BandHeight() + kGap;

@@ -43,8 +43,9 @@ void TRibbonStatusBar::AddPanel(QWidget* panel, int stretch) {
 
 TRibbonStatusBarToolbar* TRibbonStatusBar::AddToolbarPanel(const QString& name, int width) {
     auto* toolbar = new TRibbonStatusBarToolbar(name, this);
+    // The width given is the least: a larger font than the bar was laid out for still fits.
     if (width > 0)
-        toolbar->setFixedWidth(width);
+        toolbar->setMinimumWidth(width);
     AddPanel(toolbar, 0);
     return toolbar;
 }

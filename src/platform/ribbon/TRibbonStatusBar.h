@@ -20,7 +20,7 @@ public:
 
     void SetRibbon(TRibbon* ribbon);
 
-    // A toolbar panel: width > 0 fixes its width, 0 gives it the width of its content.
+    // A toolbar panel: width > 0 is its least width, 0 gives it the width of its content.
     TRibbonStatusBarToolbar* AddToolbarPanel(const QString& name, int width = 0);
     // An empty panel that takes the space the others leave.
     QWidget* AddStretchPanel(const QString& name);

@@ -55,7 +55,7 @@ void TRibbonTabBar::paintEvent(QPaintEvent*) {
         }
         QColor text = pal.color(enabled ? QPalette::Active : QPalette::Disabled, QPalette::WindowText);
         if (current && enabled)
-            text = pal.color(QPalette::Highlight);
+            text = RibbonReadableAccent(pal.color(QPalette::Highlight));
         p.setPen(text);
         p.drawText(r, Qt::AlignCenter | Qt::TextShowMnemonic, tabText(i));
         if (current && hasFocus()) {

@@ -74,3 +74,7 @@ QPixmap RibbonIconPixmap(const QIcon& icon, int size, const QWidget* widget, QIc
     const qreal dpr = widget ? widget->devicePixelRatioF() : 1.0;
     return icon.pixmap(QSize(size, size), dpr, mode);
 }
+
+QColor RibbonReadableAccent(const QColor& accent) {
+    return qGray(accent.rgb()) > 150 ? accent.darker(125) : accent;
+}

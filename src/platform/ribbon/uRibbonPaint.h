@@ -24,5 +24,8 @@ void DrawRibbonHotBackground(QPainter& painter, const QRectF& rect, const QPalet
 void DrawRibbonArrow(QPainter& painter, const QRectF& rect, const QColor& color, bool sideways = false,
                      bool rightToLeft = false);
 
+// The accent, darkened when it is too light for text on a light surface (or light text on it).
+QColor RibbonReadableAccent(const QColor& accent);
+
 // The picture of an icon at a logical size for the widget's screen (sharp on high-density screens).
 QPixmap RibbonIconPixmap(const QIcon& icon, int size, const QWidget* widget, QIcon::Mode mode);

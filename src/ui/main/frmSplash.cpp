@@ -78,4 +78,3 @@ void TSplashForm::SetStatus(const QString& text) {
     lText->repaint();
     QCoreApplication::processEvents();
 }
-

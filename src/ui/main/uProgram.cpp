@@ -1,6 +1,7 @@
 #include "uProgram.h"
 
 #include "dmInternalData.h"
+#include "dmStyles.h"
 #include "frmMain.h"
 #include "frmSplash.h"
 #include "uApplication.h"
@@ -21,6 +22,7 @@ TProgramUnits::TProgramUnits() {
         {"uDefaults", [] { InitializeDefaults(); }, [] { FinalizeDefaults(); }},
         {"uObjs", [] { InitializeObjs(); }, [] { FinalizeObjs(); }},
         {"uSpot", [] { InitializeSpot(); }, [] { FinalizeSpot(); }},
+        {"dmStyles", [] { InitializeStyles(); }, [] { FinalizeStyles(); }},
     };
 }
 

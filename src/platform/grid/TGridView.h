@@ -88,7 +88,8 @@ public:
     // Rows as the view shows them now (the rows of collapsed groups are not among them).
     virtual int RowCount() const = 0;
     virtual TGridRow Row(int row) const = 0;
-    // The focused row, -1 when there is none; focusing a data row focuses its record.
+    // The focused row, -1 when there is none. Focusing a data row focuses its record; focusing a
+    // group row leaves the focused record as it was.
     virtual int FocusedRowIndex() const = 0;
     virtual void SetFocusedRowIndex(int row) = 0;
     // Every row in view order as if every group were expanded: what export and printing write.

@@ -2,9 +2,11 @@
 
 #include "TRibbon.h"
 #include "TRibbonBackstageNavButton.h"
+#include "uRibbonPaint.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QFrame>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -61,7 +63,8 @@ void TRibbonBackstageView::ApplyColors() {
     const QPalette base = QApplication::palette();
     setPalette(m_scheme.PanelPalette(base));
     QPalette nav = m_scheme.PanelPalette(base);
-    nav.setColor(QPalette::Window, m_scheme.Accent);
+    nav.setColor(QPalette::Window, RibbonReadableAccent(m_scheme.Accent));
+    nav.setColor(QPalette::Highlight, RibbonReadableAccent(m_scheme.Accent));
     nav.setColor(QPalette::WindowText, m_scheme.AccentText);
     m_nav->setPalette(nav);
     update();
@@ -97,6 +100,19 @@ void TRibbonBackstageView::AddTab(const QString& name, const QString& caption, Q
 }
 
 TRibbonBackstageNavButton* TRibbonBackstageView::AddButton(const QString& name, QAction* action) {
+    // A line sets the commands apart from the tabs.
+    if (m_commands.isEmpty()) {
+        auto* line = new QFrame(m_nav);
+        line->setObjectName(QStringLiteral("BackstageCommandsLine"));
+        line->setFixedHeight(1);
+        line->setAutoFillBackground(true);
+        QPalette pal = line->palette();
+        pal.setColor(QPalette::Window, RibbonMix(Qt::white, RibbonReadableAccent(m_scheme.Accent), 35));
+        line->setPalette(pal);
+        m_navLayout->insertSpacing(m_navInsert++, 10);
+        m_navLayout->insertWidget(m_navInsert++, line);
+        m_navLayout->insertSpacing(m_navInsert++, 10);
+    }
     auto* button = new TRibbonBackstageNavButton(TRibbonBackstageNavButton::Command, action->text(), m_nav);
     button->setObjectName(name);
     m_navLayout->insertWidget(m_navInsert++, button);

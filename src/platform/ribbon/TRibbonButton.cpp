@@ -79,7 +79,7 @@ void TRibbonButton::BreakCaption() {
     // Two lines whose longer one is as short as possible.
     const QFontMetrics fm(font());
     int best = fm.horizontalAdvance(caption);
-    if (best <= kLargeIcon + 16)
+    if (best <= kLargeIcon + 28)
         return;
     for (int i = 0; i < caption.size(); ++i) {
         if (caption[i] != QLatin1Char(' '))

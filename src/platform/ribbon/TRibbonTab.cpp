@@ -11,6 +11,15 @@ TRibbonTab::TRibbonTab(const QString& name, const QString& caption, QWidget* par
     m_layout->setContentsMargins(4, 1, 4, 1);
     m_layout->setSpacing(0);
     m_layout->addStretch(1);
+    // The tab may become narrower than its groups: it collapses them then (FitGroups).
+    m_layout->setSizeConstraint(QLayout::SetNoConstraint);
+}
+
+QSize TRibbonTab::minimumSizeHint() const {
+    int width = 0;
+    if (!m_groups.isEmpty())
+        width = m_groups.first()->FullWidth();
+    return {width, sizeHint().height()};
 }
 
 void TRibbonTab::SetCaption(const QString& caption) {

@@ -24,6 +24,9 @@ public:
     // Collapses as many groups, from the last, as the width needs.
     void FitGroups();
 
+    // As narrow as the first group: the others collapse to fit.
+    QSize minimumSizeHint() const override;
+
 Q_SIGNALS:
     void CaptionChanged();
 

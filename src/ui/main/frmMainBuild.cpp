@@ -334,7 +334,7 @@ void TLGWMainForm::CreateBackstage() {
     BackstageGalleryDBMgmt->setObjectName(QStringLiteral("rgDBMgmt"));
     BackstageGalleryDBMgmt->SetPictureSize(QSize(32, 32));
     BackstageGalleryDBMgmt->SetCaptionPosition(TRibbonGallery::CaptionBeside);
-    BackstageGalleryDBMgmt->SetMinimumItemWidth(260);
+    BackstageGalleryDBMgmt->SetMinimumItemWidth(360);
     const int db =
         BackstageGalleryDBMgmt->AddGroup(QStringLiteral("rgDBMgmt"), QStringLiteral("Database management"));
     const auto addItem = [](TRibbonGallery* gallery, int group, const char* name, TLWAction* action) {
@@ -362,7 +362,7 @@ void TLGWMainForm::CreateBackstage() {
     BackstageGalleryExport->setObjectName(QStringLiteral("rgExportAndPrinting"));
     BackstageGalleryExport->SetPictureSize(QSize(32, 32));
     BackstageGalleryExport->SetCaptionPosition(TRibbonGallery::CaptionBeside);
-    BackstageGalleryExport->SetMinimumItemWidth(200);
+    BackstageGalleryExport->SetMinimumItemWidth(240);
     const int ex = BackstageGalleryExport->AddGroup(QStringLiteral("rgExport"), QStringLiteral("Export"));
     addItem(BackstageGalleryExport, ex, "rgExportItemPDF", actExportPDF);
     addItem(BackstageGalleryExport, ex, "rgExportItemXLS", actExportExcel);

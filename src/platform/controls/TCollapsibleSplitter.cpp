@@ -22,24 +22,34 @@ QSplitterHandle* TCollapsibleSplitter::createHandle() {
     return handle;
 }
 
+bool TCollapsibleSplitter::IsLaidOut() const {
+    return isVisible() && (orientation() == Qt::Horizontal ? width() : height()) > 0;
+}
+
 bool TCollapsibleSplitter::IsClosed() const {
     if (count() < 2)
         return false;
     if (m_pending >= 0)
         return m_pending == 0;
+    if (!IsLaidOut())
+        return false;
     return sizes().value(m_paneIndex) == 0;
 }
 
 void TCollapsibleSplitter::CloseSplitter() {
-    if (count() < 2 || IsClosed())
+    if (count() < 2)
         return;
-    if (m_pending < 0 && sizes().value(m_paneIndex) > 0)
-        m_openSize = sizes().value(m_paneIndex);
     setCollapsible(m_paneIndex, true);
-    if (!isVisible()) {
+    if (!IsLaidOut()) {
+        // Closed once the splitter has a size; the size waiting till then is the one to open with.
+        if (m_pending > 0)
+            m_openSize = m_pending;
         m_pending = 0;
         return;
     }
+    if (IsClosed())
+        return;
+    m_openSize = sizes().value(m_paneIndex);
     QList<int> s = sizes();
     const int total = s.value(0) + s.value(1);
     s[m_paneIndex] = 0;
@@ -63,10 +73,12 @@ void TCollapsibleSplitter::ToggleSplitter() {
 }
 
 int TCollapsibleSplitter::PaneSize() const {
-    if (IsClosed())
-        return m_openSize;
     if (m_pending > 0)
         return m_pending;
+    if (IsClosed())
+        return m_openSize;
+    if (!IsLaidOut())
+        return m_openSize;
     return sizes().value(m_paneIndex);
 }
 
@@ -76,7 +88,7 @@ void TCollapsibleSplitter::SetPaneSize(int size) {
     size = std::max(1, size);
     m_openSize = size;
     setCollapsible(m_paneIndex, true);
-    if (!isVisible()) {
+    if (!IsLaidOut()) {
         // Applied once the splitter has its own size; until then the pane stays as it is.
         m_pending = size;
         QWidget* pane = widget(m_paneIndex);
@@ -98,7 +110,17 @@ void TCollapsibleSplitter::SetPaneSize(int size) {
 
 void TCollapsibleSplitter::showEvent(QShowEvent* event) {
     QSplitter::showEvent(event);
-    if (m_pending < 0)
+    ApplyPending();
+}
+
+void TCollapsibleSplitter::resizeEvent(QResizeEvent* event) {
+    QSplitter::resizeEvent(event);
+    ApplyPending();
+}
+
+void TCollapsibleSplitter::ApplyPending() {
+    // A size or closed state set while hidden waits until the splitter has a size of its own.
+    if (m_pending < 0 || !IsLaidOut() || count() < 2)
         return;
     const int pending = m_pending;
     m_pending = -1;

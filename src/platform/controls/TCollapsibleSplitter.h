@@ -30,8 +30,12 @@ Q_SIGNALS:
 protected:
     QSplitterHandle* createHandle() override;
     void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void ApplyPending();
+    bool IsLaidOut() const;
+
     int m_paneIndex;
     int m_openSize = 0;
     int m_pending = -1;

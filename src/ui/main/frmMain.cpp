@@ -194,14 +194,13 @@ void TLGWMainForm::RestoreLayout() {
     move(MainFormLeft, MainFormTop);
     resize(MainFormWidth, MainFormHeight);
     StartMaximized = MainFormMaximized;
+    // A closed pane keeps its stored size to open with.
+    splDetails->SetPaneSize(FrameWidth);
     if (FrameClosed)
         splDetails->CloseSplitter();
-    else
-        splDetails->SetPaneSize(FrameWidth);
+    splThumbs->SetPaneSize(FrameThumbsHeight);
     if (FrameThumbsClosed)
         splThumbs->CloseSplitter();
-    else
-        splThumbs->SetPaneSize(FrameThumbsHeight);
     // The view chosen last; any other value leaves the first level (thumbnails) shown.
     const std::array<TLWAction*, kLevels> views{actViewThumbs, actViewCards, actViewTable, actViewShelve,
                                                 actViewROI};

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+#include <QSize>
+
+// Encoded pictures for tests.
+namespace PictureSamples {
+
+// A width x height picture in format ("png", "jpeg", "gif", "bmp", ...): a colour ramp, so that
+// scaling it changes its bytes; half transparent on the right where the format keeps alpha.
+QByteArray Encoded(int width, int height, const char* format);
+// The decoded size and format of encoded bytes; an invalid size when they are no picture.
+QSize SizeOf(const QByteArray& bytes);
+QByteArray FormatOf(const QByteArray& bytes);
+// A PNG whose header claims width x height pixels, with one row of image data: what a hostile
+// file looks like to a decoder that trusts the header.
+QByteArray ClaimedPng(quint32 width, quint32 height);
+
+} // namespace PictureSamples

@@ -2,6 +2,7 @@
 // window and pane settings, the current view, the backstage view, closing and the session's end,
 // and the deferred window messages.
 
+#include "EndSessionLoop.h"
 #include "TActionList.h"
 #include "TCollapsibleSplitter.h"
 #include "TCollapsibleSplitterHandle.h"
@@ -33,7 +34,6 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <csignal>
 #include <memory>
 
 namespace {
@@ -58,6 +58,22 @@ struct TViews {
         }
     }
     TTestGridView& operator[](int level) { return *Views[size_t(level)]; }
+};
+
+// An open collection, the main window shown with its views, and an edit of the first mint
+// pending.
+struct TPendingMintEdit {
+    TLGWMainForm Form;
+    TViews Views{Form};
+    TLWDataSet& Mints;
+
+    TPendingMintEdit(TDM_InternalData& dm, const QVariant& name) : Mints(dm.tblMints) {
+        Form.ActionList->SetIdleUpdates(false);
+        Form.show();
+        Mints.First();
+        Mints.Edit();
+        Mints.SetValue(QStringLiteral("Name"), name);
+    }
 };
 
 } // namespace
@@ -513,50 +529,31 @@ void TestMainForm::closingPostsEditsAndStoresTheLayouts() {
 
 void TestMainForm::aFailedPostKeepsTheWindowOpen() {
     OpenCollection();
-    TLGWMainForm form;
-    form.ActionList->SetIdleUpdates(false);
-    TViews views(form);
-    form.show();
-    TLWDataSet& mints = m_dm->tblMints;
-    mints.First();
-    mints.Edit();
-    mints.SetValue(QStringLiteral("Name"), QVariant()); // the name may not be empty
+    TPendingMintEdit edit(*m_dm, QVariant()); // a mint's name may not be empty
     m_steps.clear();
-    QVERIFY(!form.close());
-    QVERIFY(form.isVisible());
+    QVERIFY(!edit.Form.close());
+    QVERIFY(edit.Form.isVisible());
     QCOMPARE(m_steps, QStringList{"FormCloseQuery"});
     QCOMPARE(m_errors.size(), 1);
     TRegistry reg;
     QVERIFY(!reg.OpenKeyReadOnly(SettingsKeyPath + QStringLiteral("\\Layout")));
-    mints.Cancel();
+    edit.Mints.Cancel();
 }
 
 void TestMainForm::theSessionsEndSkipsTheCloseSteps() {
     OpenCollection();
     InstallEndSessionHandlers();
     ConnectEndSession();
-    TLGWMainForm form;
-    form.ActionList->SetIdleUpdates(false);
-    TViews views(form);
-    form.show();
-    TLWDataSet& mints = m_dm->tblMints;
-    mints.First();
-    mints.Edit();
-    mints.SetValue(QStringLiteral("Name"), QStringLiteral("Not posted"));
+    TPendingMintEdit edit(*m_dm, QStringLiteral("Not posted"));
     m_steps.clear();
-    QTimer::singleShot(0, [] { ::raise(SIGTERM); });
-    QTimer watchdog;
-    watchdog.setSingleShot(true);
-    connect(&watchdog, &QTimer::timeout, [] { QCoreApplication::exit(99); });
-    watchdog.start(60000);
-    QCOMPARE(QCoreApplication::exec(), 0);
+    QCOMPARE(RunLoopEndedBySigterm(), 0);
     QVERIFY(EndOfSessionRequested());
     QVERIFY(!m_steps.contains(QStringLiteral("FormCloseQuery")));
     QVERIFY(!m_steps.contains(QStringLiteral("FormClose")));
-    QCOMPARE(mints.State(), TLWDataSetState::Edit);
+    QCOMPARE(edit.Mints.State(), TLWDataSetState::Edit);
     TRegistry reg;
     QVERIFY(!reg.OpenKeyReadOnly(SettingsKeyPath + QStringLiteral("\\Layout")));
-    mints.Cancel();
+    edit.Mints.Cancel();
     UninstallEndSessionHandlers();
 }
 

@@ -50,6 +50,10 @@ void TCollapsibleSplitter::CloseSplitter() {
     if (IsClosed())
         return;
     m_openSize = sizes().value(m_paneIndex);
+    CollapsePane();
+}
+
+void TCollapsibleSplitter::CollapsePane() {
     QList<int> s = sizes();
     const int total = s.value(0) + s.value(1);
     s[m_paneIndex] = 0;
@@ -126,11 +130,7 @@ void TCollapsibleSplitter::ApplyPending() {
     m_pending = -1;
     if (pending == 0) {
         setCollapsible(m_paneIndex, true);
-        QList<int> s = sizes();
-        const int total = s.value(0) + s.value(1);
-        s[m_paneIndex] = 0;
-        s[1 - m_paneIndex] = total;
-        setSizes(s);
+        CollapsePane();
     } else {
         SetPaneSize(pending);
     }

@@ -34,6 +34,7 @@ protected:
 
 private:
     void ApplyPending();
+    void CollapsePane();
     bool IsLaidOut() const;
 
     int m_paneIndex;

@@ -351,7 +351,9 @@ void TLGWMainForm::CreateBackstage() {
     addItem(BackstageGalleryDBMgmt, db, "rgDBMgmtItemDBProperties", actDBProperties);
     addItem(BackstageGalleryDBMgmt, db, "rgDBMgmtItemSplitMerge", actSplitMerge);
     addItem(BackstageGalleryDBMgmt, db, "rgDBMgmtItemFindDuplicates", actFindDuplicates);
-    dbLayout->addWidget(BackstageGalleryDBMgmt);
+    // Commands read best in a few columns, not spread over a wide screen.
+    BackstageGalleryDBMgmt->setMaximumWidth(1000);
+    dbLayout->addWidget(BackstageGalleryDBMgmt, 0, Qt::AlignLeading);
     RibbonBackstageView->AddTab(QStringLiteral("tsDatabaseManagement"), QStringLiteral("Database management"),
                                 tsDatabaseManagement);
 
@@ -374,7 +376,8 @@ void TLGWMainForm::CreateBackstage() {
     addItem(BackstageGalleryExport, pr, "rgPrintItemPreview", actPrintPreview);
     addItem(BackstageGalleryExport, pr, "rgPrintItemPrint", actPrint);
     addItem(BackstageGalleryExport, pr, "rgPrintItemQuickPrint", actPrintQuick);
-    exportLayout->addWidget(BackstageGalleryExport);
+    BackstageGalleryExport->setMaximumWidth(1000);
+    exportLayout->addWidget(BackstageGalleryExport, 0, Qt::AlignLeading);
     RibbonBackstageView->AddTab(QStringLiteral("tsExportAndPrinting"), QStringLiteral("Export and printing"),
                                 tsExportAndPrinting);
 

@@ -59,7 +59,8 @@ public:
     void SetPictureLoad(const QString& fieldName, TLWPictureLoad load);
     // Bounds of the cache of pictures marked Cached.
     void SetPictureCacheLimits(qint64 byteLimit, int countLimit = 0);
-    const TLWPictureCache& PictureCache() const noexcept { return m_cache; }
+    // The one cache of the data set's pictures, shared by every view (see TLWPictureLoader).
+    TLWPictureCache& PictureCache() const noexcept { return m_cache; }
 
     // Declares a field (while closed). Fields keep their address while the data set lives; fields
     // made from the statement live until the next Open.

@@ -1,15 +1,46 @@
 #include "uLWDataSetModel.h"
 
 #include "uLWDataSet.h"
+#include "uLWPictureLoader.h"
 
 #include <algorithm>
 #include <exception>
+#include <set>
+
+namespace {
+
+TLWDisplayTextResolver& displayTextResolver() {
+    static TLWDisplayTextResolver resolver;
+    return resolver;
+}
+
+// Every model alive, so that a new resolver reaches them all (user-interface thread only).
+std::set<TLWDataSetModel*>& liveModels() {
+    static std::set<TLWDataSetModel*> models;
+    return models;
+}
+
+} // namespace
+
+void TLWDataSetModel::SetDisplayTextResolver(TLWDisplayTextResolver resolver) {
+    displayTextResolver() = std::move(resolver);
+    for (TLWDataSetModel* model : liveModels()) {
+        model->ResolveDisplayTexts();
+        if (model->m_rowCount > 0 && !model->m_columns.empty())
+            Q_EMIT model->dataChanged(model->index(0, 0),
+                                      model->index(model->m_rowCount - 1, int(model->m_columns.size()) - 1),
+                                      {Qt::DisplayRole});
+    }
+}
 
 TLWDataSetModel::TLWDataSetModel(TLWDataSet* dataSet, QObject* parent)
     : QAbstractTableModel(parent), m_dataSet(dataSet) {
+    liveModels().insert(this);
     TakeLayout();
     if (!dataSet)
         return;
+    connect(&TLWPictureLoader::Of(*dataSet), &TLWPictureLoader::PictureReady, this,
+            &TLWDataSetModel::OnPictureReady);
     connect(dataSet, &TLWDataSet::AboutToReset, this, &TLWDataSetModel::OnAboutToReset);
     connect(dataSet, &TLWDataSet::ResetDone, this, &TLWDataSetModel::OnResetDone);
     connect(dataSet, &TLWDataSet::RowsAboutToBeInserted, this,
@@ -31,9 +62,42 @@ TLWDataSetModel::TLWDataSetModel(TLWDataSet* dataSet, QObject* parent)
         beginResetModel();
         m_columns.clear();
         m_columnOfField.clear();
+        m_displayTexts.clear();
         m_rowCount = 0;
         endResetModel();
     });
+}
+
+TLWDataSetModel::~TLWDataSetModel() {
+    liveModels().erase(this);
+}
+
+void TLWDataSetModel::ResolveDisplayTexts() {
+    m_displayTexts.clear();
+    if (!m_dataSet || !displayTextResolver())
+        return;
+    m_displayTexts.reserve(size_t(m_dataSet->FieldCount()));
+    for (int i = 0; i < m_dataSet->FieldCount(); ++i)
+        m_displayTexts.push_back(displayTextResolver()(*m_dataSet->Field(i)));
+}
+
+void TLWDataSetModel::OnPictureReady(qint64 key, int field) {
+    const int column = ColumnOfField(field);
+    if (!m_dataSet || column < 0 || m_resetting)
+        return;
+    const int row = m_dataSet->RowOfKey(key);
+    if (row < 0 || row >= m_rowCount)
+        return;
+    const QModelIndex cell = index(row, column);
+    Q_EMIT dataChanged(cell, cell, {PictureRole});
+}
+
+QImage TLWDataSetModel::CellPicture(const QModelIndex& index, const QSize& size) const {
+    const TLWField* field =
+        index.isValid() && index.row() < m_rowCount ? FieldOfColumn(index.column()) : nullptr;
+    if (!field || field->Kind() != TLWFieldKind::Blob || m_resetting)
+        return QImage();
+    return TLWPictureLoader::Of(*m_dataSet).Picture(index.row(), field->Index(), size);
 }
 
 std::vector<int> TLWDataSetModel::VisibleFields() const {
@@ -52,6 +116,7 @@ void TLWDataSetModel::TakeLayout() {
     for (size_t c = 0; c < m_columns.size(); ++c)
         m_columnOfField[size_t(m_columns[c])] = int(c);
     m_rowCount = m_dataSet ? m_dataSet->RecordCount() : 0;
+    ResolveDisplayTexts();
 }
 
 void TLWDataSetModel::OnAboutToReset() {
@@ -108,6 +173,7 @@ void TLWDataSetModel::OnCalculatedChanged() {
 }
 
 void TLWDataSetModel::OnFieldsChanged() {
+    ResolveDisplayTexts();
     if (VisibleFields() != m_columns || int(m_columnOfField.size()) != m_dataSet->FieldCount()) {
         beginResetModel();
         TakeLayout();
@@ -148,10 +214,19 @@ QVariant TLWDataSetModel::data(const QModelIndex& index, int role) const {
     if (!field)
         return QVariant();
     switch (role) {
-    case Qt::DisplayRole:
+    case Qt::DisplayRole: {
         if (field->Kind() == TLWFieldKind::Blob)
             return QVariant();
-        [[fallthrough]];
+        const QVariant value = m_dataSet->Value(index.row(), field->Index());
+        const size_t f = size_t(field->Index());
+        if (f < m_displayTexts.size() && m_displayTexts[f])
+            return m_displayTexts[f](value);
+        return value;
+    }
+    case SortRole:
+        if (field->Kind() == TLWFieldKind::Blob)
+            return QVariant();
+        return m_dataSet->Value(index.row(), field->Index());
     case Qt::EditRole:
         try {
             return m_dataSet->Value(index.row(), field->Index());

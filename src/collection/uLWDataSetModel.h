@@ -1,25 +1,44 @@
 #pragma once
 
+#include "TGridRoles.h"
+
 #include <QAbstractTableModel>
 #include <QPointer>
+#include <functional>
 #include <vector>
 
 class TLWDataSet;
 class TLWField;
 
+// The text a field's value shows in every view, export and statistic.
+using TLWDisplayText = std::function<QString(const QVariant& value)>;
+// Gives the display text of a field (empty function: the value itself is shown).
+using TLWDisplayTextResolver = std::function<TLWDisplayText(const TLWField& field)>;
+
 // Presents the rows a data set shows (its filter applied) to Qt views: one column per visible
 // field, headed by its display label. Follows the data set's changes; while the data set's
 // controls are disabled it shows the state of before and takes the changes in one reset.
-class TLWDataSetModel : public QAbstractTableModel {
+//
+// Roles (TGridRole): the display role gives the text of the field's editor (the resolver the
+// editor repository registers), the sort role the raw value; pictures are painted through
+// CellPicture, decoded in the background into the data set's picture cache.
+class TLWDataSetModel : public QAbstractTableModel, public TGridPictureSource {
     Q_OBJECT
 
 public:
     enum TRole {
-        KeyRole = Qt::UserRole + 1, // the row's key
-        FieldNameRole               // header: the field name of the column
+        KeyRole = TGridRole::Key,             // the row's key
+        FieldNameRole = TGridRole::FieldName, // header: the field name of the column
+        SortRole = TGridRole::SortValue,      // the raw value, pictures excepted
+        PictureRole = TGridRole::Picture      // in dataChanged: a picture can be painted
     };
 
+    // The display texts of every model, set by the editor repository while it lives; every model
+    // takes a new resolver at once (and reports all its cells changed).
+    static void SetDisplayTextResolver(TLWDisplayTextResolver resolver);
+
     explicit TLWDataSetModel(TLWDataSet* dataSet, QObject* parent = nullptr);
+    ~TLWDataSetModel() override;
 
     TLWDataSet* DataSet() const { return m_dataSet; }
     TLWField* FieldOfColumn(int column) const;
@@ -29,8 +48,10 @@ public:
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
-    // Display: the value (pictures give nothing here). Edit: the value, pictures included.
+    // Display: the field's display text (the value while no resolver is set; pictures give
+    // nothing). Edit: the value, pictures included. Sort: the value, pictures excepted.
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QImage CellPicture(const QModelIndex& index, const QSize& size) const override;
     // Makes the row current, puts the data set in edit state and assigns the field; the row is
     // posted when the cursor leaves it or by the owner.
     bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
@@ -48,10 +69,13 @@ private:
     void OnCalculatedChanged();
     void OnFieldsChanged();
     std::vector<int> VisibleFields() const;
+    void ResolveDisplayTexts();
+    void OnPictureReady(qint64 key, int field);
 
     QPointer<TLWDataSet> m_dataSet;
     std::vector<int> m_columns;       // field index of each column
     std::vector<int> m_columnOfField; // column of each field, -1 when hidden
     int m_rowCount = 0;
     bool m_resetting = false;
+    std::vector<TLWDisplayText> m_displayTexts; // by field index
 };

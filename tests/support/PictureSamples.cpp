@@ -9,6 +9,21 @@
 
 namespace PictureSamples {
 
+QByteArray Encode(const QImage& image, const char* format) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, format);
+    writer.write(image);
+    return bytes;
+}
+
+QImage Filled(int width, int height, const QColor& color) {
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(color);
+    return image;
+}
+
 QByteArray Encoded(int width, int height, const char* format) {
     QImage image(width, height, QImage::Format_ARGB32);
     for (int y = 0; y < height; ++y)
@@ -16,12 +31,7 @@ QByteArray Encoded(int width, int height, const char* format) {
             image.setPixel(x, y,
                            qRgba(255 * x / std::max(1, width - 1), 255 * y / std::max(1, height - 1), 90,
                                  x * 2 < width ? 255 : 128));
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, format);
-    writer.write(image);
-    return bytes;
+    return Encode(image, format);
 }
 
 QSize SizeOf(const QByteArray& bytes) {

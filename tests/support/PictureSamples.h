@@ -4,8 +4,15 @@
 #include <QImage>
 #include <QSize>
 
+#include <QColor>
+
 // Encoded pictures for tests.
 namespace PictureSamples {
+
+// image encoded in format ("png", "jpeg", ...).
+QByteArray Encode(const QImage& image, const char* format);
+// A width x height picture of one opaque colour.
+QImage Filled(int width, int height, const QColor& color);
 
 // A width x height picture in format ("png", "jpeg", "gif", "bmp", ...): a colour ramp, so that
 // scaling it changes its bytes; half transparent on the right where the format keeps alpha.

@@ -1,8 +1,10 @@
 #include "uProgram.h"
 
+#include "dmImages.h"
 #include "dmInternalData.h"
 #include "dmStyles.h"
 #include "frmMain.h"
+#include "frmPic.h"
 #include "frmSplash.h"
 #include "uApplication.h"
 #include "uDefaults.h"
@@ -65,6 +67,7 @@ int RunProgram(int& argc, char** argv) {
     ConnectEndSession();
 
     TProgramUnits units;
+    std::unique_ptr<TDataModuleImages> imageModule;
     std::unique_ptr<TDM_InternalData> dataModule;
     std::unique_ptr<TLGWMainForm> mainForm;
     int exitCode = 0;
@@ -76,6 +79,11 @@ int RunProgram(int& argc, char** argv) {
         SplashForm->show();
         QCoreApplication::processEvents();
 
+        imageModule = std::make_unique<TDataModuleImages>();
+        DataModuleImages = imageModule.get();
+        // "Show full size" of the picture editors opens the picture viewer over the window in use.
+        TDataModuleImages::SetPictureViewer(
+            [](const TImagePicture& picture) { ShowPictureModal(QApplication::activeWindow(), picture); });
         dataModule = std::make_unique<TDM_InternalData>();
         DM_InternalData = dataModule.get();
         mainForm = std::make_unique<TLGWMainForm>();
@@ -91,11 +99,14 @@ int RunProgram(int& argc, char** argv) {
         exitCode = 1;
     }
     units.Finalize();
-    // The windows and data modules go last, the main window first; the collection file closes
-    // with its module.
+    // The windows and data modules go last, the main window first, then the modules in the reverse
+    // order of their making; the collection file closes with its module.
     mainForm.reset();
     DM_InternalData = nullptr;
     dataModule.reset();
+    DataModuleImages = nullptr;
+    TDataModuleImages::SetPictureViewer({});
+    imageModule.reset();
     delete SplashForm.data();
     return exitCode;
 }

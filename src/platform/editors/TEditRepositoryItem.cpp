@@ -1,0 +1,13 @@
+#include "TEditRepositoryItem.h"
+
+TEditRepositoryItem::TEditRepositoryItem(QString name) : m_name(std::move(name)) {}
+
+TEditRepositoryItem::~TEditRepositoryItem() = default;
+
+QString TEditRepositoryItem::DisplayText(const QVariant& value) const {
+    return IsNullValue(value) ? m_nullText : value.toString();
+}
+
+bool IsNullValue(const QVariant& value) {
+    return !value.isValid() || value.isNull();
+}

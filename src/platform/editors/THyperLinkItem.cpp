@@ -1,0 +1,7 @@
+#include "THyperLinkItem.h"
+
+#include "THyperLinkEdit.h"
+
+TCustomEdit* THyperLinkItem::CreateEditor(QWidget* parent) const {
+    return new THyperLinkEdit(*this, parent);
+}

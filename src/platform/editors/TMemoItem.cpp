@@ -1,0 +1,7 @@
+#include "TMemoItem.h"
+
+#include "TMemoEdit.h"
+
+TCustomEdit* TMemoItem::CreateEditor(QWidget* parent) const {
+    return new TMemoEdit(*this, parent);
+}

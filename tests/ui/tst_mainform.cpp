@@ -2,6 +2,9 @@
 // window and pane settings, the current view, the backstage view, closing and the session's end,
 // and the deferred window messages.
 
+// The image module's header needs the data set complete.
+#include "uLWDataSet.h"
+
 #include "EndSessionLoop.h"
 #include "TActionList.h"
 #include "TCollapsibleSplitter.h"
@@ -18,6 +21,7 @@
 #include "TRibbonTab.h"
 #include "TTempSettingsRoot.h"
 #include "TTestGridView.h"
+#include "dmImages.h"
 #include "dmInternalData.h"
 #include "dmStyles.h"
 #include "frmMain.h"
@@ -85,6 +89,7 @@ private:
     std::unique_ptr<TTempSettingsRoot> m_root;
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<TDM_InternalData> m_dm;
+    std::unique_ptr<TDataModuleImages> m_images;
     QStringList m_steps;
     QStringList m_errors;
     QStringList m_splash;
@@ -98,6 +103,7 @@ private:
 
 private Q_SLOTS:
     void initTestCase();
+    void cleanupTestCase();
     void init();
     void cleanup();
 
@@ -124,8 +130,16 @@ void TestMainForm::initTestCase() {
     CreateLanguageObject();
     QVERIFY(LoadLanguageFromResource(QStringLiteral("ENGLISHLANG"), QStringLiteral("English")));
     InitializeStyles();
+    m_images = std::make_unique<TDataModuleImages>();
+    DataModuleImages = m_images.get();
     SetErrorMessageHandler([this](const QString& text) { m_errors << text; });
     TLGWMainForm::SetStepObserver([this](const QString& step) { m_steps << step; });
+}
+
+void TestMainForm::cleanupTestCase() {
+    DataModuleImages = nullptr;
+    m_images.reset();
+    FinalizeStyles();
 }
 
 void TestMainForm::init() {
@@ -633,10 +647,13 @@ void TestMainForm::captionsComeFromTheLanguage() {
     QCOMPARE(form.actAddManually->shortcut(), QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::Key_Insert));
     QCOMPARE(form.actCollapseAll->shortcut(), QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_Left));
     QCOMPARE(form.layoutDirection(), Qt::LeftToRight);
-    // Every command with a picture has one.
+    // Every command but the filters has a picture of the image module's, in both sizes.
     for (TLWAction* action : form.ActionList->Actions()) {
-        if (action->ImageIndex() >= 0)
-            QVERIFY2(!action->icon().isNull(), qPrintable(action->objectName()));
+        if (action->objectName().startsWith(QLatin1String("actFilter")))
+            continue;
+        QVERIFY2(action->ImageIndex() >= 0, qPrintable(action->objectName()));
+        QVERIFY2(action->icon().availableSizes().contains(QSize(32, 32)), qPrintable(action->objectName()));
+        QVERIFY2(action->icon().availableSizes().contains(QSize(16, 16)), qPrintable(action->objectName()));
     }
     // Custom-field items take their captions and whether they are offered from the settings.
     TViews views(form);

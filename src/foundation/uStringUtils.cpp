@@ -70,6 +70,23 @@ QByteArray Base64Decode(const QByteArray& s) {
     return result;
 }
 
+QStringList SplitTextLines(const QString& text) {
+    QStringList lines;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c != u'\r' && c != u'\n')
+            continue;
+        lines.append(text.sliced(start, i - start));
+        if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
+            ++i;
+        start = i + 1;
+    }
+    if (start < text.size())
+        lines.append(text.sliced(start));
+    return lines;
+}
+
 QString URLEncode(const QString& s) {
     static const char hex[] = "0123456789ABCDEF";
     const QByteArray utf8 = s.toUtf8();

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 // A copy of a when flag is true, else of b.
@@ -15,6 +16,10 @@ QByteArray Base64Decode(const QByteArray& s);
 // Form encoding of the UTF-8 bytes of s, up to the first zero byte: letters, digits and
 // ! $ ' ( ) * - . @ _ stay, a blank becomes "+", every other byte becomes %XX.
 QString URLEncode(const QString& s);
+
+// The lines of a text: a line ends at CR LF, CR or LF, and a break at the very end starts no
+// further line.
+QStringList SplitTextLines(const QString& text);
 
 // Case rules of language ids and attribute names: only the ASCII letters change case.
 QString AsciiUpperCase(const QString& s);

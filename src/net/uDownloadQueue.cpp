@@ -15,6 +15,16 @@ TCustomDownloader* TDownloadQueue::FindByURL(const QString& url) const {
     return nullptr;
 }
 
+bool TDownloadQueue::IsWaitingFor(const QString& url, const QObject* target) const {
+    const auto list = Threads.LockList();
+    for (TThread* thread : list) {
+        auto* worker = dynamic_cast<TCustomDownloader*>(thread);
+        if (worker && worker->URL == url && worker->HasWaitingTarget(target))
+            return true;
+    }
+    return false;
+}
+
 void TDownloadQueue::AddDownload(TCustomDownloaderClass DownloaderClass, const QString& URL,
                                  const QString& PostData, int Message, QObject* Window,
                                  TDownloadTarget Target) {

@@ -25,6 +25,9 @@ public:
     // The first listed worker (running ones included until their end handler has run) whose
     // address is url, compared exactly; nullptr when none is.
     TCustomDownloader* FindByURL(const QString& url) const;
+    // Whether a listed worker for the address url still holds target as a borrowed target waiting
+    // for its result.
+    bool IsWaitingFor(const QString& url, const QObject* target) const;
     // Queues a request without starting anything (Run does). An address that a listed worker
     // still takes targets for gets Target as a further target of that worker, whose class, body,
     // message and window stand; otherwise a new worker of DownloaderClass is listed. Window may be

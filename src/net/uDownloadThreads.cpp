@@ -7,6 +7,7 @@
 
 #include <QEvent>
 #include <QThread>
+#include <algorithm>
 #include <utility>
 
 TCustomDownloader::TCustomDownloader()
@@ -37,6 +38,14 @@ bool TCustomDownloader::AddTarget(TDownloadTarget target) {
 int TCustomDownloader::TargetCount() const {
     const std::lock_guard<std::mutex> lock(m_targetsLock);
     return int(m_targets.size());
+}
+
+bool TCustomDownloader::HasWaitingTarget(const QObject* object) const {
+    const std::lock_guard<std::mutex> lock(m_targetsLock);
+    return object &&
+           std::any_of(m_targets.cbegin(), m_targets.cend(), [object](const TDownloadTarget& target) {
+               return target.IsBorrowed() && target.BorrowedObject() == object;
+           });
 }
 
 void TCustomDownloader::Execute() {

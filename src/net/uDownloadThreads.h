@@ -32,6 +32,8 @@ public:
     bool AddTarget(TDownloadTarget target);
     // Targets waiting for a result.
     int TargetCount() const;
+    // Whether object is a borrowed target still waiting for a result of this worker. Any thread.
+    bool HasWaitingTarget(const QObject* object) const;
     // At least one result message was posted.
     bool Posted() const { return m_posted.load(std::memory_order_acquire); }
     // True while the worker's work runs.

@@ -3,26 +3,13 @@
 #include "uDebug.h"
 #include "uDownloadResultEvent.h"
 #include "uDownloader.h"
+#include "uStringUtils.h"
 #include "uZTStrings.h"
 
 #include <QBuffer>
 
 QStringList TTextDownloader::SplitLines(const QByteArray& utf8) {
-    const QString text = QString::fromUtf8(utf8.startsWith("\xEF\xBB\xBF") ? utf8.mid(3) : utf8);
-    QStringList lines;
-    qsizetype start = 0;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (c != u'\r' && c != u'\n')
-            continue;
-        lines.append(text.sliced(start, i - start));
-        if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
-            ++i;
-        start = i + 1;
-    }
-    if (start < text.size())
-        lines.append(text.sliced(start));
-    return lines;
+    return SplitTextLines(QString::fromUtf8(utf8.startsWith("\xEF\xBB\xBF") ? utf8.mid(3) : utf8));
 }
 
 QString TTextDownloader::JoinLines(const QStringList& lines) {

@@ -374,8 +374,9 @@ void TestLoopbackServer::sampleAnswers() {
     QVERIFY(catalogue.array().size() >= 3);
 
     const QStringList names = LoopbackFixtures::PictureNames();
-    QVERIFY(!names.isEmpty());
-    for (const QString& name : names) {
+    QVERIFY(names.size() > 4);
+    // A few of them: every picture is drawn when first asked for.
+    for (const QString& name : names.mid(0, 4)) {
         const Fetched thumbnail = client.get(server->Url(QStringLiteral("/lgw/Images_Thumbs/") + name));
         const Fetched large = client.get(server->Url(QStringLiteral("/lgw/Images_Large/") + name));
         QCOMPARE(thumbnail.status, 200);

@@ -157,7 +157,9 @@ void TLoopbackEngine::handle(QTcpSocket* socket, TConnection& connection, const 
     int hopsLeft = 0;
     QByteArray target = request.target;
     const bool isHop = splitHop(request.target, hopsLeft, target);
-    const std::optional<TLoopbackState::TRoute> route = m_state->Resolve(target);
+    std::optional<TLoopbackState::TRoute> route = m_state->Resolve(target);
+    if (!route)
+        route = m_state->Respond(target);
 
     // Redirections: the first request of a chain, or a hop with more to go.
     const int redirectsToGo = isHop ? hopsLeft : (route ? route->answer.redirectHops : 0);

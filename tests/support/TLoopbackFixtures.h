@@ -22,21 +22,23 @@ double SpotPrice(const QString& metalCode);
 // Some hundred lines of text that compress well.
 QByteArray CompressibleText();
 
-// The catalogue answer's plain text: a JSON array of a few items (coins and a bar, with and
-// without pictures, a mint mark, a mint no collection knows, a description of several lines).
+// The loopback catalogue (TLoopbackCatalogue) as an answer lists it: a JSON array of every item
+// (coins and bars of every metal and item type, with and without pictures, a mint mark of 1 and
+// of 2, a mint no collection knows, a null member, a description of several lines).
 QByteArray CatalogueJson();
-// Every picture file name the catalogue answer refers to.
+// Every picture file name the catalogue refers to.
 QStringList PictureNames();
 // A thumbnail (200 pixels high) and a large picture (800 pixels) for a picture file name,
-// PNG or JPEG by the name's extension, drawn here.
+// PNG or JPEG by the name's extension, drawn by the catalogue.
 QByteArray ThumbnailPicture(const QString& name);
 QByteArray LargePicture(const QString& name);
 // "image/png" or "image/jpeg" by the name's extension.
 QByteArray PictureContentType(const QString& name);
 
-// Sets the server's answers for "/lgw/spot.php" and "/lgw/search.php" (the samples above,
-// encrypted with the key texts through openssl) and for every sample picture under
-// "/lgw/Images_Thumbs/" and "/lgw/Images_Large/". False when openssl fails (see `error`).
+// Sets the server's answer for "/lgw/spot.php" (the sample above, encrypted with the key texts
+// through openssl) and installs the loopback catalogue: "/lgw/search.php" answered by its search
+// rule, encrypted alike, and its pictures under "/lgw/Images_Thumbs/" and "/lgw/Images_Large/".
+// False when openssl fails (see `error`).
 bool InstallSampleAnswers(TLoopbackServer& server, const QByteArray& key1, const QByteArray& key2,
                           QString* error = nullptr);
 

@@ -88,6 +88,16 @@ void TLoopbackServer::SetAnswer(const QByteArray& route, const TLoopbackAnswer& 
     m_state->answers.insert(route, answer);
 }
 
+void TLoopbackServer::SetResponder(const QByteArray& pathStart, TLoopbackResponder responder) {
+    QMutexLocker lock(&m_state->mutex);
+    m_state->responders.insert(pathStart, std::move(responder));
+}
+
+void TLoopbackServer::RemoveResponder(const QByteArray& pathStart) {
+    QMutexLocker lock(&m_state->mutex);
+    m_state->responders.remove(pathStart);
+}
+
 TLoopbackAnswer TLoopbackServer::Answer(const QByteArray& route) const {
     QMutexLocker lock(&m_state->mutex);
     return m_state->answers.value(route);
@@ -101,6 +111,7 @@ void TLoopbackServer::RemoveAnswer(const QByteArray& route) {
 void TLoopbackServer::ClearAnswers() {
     QMutexLocker lock(&m_state->mutex);
     m_state->answers.clear();
+    m_state->responders.clear();
 }
 
 QList<TRecordedRequest> TLoopbackServer::Requests() const {

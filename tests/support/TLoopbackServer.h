@@ -1,6 +1,7 @@
 #pragma once
 
 #include "TLoopbackAnswer.h"
+#include "TLoopbackState.h"
 #include "TRecordedRequest.h"
 #include "TServerThread.h"
 #include "TTestCertificates.h"
@@ -11,14 +12,14 @@
 #include <memory>
 
 class TLoopbackEngine;
-struct TLoopbackState;
 
 // An HTTP/1.1 server on 127.0.0.1 for tests and manual runs, over TLS by default. It runs in a
 // thread of its own, so it answers whatever the test's threads are doing (a synchronous
 // download, a worker waiting for a hand-over). Answers are set per route: a path such as
 // "/lgw/spot.php" answers every query on it, a path with its query such as
-// "/lgw/spot.php?currency=EUR" only that one and before the path's own answer. A target
-// without an answer gets 404. Every request is recorded.
+// "/lgw/spot.php?currency=EUR" only that one and before the path's own answer; a responder makes
+// the answers of a whole folder per request. A target without an answer gets 404. Every request
+// is recorded.
 //
 // Redirections of an answer go through targets "/lw-redirect/<hops left>/<original target>",
 // which any loopback server follows with its own answer of the original target.
@@ -57,9 +58,14 @@ public:
     QUrl Url(const QString& target) const;
 
     void SetAnswer(const QByteArray& route, const TLoopbackAnswer& answer);
+    // Answers made per request for every target whose path starts with pathStart and that has no
+    // answer set (see TLoopbackResponder); the longest matching start wins.
+    void SetResponder(const QByteArray& pathStart, TLoopbackResponder responder);
+    void RemoveResponder(const QByteArray& pathStart);
     // The answer set for a route, or the default answer when none is.
     TLoopbackAnswer Answer(const QByteArray& route) const;
     void RemoveAnswer(const QByteArray& route);
+    // Fixed answers and responders alike.
     void ClearAnswers();
 
     QList<TRecordedRequest> Requests() const;

@@ -10,3 +10,23 @@ std::optional<TLoopbackState::TRoute> TLoopbackState::Resolve(const QByteArray& 
     }
     return std::nullopt;
 }
+
+std::optional<TLoopbackState::TRoute> TLoopbackState::Respond(const QByteArray& target) const {
+    const QByteArray path = target.left(target.indexOf('?') < 0 ? target.size() : target.indexOf('?'));
+    QByteArray prefix;
+    TLoopbackResponder responder;
+    {
+        QMutexLocker lock(&mutex);
+        for (auto it = responders.constBegin(); it != responders.constEnd(); ++it)
+            if (path.startsWith(it.key()) && it.key().size() > prefix.size()) {
+                prefix = it.key();
+                responder = it.value();
+            }
+    }
+    if (!responder)
+        return std::nullopt;
+    std::optional<TLoopbackAnswer> answer = responder(target);
+    if (!answer)
+        return std::nullopt;
+    return TRoute{prefix, *answer};
+}

@@ -2,6 +2,7 @@
 // to it: prints where it listens, the test certificate authority and how to point a build at it,
 // then one line per request until it is stopped with Ctrl+C.
 
+#include "TLoopbackCatalogue.h"
 #include "TLoopbackFixtures.h"
 #include "TLoopbackServer.h"
 #include "TOpensslTool.h"
@@ -112,9 +113,17 @@ int main(int argc, char** argv) {
     const QString caFile = QDir::toNativeSeparators(certificates.CaFile());
     print(QStringLiteral("Loopback server listening on %1").arg(server.BaseUrl()));
     print(QStringLiteral("Test certificate authority: %1").arg(caFile));
-    print(QStringLiteral("Answers: /lgw/spot.php, /lgw/search.php, /lgw/Images_Thumbs/<name>, "
-                         "/lgw/Images_Large/<name> (%1 pictures)")
-              .arg(LoopbackFixtures::PictureNames().size()));
+    const TLoopbackCatalogue& catalogue = TLoopbackCatalogue::Instance();
+    print(QStringLiteral("Answers: /lgw/spot.php, /lgw/search.php (a catalogue of %1 items), "
+                         "/lgw/Images_Thumbs/<name>, /lgw/Images_Large/<name> (%2 pictures)")
+              .arg(catalogue.Items().size())
+              .arg(catalogue.PictureNames().size()));
+    print(QStringLiteral(
+        "A search keeps the items that pass its metals, coin_types, years and weight filters and"));
+    print(
+        QStringLiteral("holds every keyword word and one of its mints; when none does and the search names"));
+    print(QStringLiteral(
+        "metals (every quick-search preset does), it lists every item that passed the filters."));
     print(QString());
     print(QStringLiteral("Point a build at it (the server host is built in):"));
     if (testKeys) {

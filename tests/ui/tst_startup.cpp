@@ -1,3 +1,4 @@
+#include "EndSessionLoop.h"
 #include "FolderTree.h"
 #include "SettingsTable.h"
 #include "TRegistry.h"
@@ -241,12 +242,7 @@ void TestStartup::sigtermEndsTheRunningLoopWithoutClosingWindows() {
     ConnectEndSession();
     TCloseCounter window;
     window.show();
-    QTimer::singleShot(0, [] { ::raise(SIGTERM); });
-    QTimer watchdog;
-    watchdog.setSingleShot(true);
-    connect(&watchdog, &QTimer::timeout, [] { QCoreApplication::exit(99); });
-    watchdog.start(60000);
-    QCOMPARE(QCoreApplication::exec(), 0);
+    QCOMPARE(RunLoopEndedBySigterm(), 0);
     QVERIFY(EndOfSessionRequested());
     // The window's close steps do not run on this road.
     QCOMPARE(window.closes, 0);

@@ -1,25 +1,249 @@
 #pragma once
 
 #include <QMainWindow>
+#include <functional>
 
-// The application's main window.
+class QLabel;
+class QMenu;
+class TActionList;
+class TCollapsibleSplitter;
+class TGrid;
+class TGridView;
+class TLWAction;
+class TRibbon;
+class TRibbonBackstageView;
+class TRibbonButton;
+class TRibbonGallery;
+class TRibbonGroup;
+class TRibbonPopupMenu;
+class TRibbonStatusBar;
+class TRibbonStatusBarToolbar;
+class TRibbonTab;
+class QLineEdit;
+class QPushButton;
+class QAction;
+class QActionGroup;
+
+// The application's main window: the ribbon with its backstage view, the grid with the five
+// collection views, the details pane and the status bar; its creation, first show, resizing and
+// closing; the window size, panes and grid layouts stored and restored; which commands are enabled
+// when; and the window messages it answers (custom events posted to it).
 class TLGWMainForm : public QMainWindow {
     Q_OBJECT
+
 public:
     explicit TLGWMainForm(QWidget* parent = nullptr);
     ~TLGWMainForm() override;
 
+    // Receives the name of each step of creation, first show and closing as it runs (tests).
+    static void SetStepObserver(std::function<void(const QString& step)> observer);
+
+    // Enabled and checked states of the commands (run when the application is idle and before a
+    // command executes).
+    void ActionListUpdate();
+    // Every grid view's layout from and to the settings store.
+    void RestoreLayout();
+    void StoreLayout();
+    // Every caption, from the loaded language, and the reading order.
+    void LocalizeUI();
+    // The ribbon's looks and the style module's colours of a theme.
+    void ApplyTheme(int themeIndex, int accent);
+    // Custom-field captions in the views.
+    void ApplyCustomFields();
+    // The customisation button over the table views.
+    void UpdateCustomizeButton();
+    void PlaceCustomizeButton();
+    // Puts a view on its grid level (nullptr takes it off) and listens to it: its grouping,
+    // find panel and geometry move the customisation button. The window does not own the view.
+    void SetGridView(int level, TGridView* view);
+    // The open collection's file name shown with the caption.
+    void SetDocumentName(const QString& name);
+    // The window is to be shown maximised (from the settings).
+    bool StartMaximized = false;
+
+    // Grid level numbers, as "CurrentView" counts them.
+    enum TLevel {
+        GridLevelThumbs = 0,
+        GridLevelCards,
+        GridLevelTableView,
+        GridLevelShelves,
+        GridLevelTableViewROI
+    };
+
+    // Components, by the names the program gives them.
+    TRibbon* Ribbon = nullptr;
+    TRibbonTab* rtGeneral = nullptr;
+    TRibbonTab* rtView = nullptr;
+    TRibbonTab* rtDBMgmt = nullptr;
+    TRibbonTab* rtPrint = nullptr;
+    TRibbonGroup* BarActions = nullptr;
+    TRibbonGroup* BarCurrentView = nullptr;
+    TRibbonGroup* BarFilterBy = nullptr;
+    TRibbonGroup* BarSorting = nullptr;
+    TRibbonGroup* BarView = nullptr;
+    TRibbonGroup* BarDictionary = nullptr;
+    TRibbonGroup* BarDBMgmt = nullptr;
+    TRibbonGroup* BarPrint = nullptr;
+    TRibbonGroup* BarExport = nullptr;
+    TRibbonButton* btnAddDropDown = nullptr;
+    TRibbonButton* btnEditDropDown = nullptr;
+    TRibbonButton* btnFilterQuick = nullptr;
+    TRibbonButton* btnThumbSize = nullptr;
+
+    TRibbonBackstageView* RibbonBackstageView = nullptr;
+    QWidget* tsAdd = nullptr;
+    QWidget* tsDatabaseManagement = nullptr;
+    QWidget* tsExportAndPrinting = nullptr;
+    QLabel* lBackstageSearchTop = nullptr;
+    QLabel* lBackstageSearchBottom = nullptr;
+    QLineEdit* edtBackstageSearch = nullptr;
+    QPushButton* btnBackstageSearch = nullptr;
+    TRibbonGallery* BackstageGalleryAdd = nullptr;
+    TRibbonGallery* BackstageGalleryDBMgmt = nullptr;
+    TRibbonGallery* BackstageGalleryExport = nullptr;
+
+    TGrid* Grid = nullptr;
+    TCollapsibleSplitter* splDetails = nullptr;
+    QWidget* pnlExtraInfo = nullptr;
+    TCollapsibleSplitter* splThumbs = nullptr;
+    QWidget* pnlThumbs = nullptr;
+    QLabel* imgFront = nullptr;
+    QLabel* imgBack = nullptr;
+    QWidget* vgDetails = nullptr;
+    TRibbonButton* btnTableViewCustomize = nullptr;
+
+    TRibbonStatusBar* StatusBar = nullptr;
+    TRibbonStatusBarToolbar* BarSpot = nullptr;
+    TRibbonStatusBarToolbar* BarCurrentViewStatusBar = nullptr;
+    TRibbonStatusBarToolbar* BarTotalOz = nullptr;
+    QLabel* lSpotPrices = nullptr;
+    QAction* btnSpotGold = nullptr;
+    QAction* btnSpotSilver = nullptr;
+    QAction* btnSpotPlatinum = nullptr;
+    QAction* btnSpotPalladium = nullptr;
+    QAction* btnSpotRhodium = nullptr;
+    QAction* btnSpotCopper = nullptr;
+    QAction* btnTotalOzGold = nullptr;
+    QAction* btnTotalOzSilver = nullptr;
+    QAction* btnTotalOzPlatinum = nullptr;
+
+    TActionList* ActionList = nullptr;
+    TRibbonPopupMenu* pmAdd = nullptr;
+    TRibbonPopupMenu* pmEditSelected = nullptr;
+    TRibbonPopupMenu* pmFilterQuick = nullptr;
+    TRibbonPopupMenu* pmThumbSize = nullptr;
+    TRibbonPopupMenu* pmGrid = nullptr;
+    TRibbonPopupMenu* pmTableViewCustomize = nullptr;
+    TRibbonPopupMenu* pmQuickStatsCustomize = nullptr;
+    QAction* sepEdit = nullptr;
+    QAction* sepMultiEdit = nullptr;
+    QAction* sepFilterByMetal = nullptr;
+    QAction* sepFilterByType = nullptr;
+    QAction* sepCreateYourOwnConf = nullptr;
+    QAction* sepCreateYourOwnConfROI = nullptr;
+    QActionGroup* grpThumbSize = nullptr;
+
+    TLWAction* actAdd = nullptr;
+    TLWAction* actAddManually = nullptr;
+    TLWAction* actEdit = nullptr;
+    TLWAction* actMultiEdit = nullptr;
+    TLWAction* actRemoveSelected = nullptr;
+    TLWAction* actRefresh = nullptr;
+    TLWAction* actSortData = nullptr;
+    TLWAction* actCustomizeColumns = nullptr;
+    TLWAction* actQuickSearch = nullptr;
+    TLWAction* actAdvSearch = nullptr;
+    TLWAction* actSelectAll = nullptr;
+    TLWAction* actPrintPreview = nullptr;
+    TLWAction* actPrint = nullptr;
+    TLWAction* actExit = nullptr;
+    TLWAction* actExpandAll = nullptr;
+    TLWAction* actCollapseAll = nullptr;
+    TLWAction* actThumbSize = nullptr;
+    TLWAction* actFilterGold = nullptr;
+    TLWAction* actFilterSilver = nullptr;
+    TLWAction* actFilterPlatinum = nullptr;
+    TLWAction* actFilterPalladium = nullptr;
+    TLWAction* actFilterRhodium = nullptr;
+    TLWAction* actFilterCopper = nullptr;
+    TLWAction* actFilterCoins = nullptr;
+    TLWAction* actFilterBars = nullptr;
+    TLWAction* actViewThumbs = nullptr;
+    TLWAction* actViewCards = nullptr;
+    TLWAction* actViewTable = nullptr;
+    TLWAction* actViewShelve = nullptr;
+    TLWAction* actViewROI = nullptr;
+    TLWAction* actSortAsc = nullptr;
+    TLWAction* actSortDesc = nullptr;
+    TLWAction* actClearSelection = nullptr;
+    TLWAction* actApplyBestFit = nullptr;
+    TLWAction* actTableViewShowHorScroll = nullptr;
+    TLWAction* actCopyToClipboard = nullptr;
+    TLWAction* actFlipACoin = nullptr;
+    TLWAction* actRefreshSpot = nullptr;
+    TLWAction* actDBNew = nullptr;
+    TLWAction* actDBOpen = nullptr;
+    TLWAction* actDBSaveAs = nullptr;
+    TLWAction* actRegenerateThumbs = nullptr;
+    TLWAction* actPrintQuick = nullptr;
+    TLWAction* actExportHTML = nullptr;
+    TLWAction* actExportExcel = nullptr;
+    TLWAction* actExportPDF = nullptr;
+    TLWAction* actExportTxt = nullptr;
+    TLWAction* actExportXML = nullptr;
+    TLWAction* actExportCSV = nullptr;
+    TLWAction* actOptions = nullptr;
+    TLWAction* actStats = nullptr;
+    TLWAction* actEditMints = nullptr;
+    TLWAction* actDBProperties = nullptr;
+    TLWAction* actAbout = nullptr;
+    TLWAction* actFindDuplicates = nullptr;
+    TLWAction* actSplitMerge = nullptr;
+
 protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
-    void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void customEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Building the window (frmMainBuild.cpp).
+    void CreateActions();
+    TLWAction* NewAction(const char* name, const QString& caption, const QKeySequence& shortcut = {});
+    void CreateRibbon();
+    void CreateBackstage();
+    QWidget* CreateBackstageAddPage();
+    void CreateClientArea();
+    void CreateStatusBar();
+    void CreateMenus();
+    void ConnectHandlers();
+
+    // Lifecycle.
+    void FormCreate();
     void FormShow();
-    // Opens the collection file named by "DBPath" when it exists.
+    bool FormCloseQuery();
+    void FormClose();
+    void FormResize();
+    void splDetailsMoved();
+    void splThumbsMoved();
+    void RibbonBackstageViewPopup();
+    void GridFocusedViewChanged();
+    void SpotPricesChanged();
     void OpenRememberedDatabase();
+    void ExpandTableViewGroups();
+    void ShowView(int level);
+    TGridView* TableView() const;
+    TGridView* QuickStatsView() const;
+    bool IsTableView(const TGridView* view) const;
+    static void Step(const char* name);
+
+    // Window messages.
     void WMAfterShow();
+    void WMGroupingChanged();
 
     bool m_shown = false;
+    bool m_closing = false;
 };

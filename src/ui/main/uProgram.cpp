@@ -2,6 +2,7 @@
 
 #include "dmImages.h"
 #include "dmInternalData.h"
+#include "dmStyles.h"
 #include "frmMain.h"
 #include "frmPic.h"
 #include "frmSplash.h"
@@ -23,6 +24,7 @@ TProgramUnits::TProgramUnits() {
         {"uDefaults", [] { InitializeDefaults(); }, [] { FinalizeDefaults(); }},
         {"uObjs", [] { InitializeObjs(); }, [] { FinalizeObjs(); }},
         {"uSpot", [] { InitializeSpot(); }, [] { FinalizeSpot(); }},
+        {"dmStyles", [] { InitializeStyles(); }, [] { FinalizeStyles(); }},
     };
 }
 

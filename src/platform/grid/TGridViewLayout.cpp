@@ -1,0 +1,106 @@
+#include "TGridViewLayout.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSet>
+#include <algorithm>
+
+namespace {
+
+const QString kItems = QStringLiteral("items");
+const QString kCardWidth = QStringLiteral("cardWidth");
+const QString kField = QStringLiteral("field");
+const QString kVisible = QStringLiteral("visible");
+const QString kPosition = QStringLiteral("position");
+const QString kWidth = QStringLiteral("width");
+const QString kSortIndex = QStringLiteral("sortIndex");
+const QString kSortOrder = QStringLiteral("sortOrder");
+const QString kGroupIndex = QStringLiteral("groupIndex");
+
+QString sortOrderName(TGridSortOrder order) {
+    switch (order) {
+    case TGridSortOrder::Ascending:
+        return QStringLiteral("ascending");
+    case TGridSortOrder::Descending:
+        return QStringLiteral("descending");
+    case TGridSortOrder::None:
+        break;
+    }
+    return QStringLiteral("none");
+}
+
+TGridSortOrder sortOrderOf(const QString& name) {
+    if (name == QLatin1String("ascending"))
+        return TGridSortOrder::Ascending;
+    if (name == QLatin1String("descending"))
+        return TGridSortOrder::Descending;
+    return TGridSortOrder::None;
+}
+
+int boundedInt(const QJsonValue& value, int low, int high, int fallback) {
+    if (!value.isDouble())
+        return fallback;
+    const double d = value.toDouble();
+    if (d != d) // NaN
+        return fallback;
+    return int(std::clamp(d, double(low), double(high)));
+}
+
+} // namespace
+
+QByteArray TGridViewLayout::ToText() const {
+    QJsonArray items;
+    for (const TGridViewLayoutItem& item : Items) {
+        QJsonObject o;
+        o.insert(kField, item.FieldName);
+        o.insert(kVisible, item.Visible);
+        o.insert(kPosition, item.Position);
+        o.insert(kWidth, item.Width);
+        o.insert(kSortIndex, item.SortIndex);
+        o.insert(kSortOrder, sortOrderName(item.SortOrder));
+        o.insert(kGroupIndex, item.GroupIndex);
+        items.append(o);
+    }
+    QJsonObject root;
+    root.insert(kItems, items);
+    root.insert(kCardWidth, CardWidth);
+    return QJsonDocument(root).toJson(QJsonDocument::Compact);
+}
+
+std::optional<TGridViewLayout> TGridViewLayout::FromText(const QByteArray& text) {
+    if (text.isEmpty() || text.size() > MaxBytes)
+        return std::nullopt;
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(text, &error);
+    if (error.error != QJsonParseError::NoError || !doc.isObject())
+        return std::nullopt;
+    const QJsonObject root = doc.object();
+    const QJsonArray items = root.value(kItems).toArray();
+    if (items.size() > MaxItems)
+        return std::nullopt;
+    TGridViewLayout layout;
+    layout.CardWidth = boundedInt(root.value(kCardWidth), -1, MaxWidth, -1);
+    QSet<QString> seen;
+    for (const QJsonValue& value : items) {
+        if (!value.isObject())
+            continue;
+        const QJsonObject o = value.toObject();
+        TGridViewLayoutItem item;
+        item.FieldName = o.value(kField).toString();
+        if (item.FieldName.isEmpty() || seen.contains(item.FieldName))
+            continue;
+        seen.insert(item.FieldName);
+        item.Visible = o.value(kVisible).toBool(true);
+        item.Position = boundedInt(o.value(kPosition), 0, MaxItems, 0);
+        item.Width = boundedInt(o.value(kWidth), 0, MaxWidth, 0);
+        item.SortIndex = boundedInt(o.value(kSortIndex), -1, MaxItems, -1);
+        item.SortOrder =
+            item.SortIndex >= 0 ? sortOrderOf(o.value(kSortOrder).toString()) : TGridSortOrder::None;
+        if (item.SortOrder == TGridSortOrder::None)
+            item.SortIndex = -1;
+        item.GroupIndex = boundedInt(o.value(kGroupIndex), -1, MaxItems, -1);
+        layout.Items.append(item);
+    }
+    return layout;
+}

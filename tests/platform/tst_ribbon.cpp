@@ -1,0 +1,334 @@
+// The ribbon widgets: themes, tabs and groups, buttons, access keys, mirroring, backstage view,
+// gallery and status bar.
+
+#include "TRibbon.h"
+#include "TRibbonApplicationButton.h"
+#include "TRibbonBackstageNavButton.h"
+#include "TRibbonBackstageView.h"
+#include "TRibbonButton.h"
+#include "TRibbonGallery.h"
+#include "TRibbonGroup.h"
+#include "TRibbonKeyTips.h"
+#include "TRibbonStatusBar.h"
+#include "TRibbonStatusBarToolbar.h"
+#include "TRibbonTab.h"
+#include "TRibbonTabBar.h"
+#include "uRibbonTheme.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QtTest>
+
+namespace {
+
+// A window with a ribbon of two tabs over an empty client area.
+struct TRibbonWindow {
+    QWidget window;
+    TRibbon* ribbon;
+    TRibbonTab* general;
+    TRibbonTab* view;
+    QAction* add;
+    QAction* remove;
+
+    TRibbonWindow() {
+        window.setWindowTitle(QStringLiteral("Vault"));
+        auto* layout = new QVBoxLayout(&window);
+        layout->setContentsMargins(0, 0, 0, 0);
+        ribbon = new TRibbon(&window);
+        layout->addWidget(ribbon);
+        layout->addStretch(1);
+        general = ribbon->AddTab(QStringLiteral("rtGeneral"), QStringLiteral("General"));
+        view = ribbon->AddTab(QStringLiteral("rtView"), QStringLiteral("View"));
+        add = new QAction(QStringLiteral("Add"), &window);
+        remove = new QAction(QStringLiteral("Remove selected"), &window);
+        TRibbonGroup* actions = general->AddGroup(QStringLiteral("BarActions"), QStringLiteral("Actions"));
+        actions->AddLargeButton(add);
+        actions->AddLargeButton(remove);
+        TRibbonGroup* more = view->AddGroup(QStringLiteral("BarView"), QStringLiteral("View"));
+        more->AddLargeButton(new QAction(QStringLiteral("Flip a coin"), &window));
+        window.resize(800, 400);
+    }
+};
+
+} // namespace
+
+class TestRibbon : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void themeTable_data();
+    void themeTable();
+    void sameThemeTwiceChangesTheRibbonOnce();
+    void captionShowsTheDocumentName();
+    void altShowsTheTabsAccessKeys();
+    void rightToLeftMirrorsTheRibbon();
+    void largeCaptionsBreakIntoTwoLines();
+    void splitButtonRunsOrOpensItsMenu();
+    void groupsCollapseWhenTheTabIsNarrow();
+    void backstageViewOpensClosesAndKeepsDisabledTabs();
+    void galleryItemsRunTheirActionsWhenEnabled();
+    void statusBarPanels();
+};
+
+void TestRibbon::themeTable_data() {
+    QTest::addColumn<int>("theme");
+    QTest::addColumn<int>("style");
+    QTest::addColumn<QString>("scheme");
+    QTest::newRow("0") << 0 << int(rs2019) << "Black";
+    QTest::newRow("3") << 3 << int(rs2019) << "White";
+    QTest::newRow("4") << 4 << int(rs2016) << "Colorful";
+    QTest::newRow("7") << 7 << int(rs2016) << "MediumGray";
+    QTest::newRow("8") << 8 << int(rs2016) << "White";
+    QTest::newRow("9") << 9 << int(rs2013) << "DarkGray";
+    QTest::newRow("12") << 12 << int(rs2010) << "Blue";
+    QTest::newRow("14") << 14 << int(rs2010) << "Silver";
+    QTest::newRow("17") << 17 << int(rs2007) << "Black";
+    QTest::newRow("18") << 18 << int(rs2016) << "White";
+    QTest::newRow("-1") << -1 << int(rs2016) << "White";
+    QTest::newRow("25") << 25 << int(rs2016) << "White";
+}
+
+void TestRibbon::themeTable() {
+    QFETCH(int, theme);
+    QFETCH(int, style);
+    QFETCH(QString, scheme);
+    TRibbon ribbon;
+    SetRibbonTheme(ribbon, theme, rcsaGreen);
+    QCOMPARE(int(ribbon.Style()), style);
+    QCOMPARE(ribbon.ColorSchemeName(), scheme);
+    QCOMPARE(ribbon.ColorSchemeAccent(), int(rcsaGreen));
+    QCOMPARE(ribbon.ColorScheme().Accent, QColor(0x20, 0x72, 0x45));
+}
+
+void TestRibbon::sameThemeTwiceChangesTheRibbonOnce() {
+    TRibbon ribbon;
+    QSignalSpy changes(&ribbon, &TRibbon::LooksChanged);
+    SetRibbonTheme(ribbon, 0, rcsaPurple);
+    SetRibbonTheme(ribbon, 0, rcsaPurple);
+    QCOMPARE(changes.size(), 1);
+    SetRibbonTheme(ribbon, 0, rcsaBlue);
+    QCOMPARE(changes.size(), 2);
+    // The ribbon's own default is the 2016 style in "White": nothing to change.
+    TRibbon fresh;
+    const int before = fresh.LooksChangeCount();
+    SetRibbonTheme(fresh, 25, fresh.ColorSchemeAccent());
+    QCOMPARE(fresh.LooksChangeCount(), before);
+}
+
+void TestRibbon::captionShowsTheDocumentName() {
+    TRibbonWindow w;
+    QCOMPARE(w.ribbon->CaptionText(), QStringLiteral("Vault"));
+    w.ribbon->SetDocumentName(QStringLiteral("coins.db"));
+    QCOMPARE(w.ribbon->CaptionText(), QStringLiteral("coins.db - Vault"));
+    QCOMPARE(w.window.windowTitle(), QStringLiteral("Vault"));
+}
+
+void TestRibbon::altShowsTheTabsAccessKeys() {
+    TRibbonWindow w;
+    w.window.show();
+    QApplication::setActiveWindow(&w.window);
+    QVERIFY(QTest::qWaitForWindowActive(&w.window));
+    QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : &w.window;
+    // Alt with another key in between shows nothing.
+    QTest::keyPress(target, Qt::Key_Alt, Qt::AltModifier);
+    QTest::keyClick(target, Qt::Key_X, Qt::AltModifier);
+    QTest::keyRelease(target, Qt::Key_Alt);
+    QVERIFY(!w.ribbon->KeyTips()->IsShowing());
+    // Alt alone does.
+    QTest::keyPress(target, Qt::Key_Alt, Qt::AltModifier);
+    QTest::keyRelease(target, Qt::Key_Alt);
+    QVERIFY(w.ribbon->KeyTips()->IsShowing());
+    QCOMPARE(w.ribbon->KeyTips()->Keys(), (QStringList{"F", "G", "V"}));
+    QTest::keyClick(w.ribbon->KeyTips(), Qt::Key_V);
+    QVERIFY(!w.ribbon->KeyTips()->IsShowing());
+    QCOMPARE(w.ribbon->ActiveTab(), w.view);
+    // The keyboard is in the tab now.
+    QVERIFY(w.view->isAncestorOf(QApplication::focusWidget()));
+    // Escape hides the keys again.
+    w.ribbon->ShowKeyTips();
+    QTest::keyClick(w.ribbon->KeyTips(), Qt::Key_Escape);
+    QVERIFY(!w.ribbon->KeyTips()->IsShowing());
+}
+
+void TestRibbon::rightToLeftMirrorsTheRibbon() {
+    TRibbonWindow w;
+    w.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w.window));
+    const auto appX = [&] { return w.ribbon->ApplicationButton()->mapTo(&w.window, QPoint(0, 0)).x(); };
+    const auto tabsX = [&] { return w.ribbon->TabBar()->mapTo(&w.window, QPoint(0, 0)).x(); };
+    QVERIFY(appX() < tabsX());
+    w.window.setLayoutDirection(Qt::RightToLeft);
+    QCoreApplication::processEvents();
+    QVERIFY(appX() > tabsX());
+    // The first group stands at the right end.
+    TRibbonGroup* group = w.general->Groups().first();
+    QVERIFY(group->mapTo(&w.window, QPoint(0, 0)).x() > w.window.width() / 2);
+}
+
+void TestRibbon::largeCaptionsBreakIntoTwoLines() {
+    QAction edit(QStringLiteral("Edit focused item"));
+    QAction add(QStringLiteral("Add"));
+    TRibbonButton large(&edit, TRibbonButton::Large);
+    TRibbonButton single(&add, TRibbonButton::Large);
+    TRibbonButton small(&edit, TRibbonButton::Small);
+    QVERIFY(large.DisplayText().contains(QLatin1Char('\n')));
+    QCOMPARE(large.DisplayText().remove(QLatin1Char('\n')).size(), edit.text().size() - 1);
+    QCOMPARE(single.DisplayText(), QStringLiteral("Add"));
+    QCOMPARE(small.DisplayText(), edit.text());
+    // The caption follows the action.
+    edit.setText(QStringLiteral("Edit"));
+    QCOMPARE(large.DisplayText(), QStringLiteral("Edit"));
+    QVERIFY(large.sizeHint().height() > small.sizeHint().height());
+    QCOMPARE(large.toolTip(), QStringLiteral("Edit"));
+}
+
+void TestRibbon::splitButtonRunsOrOpensItsMenu() {
+    QAction add(QStringLiteral("Add"));
+    QMenu menu;
+    menu.addAction(QStringLiteral("Add manually"));
+    TRibbonButton button(&add, TRibbonButton::Large);
+    button.SetDropDown(&menu, true);
+    button.resize(button.sizeHint());
+    button.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&button));
+    QSignalSpy triggered(&add, &QAction::triggered);
+    bool menuShown = false;
+    QTimer::singleShot(0, &menu, [&] {
+        menuShown = menu.isVisible();
+        menu.close();
+    });
+    QTest::mouseClick(&button, Qt::LeftButton, {}, button.ArrowRect().center());
+    QVERIFY(menuShown);
+    QCOMPARE(triggered.size(), 0);
+    QTest::mouseClick(&button, Qt::LeftButton, {}, QPoint(button.width() / 2, 6));
+    QCOMPARE(triggered.size(), 1);
+    QVERIFY(!button.ArrowRect().contains(QPoint(button.width() / 2, 6)));
+}
+
+void TestRibbon::groupsCollapseWhenTheTabIsNarrow() {
+    TRibbonWindow w;
+    TRibbonGroup* second = w.general->AddGroup(QStringLiteral("BarMore"), QStringLiteral("More"));
+    for (int i = 0; i < 4; ++i)
+        second->AddLargeButton(new QAction(QStringLiteral("Command number %1").arg(i), &w.window));
+    w.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w.window));
+    QVERIFY(!second->IsCollapsed());
+    const int needed = w.general->Groups()[0]->FullWidth() + second->FullWidth();
+    w.window.resize(needed - 20, 400);
+    QTRY_VERIFY(second->IsCollapsed());
+    QVERIFY(!w.general->Groups()[0]->IsCollapsed());
+    QVERIFY(second->CollapsedButton()->isVisible());
+    w.window.resize(needed + 60, 400);
+    QTRY_VERIFY(!second->IsCollapsed());
+}
+
+void TestRibbon::backstageViewOpensClosesAndKeepsDisabledTabs() {
+    QWidget window;
+    window.resize(700, 500);
+    TRibbon ribbon(&window);
+    TRibbonBackstageView backstage(&window);
+    backstage.SetRibbon(&ribbon);
+    QCOMPARE(ribbon.ApplicationMenu(), &backstage);
+    backstage.AddTab(QStringLiteral("tsAdd"), QStringLiteral("Add new"), new QWidget());
+    backstage.AddTab(QStringLiteral("tsDatabaseManagement"), QStringLiteral("Database"), new QWidget());
+    QAction quit(QStringLiteral("Quit application"));
+    QSignalSpy quits(&quit, &QAction::triggered);
+    backstage.AddButton(QStringLiteral("btnBackstageQuit"), &quit);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+    // The handler runs before the view shows, and what it sets is what the view opens with.
+    bool visibleInHandler = true;
+    connect(&backstage, &TRibbonBackstageView::AboutToPopup, &backstage, [&] {
+        visibleInHandler = backstage.isVisible();
+        backstage.SetTabEnabled(QStringLiteral("tsAdd"), false);
+        backstage.SetActiveTab(QStringLiteral("tsAdd"));
+    });
+    QTest::mouseClick(ribbon.ApplicationButton(), Qt::LeftButton);
+    QVERIFY(!visibleInHandler);
+    QVERIFY(backstage.IsOpen());
+    QCOMPARE(backstage.geometry(), window.rect());
+    QCOMPARE(backstage.ActiveTab(), QStringLiteral("tsAdd"));
+    QVERIFY(!backstage.Page(QStringLiteral("tsAdd"))->isEnabled());
+    // A disabled tab cannot be chosen; an enabled one can.
+    QTest::mouseClick(backstage.TabButton(QStringLiteral("tsAdd")), Qt::LeftButton);
+    QTest::mouseClick(backstage.TabButton(QStringLiteral("tsDatabaseManagement")), Qt::LeftButton);
+    QCOMPARE(backstage.ActiveTab(), QStringLiteral("tsDatabaseManagement"));
+    QTest::mouseClick(backstage.CommandButton(QStringLiteral("btnBackstageQuit")), Qt::LeftButton);
+    QCOMPARE(quits.size(), 1);
+    QVERIFY(backstage.IsOpen());
+    // The view follows the window's size.
+    window.resize(760, 520);
+    QTRY_COMPARE(backstage.geometry(), window.rect());
+    QTest::keyClick(backstage.TabButton(QStringLiteral("tsDatabaseManagement")), Qt::Key_Escape);
+    QVERIFY(!backstage.IsOpen());
+    backstage.Popup();
+    QTest::mouseClick(backstage.BackButton(), Qt::LeftButton);
+    QVERIFY(!backstage.IsOpen());
+}
+
+void TestRibbon::galleryItemsRunTheirActionsWhenEnabled() {
+    TRibbonGallery gallery;
+    gallery.resize(500, 300);
+    QAction open(QStringLiteral("Open database"));
+    QSignalSpy opens(&open, &QAction::triggered);
+    const int group = gallery.AddGroup(QStringLiteral("rgDBMgmt"), QStringLiteral("Database"));
+    TRibbonGalleryItem item;
+    item.Name = QStringLiteral("rgDBMgmtItemOpenDB");
+    item.Caption = open.text();
+    item.Action = &open;
+    gallery.AddItem(group, item);
+    TRibbonGalleryItem plain;
+    plain.Name = QStringLiteral("gold");
+    plain.Caption = QStringLiteral("Maple leafs");
+    plain.Tag = 1;
+    gallery.AddItem(group, plain);
+    QSignalSpy clicks(&gallery, &TRibbonGallery::ItemClicked);
+    gallery.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&gallery));
+
+    QTest::mouseClick(gallery.viewport(), Qt::LeftButton, {}, gallery.ItemRect(0, 0).center());
+    QCOMPARE(opens.size(), 1);
+    QCOMPARE(clicks.size(), 1);
+    open.setEnabled(false);
+    QVERIFY(!gallery.ItemEnabled(0, 0));
+    gallery.ClickItem(0, 0);
+    QCOMPARE(opens.size(), 1);
+    QCOMPARE(clicks.size(), 1);
+    // Keyboard: the first item has the focus, Right moves on, Enter clicks.
+    gallery.setFocus();
+    QTest::keyClick(&gallery, Qt::Key_Right);
+    QTest::keyClick(&gallery, Qt::Key_Return);
+    QCOMPARE(clicks.size(), 2);
+    QCOMPARE(clicks.last().at(1).toInt(), 1);
+    QCOMPARE(gallery.FindItem(QStringLiteral("gold")), std::make_pair(0, 1));
+    // Captions beside the pictures: one column per fitting width, items in reading order.
+    QVERIFY(gallery.ItemRect(0, 1).left() > gallery.ItemRect(0, 0).left());
+}
+
+void TestRibbon::statusBarPanels() {
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* bar = new TRibbonStatusBar(&window);
+    layout->addWidget(bar);
+    TRibbonStatusBarToolbar* first = bar->AddToolbarPanel(QStringLiteral("BarSpot"));
+    QAction refresh(QStringLiteral("Refresh"));
+    first->AddAction(&refresh);
+    first->AddLabel(QStringLiteral("lSpotPrices"), QStringLiteral("Spot prices"));
+    QWidget* space = bar->AddStretchPanel(QStringLiteral("space"));
+    TRibbonStatusBarToolbar* totals = bar->AddToolbarPanel(QStringLiteral("BarTotalOz"), 355);
+    window.resize(1000, 60);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QCOMPARE(bar->Panels().size(), 3);
+    QVERIFY(totals->width() >= 355);
+    QVERIFY(space->width() > first->width());
+    QVERIFY(first->geometry().right() < space->geometry().left());
+    QVERIFY(space->geometry().right() < totals->geometry().left());
+}
+
+QTEST_MAIN(TestRibbon)
+#include "tst_ribbon.moc"

@@ -1,13 +1,13 @@
 #pragma once
 
 #include "TGridRoles.h"
+#include "uLWDataSet.h"
 
 #include <QAbstractTableModel>
 #include <QPointer>
 #include <functional>
 #include <vector>
 
-class TLWDataSet;
 class TLWField;
 
 // The text a field's value shows in every view, export and statistic.

@@ -480,11 +480,10 @@ void TLGWMainForm::SpotPricesChanged() {
     // an item is being edited nothing is recomputed: the values follow with the next refresh.
     if (!DM_InternalData || !DM_InternalData->Connected())
         return;
-    TLWDataSet& items = DM_InternalData->qDS_Items;
+    const TLWDataSet& items = DM_InternalData->qDS_Items;
     if (items.State() == TLWDataSetState::Edit || items.State() == TLWDataSetState::Insert)
         return;
-    TLWControlsDisabled paused(items);
-    items.RecalculateAll();
+    DM_InternalData->Revalue();
 }
 
 bool TLGWMainForm::eventFilter(QObject* watched, QEvent* event) {

@@ -86,15 +86,10 @@ int RunProgram(int& argc, char** argv) {
             [](const TImagePicture& picture) { ShowPictureModal(QApplication::activeWindow(), picture); });
         dataModule = std::make_unique<TDM_InternalData>();
         DM_InternalData = dataModule.get();
-        // The items are valued at the program's spot prices; new prices re-value them from
-        // memory.
+        // The items are valued at the program's spot prices; the main window hears of new prices
+        // and has the items re-valued from memory.
         dataModule->SetPriceSource(
             [](TMetal metal) { return SpotPrices ? SpotPrices->PriceOf(metal) : 0.0; });
-        if (SpotPrices)
-            SpotPrices->OnChange = [](TSpotPrices*) {
-                if (DM_InternalData)
-                    DM_InternalData->Revalue();
-            };
         mainForm = std::make_unique<TLGWMainForm>();
         mainForm->show();
         if (!EndOfSessionRequested())

@@ -129,6 +129,8 @@ public:
     virtual void ApplyBestFit() {}
     // The column header row in the widget's coordinates; empty when the view has none.
     virtual QRect HeaderRect() const { return {}; }
+    // The text the view shows while it has no rows.
+    virtual void SetNoDataText(const QString& /*text*/) {}
     // Copies what the view's kind copies (a table view its focused cell, a card view the selected
     // records) to the clipboard.
     virtual void CopyToClipboard() = 0;

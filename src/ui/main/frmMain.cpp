@@ -70,6 +70,7 @@ TLGWMainForm::TLGWMainForm(QWidget* parent) : QMainWindow(parent) {
     CreateBackstage();
     CreateClientArea();
     ConnectHandlers();
+    ConnectItemsFilter();
     FormCreate();
 }
 
@@ -294,6 +295,8 @@ void TLGWMainForm::SetGridView(int level, TGridView* view) {
         return;
     const auto post = [this](QEvent::Type type) { QCoreApplication::postEvent(this, new QEvent(type)); };
     TGridViewEvents* events = view->Events();
+    // A double click on a record opens it in the editor, when editing is enabled.
+    connect(events, &TGridViewEvents::RecordDoubleClicked, this, [this] { actEdit->Execute(); });
     if (level == GridLevelTableView || level == GridLevelTableViewROI) {
         connect(events, &TGridViewEvents::GroupingChanged, this, [post] { post(WM_USER_GROUPING_CHANGED); });
         connect(events, &TGridViewEvents::FindPanelVisibilityChanged, this,

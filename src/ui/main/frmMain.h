@@ -240,6 +240,10 @@ private:
     bool IsTableView(const TGridView* view) const;
     static void Step(const char* name);
 
+    // The filter by metal and item type (frmMainTableViews.cpp).
+    void ConnectItemsFilter();
+    void ItemsFilterExecute();
+
     // Window messages.
     void WMAfterShow();
     void WMGroupingChanged();

@@ -104,6 +104,7 @@ public:
     // Selection (several records may be selected; the focused one stays selected when the view
     // loses the focus).
     virtual int SelectedRecordCount() const = 0;
+    // The selected records, lowest first.
     virtual QList<int> SelectedRecordIndexes() const = 0;
     virtual void SelectAll() = 0;
     virtual void ClearSelection() = 0;

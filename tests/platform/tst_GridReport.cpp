@@ -126,6 +126,8 @@ private Q_SLOTS:
         QVERIFY(first.contains(QStringLiteral("Price (per item)")));
         QVERIFY(first.contains(QStringLiteral("Group 1")));
         QVERIFY(first.contains(QStringLiteral("Comma, and \"quotes\"")));
+        // A control character prints as a blank.
+        QVERIFY(first.contains(QStringLiteral("Bell char")));
         // The fonts installed with the program have no Chinese characters: the accented letters and
         // the euro sign stand for the text outside ASCII.
         QVERIFY(first.contains(QStringLiteral("Ünïcødé")));

@@ -120,6 +120,8 @@ public:
     void SetItemGroupIndex(int, int) override {}
     void BeginUpdate() override;
     void EndUpdate() override;
+    bool ItemIsPicture(int item) const override;
+    bool ItemCaptionVisible(int item) const override;
     int CardWidth() const override { return m_cardWidth; }
     void SetCardWidth(int width) override;
 

@@ -139,8 +139,8 @@ public:
     // Whether the item shows a picture (printed as one; exports write its display text).
     virtual bool ItemIsPicture(int /*item*/) const { return false; }
     // The picture of a cell fitted into size (aspect kept), decoded now; a null image when the cell
-    // has none.
-    virtual QImage CellPicture(int /*record*/, int /*item*/, const QSize& /*size*/) const { return {}; }
+    // has none. By default decoded from the bytes of the cell's value, for items that are pictures.
+    virtual QImage CellPicture(int record, int item, const QSize& size) const;
     // Card views: whether the card row shows its caption before its value.
     virtual bool ItemCaptionVisible(int /*item*/) const { return true; }
     // The summaries shown under an item in the footer of a data group (numbered as TGridRow's

@@ -162,6 +162,8 @@ void TLGWMainForm::ConnectHandlers() {
             });
     connect(BackstageGalleryDBMgmt, &TRibbonGallery::ItemClicked, this, hideBackstage);
 
+    ConnectToolHandlers();
+
     connect(splDetails, &TCollapsibleSplitter::Moved, this, &TLGWMainForm::splDetailsMoved);
     connect(splThumbs, &TCollapsibleSplitter::Moved, this, &TLGWMainForm::splThumbsMoved);
     Grid->installEventFilter(this);

@@ -240,6 +240,11 @@ private:
     bool IsTableView(const TGridView* view) const;
     static void Step(const char* name);
 
+    // Opening the editors and tools (frmMainTools.cpp).
+    void ConnectToolHandlers();
+    void actAddManuallyExecute();
+    void actEditExecute();
+
     // Window messages.
     void WMAfterShow();
     void WMGroupingChanged();

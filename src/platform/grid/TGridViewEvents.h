@@ -23,4 +23,6 @@ Q_SIGNALS:
     void DataChanged();
     // The view's size or its header changed, so what is placed over it may have to move.
     void GeometryChanged();
+    // A double click hit a record on the view's own surface.
+    void RecordDoubleClicked();
 };

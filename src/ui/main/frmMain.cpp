@@ -3,6 +3,7 @@
 #include "TActionList.h"
 #include "TCollapsibleSplitter.h"
 #include "TGrid.h"
+#include "TGridReportLink.h"
 #include "TGridView.h"
 #include "TLWAction.h"
 #include "TRibbon.h"
@@ -63,6 +64,7 @@ TLGWMainForm::TLGWMainForm(QWidget* parent) : QMainWindow(parent) {
     setWindowTitle(QStringLiteral("Ledgerwick"));
     resize(1054, 701);
     SetDebugMainWindow(this);
+    dxComponentPrinterLinkGrid = std::make_unique<TGridReportLink>();
 
     CreateActions();
     CreateMenus();
@@ -162,6 +164,7 @@ void TLGWMainForm::ConnectHandlers() {
             });
     connect(BackstageGalleryDBMgmt, &TRibbonGallery::ItemClicked, this, hideBackstage);
 
+    ConnectFileCommands();
     ConnectToolHandlers();
 
     connect(splDetails, &TCollapsibleSplitter::Moved, this, &TLGWMainForm::splDetailsMoved);
@@ -308,6 +311,7 @@ void TLGWMainForm::SetGridView(int level, TGridView* view) {
 }
 
 void TLGWMainForm::SetDocumentName(const QString& name) {
+    m_documentName = name;
     Ribbon->SetDocumentName(name);
 }
 

@@ -1,0 +1,195 @@
+#include "TGridCardDelegate.h"
+
+#include "TGridCardView.h"
+#include "TGridRoles.h"
+#include "TLWStyle.h"
+#include "TLWStyleSheet.h"
+
+#include <QAbstractItemModel>
+#include <QPainter>
+#include <QTextLayout>
+#include <QWindow>
+
+namespace {
+
+QColor styleColor(const TLWStyle* style, const QColor& fallback) {
+    return style && style->HasColor() ? style->Color() : fallback;
+}
+
+QColor styleTextColor(const TLWStyle* style, const QColor& fallback) {
+    return style && style->HasTextColor() ? style->TextColor() : fallback;
+}
+
+// A muted shade of a text colour for the row captions.
+QColor captionColor(const QColor& text, const QColor& back) {
+    const double f = 0.4;
+    return QColor::fromRgbF(float(text.redF() + (back.redF() - text.redF()) * f),
+                            float(text.greenF() + (back.greenF() - text.greenF()) * f),
+                            float(text.blueF() + (back.blueF() - text.blueF()) * f));
+}
+
+} // namespace
+
+TGridCardDelegate::TGridCardDelegate(TGridCardView* view) : QAbstractItemDelegate(view), m_view(view) {}
+
+QSize TGridCardDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const {
+    return m_view->CellSize();
+}
+
+void TGridCardDelegate::DrawLines(QPainter* painter, const QRect& rect, const QString& text, int maxLines) {
+    if (text.isEmpty() || rect.width() <= 0 || maxLines <= 0)
+        return;
+    const QFont font = painter->font();
+    const QFontMetrics metrics(font);
+    QString flat = text;
+    flat.replace(QLatin1String("\r\n"), QString(QChar::LineSeparator));
+    flat.replace(QLatin1Char('\n'), QChar::LineSeparator);
+    QTextLayout layout(flat, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    QList<QPair<int, int>> lines; // start and length of each line
+    layout.beginLayout();
+    bool more = false;
+    for (;;) {
+        QTextLine line = layout.createLine();
+        if (!line.isValid())
+            break;
+        if (int(lines.size()) == maxLines) {
+            more = true;
+            break;
+        }
+        line.setLineWidth(rect.width());
+        lines.append({line.textStart(), line.textLength()});
+    }
+    layout.endLayout();
+    const int spacing = metrics.lineSpacing();
+    int y = rect.top() + std::max(0, (rect.height() - int(lines.size()) * spacing) / 2);
+    for (int i = 0; i < lines.size(); ++i) {
+        const bool last = i == lines.size() - 1;
+        QString part = last && more ? flat.mid(lines[i].first) : flat.mid(lines[i].first, lines[i].second);
+        part.replace(QChar::LineSeparator, QLatin1Char(' '));
+        part = part.trimmed();
+        if (last && more)
+            part = metrics.elidedText(part + QStringLiteral(" \u2026"), Qt::ElideRight, rect.width());
+        else
+            part = metrics.elidedText(part, Qt::ElideRight, rect.width());
+        painter->drawText(QRect(rect.left(), y, rect.width(), spacing), Qt::AlignHCenter | Qt::AlignVCenter,
+                          part);
+        y += spacing;
+    }
+}
+
+void TGridCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                              const QModelIndex& index) const {
+    const TGridCardView& view = *m_view;
+    const TLWStyleSheet* styles = view.Styles();
+    const QAbstractItemModel* model = index.model();
+    if (!model)
+        return;
+    const QRect card = option.rect;
+    const QPalette& palette = option.palette;
+    const bool selected = option.state & QStyle::State_Selected;
+    const bool active = option.state & QStyle::State_Active;
+
+    const TLWStyle* content = styles ? styles->Content : nullptr;
+    const TLWStyle* selection =
+        styles ? (active || !styles->Inactive ? styles->Selection : styles->Inactive) : nullptr;
+    QColor back = styleColor(content, palette.color(QPalette::Base));
+    QColor text = styleTextColor(content, palette.color(QPalette::Text));
+    if (selected) {
+        const QPalette::ColorGroup group = active ? QPalette::Active : QPalette::Inactive;
+        back = styleColor(selection, palette.color(group, QPalette::Highlight));
+        text = styleTextColor(selection, palette.color(group, QPalette::HighlightedText));
+    }
+
+    painter->save();
+    painter->setClipRect(card);
+    painter->setFont(view.ContentFont());
+    // The card's face: its colour, or the content's picture lying where the background's lies.
+    if (!selected && content && !content->Bitmap().isNull()) {
+        painter->setBrushOrigin(-view.horizontalOffset(), -view.verticalOffset());
+        painter->fillRect(card, QBrush(content->Bitmap()));
+    } else {
+        painter->fillRect(card, back);
+    }
+    const TLWStyle* border = styles ? styles->CardBorder : nullptr;
+    const QColor borderColor = selected ? back.darker(130) : styleColor(border, palette.color(QPalette::Mid));
+    painter->setPen(borderColor);
+    painter->drawRect(card.adjusted(0, 0, -1, -1));
+
+    const TGridCardLayout& layout = view.CardLayout();
+    const TLWStyle* captionRow = styles ? styles->CaptionRow : nullptr;
+    const QFontMetrics metrics(painter->font());
+    const qreal dpr = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
+    for (const TGridCardLayout::TPlace& place : layout.Places()) {
+        const TGridCardItem& item = view.Item(place.Item);
+        const QRect value = place.Value.translated(card.topLeft());
+        const int column = view.ColumnOfItem(place.Item);
+        const QModelIndex cell = column >= 0 ? model->index(index.row(), column) : QModelIndex();
+        switch (item.Kind) {
+        case TGridCardItemKind::Picture: {
+            if (!cell.isValid())
+                break;
+            QModelIndex source = cell;
+            TGridPictureSource* pictures = FindGridPictureSource(model, source);
+            if (!pictures)
+                break;
+            const QSize box = (QSizeF(value.size()) * dpr).toSize();
+            const QImage picture = pictures->CellPicture(source, box);
+            if (picture.isNull())
+                break;
+            const QSizeF shown = QSizeF(picture.size()) / dpr;
+            const QRectF target(value.left() + (value.width() - shown.width()) / 2,
+                                value.top() + (value.height() - shown.height()) / 2, shown.width(),
+                                shown.height());
+            painter->setRenderHint(QPainter::SmoothPixmapTransform);
+            painter->drawImage(target, picture);
+            break;
+        }
+        case TGridCardItemKind::Label: {
+            QColor labelText = text;
+            if (!selected && captionRow) {
+                // A band across the label's layer, out to the card's border.
+                const int b = TGridCardLayout::Border, pad = TGridCardLayout::Padding;
+                if (captionRow->HasColor())
+                    painter->fillRect(value.adjusted(-pad, 0, pad, 0) & card.adjusted(b, b, -b, -b),
+                                      captionRow->Color());
+                labelText = styleTextColor(captionRow, text);
+            }
+            painter->setPen(labelText);
+            if (cell.isValid())
+                DrawLines(painter, value, cell.data(Qt::DisplayRole).toString(), std::max(1, item.Lines));
+            break;
+        }
+        case TGridCardItemKind::Text: {
+            if (!place.Caption.isEmpty()) {
+                painter->setPen(captionColor(text, back));
+                const QRect caption = place.Caption.translated(card.topLeft());
+                painter->drawText(caption, Qt::AlignLeft | Qt::AlignVCenter,
+                                  metrics.elidedText(item.Caption, Qt::ElideRight, caption.width()));
+            }
+            if (!cell.isValid())
+                break;
+            painter->setPen(text);
+            QString shown = cell.data(Qt::DisplayRole).toString();
+            shown.replace(QLatin1String("\r\n"), QLatin1String(" "));
+            shown.replace(QLatin1Char('\n'), QLatin1Char(' '));
+            painter->drawText(value, Qt::AlignLeft | Qt::AlignVCenter,
+                              metrics.elidedText(shown, Qt::ElideRight, value.width()));
+            break;
+        }
+        }
+    }
+
+    const bool focused =
+        index == view.currentIndex() && ((option.state & QStyle::State_HasFocus) || view.m_focusRectAlways);
+    if (focused) {
+        QPen pen(selected ? text : palette.color(QPalette::Highlight));
+        pen.setStyle(Qt::DotLine);
+        painter->setPen(pen);
+        painter->setBrush(Qt::NoBrush);
+        painter->drawRect(card.adjusted(2, 2, -3, -3));
+    }
+    painter->restore();
+}

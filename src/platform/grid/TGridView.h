@@ -116,6 +116,12 @@ public:
     virtual void CancelEditing() = 0;
     // Deletes the selected records from the data.
     virtual void DeleteSelection() = 0;
+    // Appends a new record to the data and focuses it; the data is then inserting it (IsEditing).
+    // Errors of the data reach the caller.
+    virtual void AppendRecord() = 0;
+    // Deletes the focused record from the data (whatever is selected); nothing when no record is
+    // focused. Errors of the data reach the caller.
+    virtual void DeleteFocusedRecord() = 0;
 
     // Commands on the view.
     virtual bool FindPanelVisible() const = 0;

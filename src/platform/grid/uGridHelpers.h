@@ -15,3 +15,16 @@ void GotoPrevRecord(TGridView& view, bool throughGroups);
 bool IsLastRecordFocused(const TGridView& view);
 // The focused record is the first of the record list (index 0).
 bool IsFirstRecordFocused(const TGridView& view);
+
+// Record navigation by what the view shows: its rows in its order, after its sorting, filtering
+// and grouping. Group rows and rows of collapsed groups are passed over. Each gives a row number
+// for SetFocusedRowIndex, -1 when there is none.
+//
+// The data row before the focused row (from the last row when no row is focused), passing over
+// rows of the focused record.
+int PriorRecordRow(const TGridView& view);
+// The data row after the focused row (from the first row when no row is focused).
+int NextRecordRow(const TGridView& view);
+// The first and the last data row the view shows.
+int FirstRecordRow(const TGridView& view);
+int LastRecordRow(const TGridView& view);

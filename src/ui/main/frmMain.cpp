@@ -166,6 +166,7 @@ void TLGWMainForm::ConnectHandlers() {
     connect(BackstageGalleryDBMgmt, &TRibbonGallery::ItemClicked, this, hideBackstage);
 
     ConnectFileCommands();
+    ConnectToolHandlers();
 
     connect(splDetails, &TCollapsibleSplitter::Moved, this, &TLGWMainForm::splDetailsMoved);
     connect(splThumbs, &TCollapsibleSplitter::Moved, this, &TLGWMainForm::splThumbsMoved);

@@ -36,3 +36,19 @@ bool IsLastRecordFocused(const TGridView& view) {
 bool IsFirstRecordFocused(const TGridView& view) {
     return view.FocusedRecordIndex() == 0;
 }
+
+void SetSortedItemsOrder(TGridView& view, TGridSortOrder order) {
+    view.BeginUpdate();
+    for (int item = 0; item < view.ItemCount(); ++item)
+        if (view.ItemSortIndex(item) >= 0)
+            view.SetItemSorting(item, view.ItemSortIndex(item), order);
+    view.EndUpdate();
+}
+
+void ClearViewSorting(TGridView& view) {
+    view.BeginUpdate();
+    for (int item = 0; item < view.ItemCount(); ++item)
+        if (view.ItemSortIndex(item) >= 0)
+            view.SetItemSorting(item, -1, TGridSortOrder::None);
+    view.EndUpdate();
+}

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TGridTypes.h"
+
 class TGridView;
 
 // Record navigation over a view, as the record editors step through the items.
@@ -15,3 +17,9 @@ void GotoPrevRecord(TGridView& view, bool throughGroups);
 bool IsLastRecordFocused(const TGridView& view);
 // The focused record is the first of the record list (index 0).
 bool IsFirstRecordFocused(const TGridView& view);
+
+// Sorting of a view, each in one update of the view.
+// Every sorted item gets the order; which items sort, and their priority, stay.
+void SetSortedItemsOrder(TGridView& view, TGridSortOrder order);
+// No item sorts any more.
+void ClearViewSorting(TGridView& view);

@@ -7,7 +7,10 @@
 #include "dmStyles.h"
 #include "uCatalogueCardModel.h"
 
+#include <QItemSelectionModel>
 #include <QWidget>
+
+#include <algorithm>
 
 namespace {
 
@@ -57,6 +60,46 @@ TSearchResultTab::TSearchResultTab(quint64 id, const QString& name, bool isTempl
     : QObject(parent), m_id(id), m_template(isTemplate), m_model(new TCatalogueCardModel(this)) {
     setObjectName(name);
     m_view = createCardView(name, m_model, parent);
+    auto* cards = static_cast<TGridCardView*>(m_view.get());
+    connect(cards->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &TSearchResultTab::SelectionChanged);
+}
+
+void TSearchResultTab::SelectionChanged() {
+    // Cards selected now and not before join the end, in the order the view shows them.
+    auto* cards = static_cast<TGridCardView*>(m_view.get());
+    QList<int> rows;
+    for (const QItemSelectionRange& range : cards->selectionModel()->selection())
+        for (int row = range.top(); row <= range.bottom(); ++row)
+            rows.append(row);
+    std::sort(rows.begin(), rows.end());
+    QList<quint64> selected;
+    for (int row : std::as_const(rows))
+        selected.append(m_model->CardId(cards->RecordOfRow(row)));
+    QList<quint64> order;
+    for (quint64 id : std::as_const(m_selectionOrder))
+        if (selected.contains(id))
+            order.append(id);
+    for (quint64 id : std::as_const(selected))
+        if (!order.contains(id))
+            order.append(id);
+    m_selectionOrder = order;
+}
+
+QList<int> TSearchResultTab::SelectedRecordsInOrder() const {
+    // Removed cards leave the selection without a signal: the view's selection decides which
+    // cards count, the remembered order how they follow each other.
+    const QList<int> selected = m_view->SelectedRecordIndexes();
+    QList<int> records;
+    for (quint64 id : m_selectionOrder) {
+        const int record = m_model->RowOfCard(id);
+        if (record >= 0 && selected.contains(record))
+            records.append(record);
+    }
+    for (int record : selected)
+        if (!records.contains(record))
+            records.append(record);
+    return records;
 }
 
 TSearchResultTab::~TSearchResultTab() {

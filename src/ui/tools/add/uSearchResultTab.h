@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QObject>
 #include <QString>
 #include <memory>
@@ -26,11 +27,18 @@ public:
     bool IsTemplate() const { return m_template; }
     TCatalogueCardModel* Model() const { return m_model; }
     TGridView* View() const { return m_view.get(); }
+    // The records of the selected cards in the order they were selected (cards selected together
+    // in the order the view shows them).
+    QList<int> SelectedRecordsInOrder() const;
     QString Caption;
 
 private:
+    void SelectionChanged();
+
     quint64 m_id;
     bool m_template;
     TCatalogueCardModel* m_model;
     std::unique_ptr<TGridView> m_view;
+    // Ids of the selected cards, in the order they were selected.
+    QList<quint64> m_selectionOrder;
 };

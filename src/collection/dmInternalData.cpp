@@ -7,6 +7,8 @@
 #include "uDatabaseFiles.h"
 #include "uDefaults.h"
 #include "uErrors.h"
+#include "uPictureRules.h"
+#include "uSQLiteTransaction.h"
 #include "uSplashStatus.h"
 #include "uWaitCursor.h"
 #include "uZTStrings.h"
@@ -145,6 +147,80 @@ void TDM_InternalData::SaveDatabaseAs(const QString& fileName) {
 void TDM_InternalData::Vacuum() {
     TWaitCursor wait;
     ADConnection.Execute(QStringLiteral("VACUUM;"));
+}
+
+void TDM_InternalData::DeleteItems(const QList<qint64>& keys) {
+    if (!qDS_Items.Active() || keys.isEmpty())
+        return;
+    qDS_Items.CheckBrowseMode();
+    TWaitCursor wait;
+    TSQLiteTransaction transaction(ADConnection);
+    try {
+        for (qint64 key : keys) {
+            if (qDS_Items.Locate(key))
+                qDS_Items.Delete();
+        }
+        transaction.Commit();
+    } catch (...) {
+        transaction.Rollback();
+        // The rows deleted in memory are in the file again.
+        try {
+            qDS_Items.Refresh();
+        } catch (...) {
+        }
+        throw;
+    }
+}
+
+bool TDM_InternalData::RegenerateThumbnails(const TProgressReport& progress) {
+    TLWDataSet& items = qDS_Items;
+    if (!items.Active())
+        return true;
+    items.DisableControls();
+    struct TResume {
+        TLWDataSet& Items;
+        ~TResume() { Items.EnableControls(); }
+    } resume{items};
+    if (items.State() == TLWDataSetState::Edit || items.State() == TLWDataSetState::Insert)
+        items.Post();
+    TLWField* photoFront = items.FieldByName(QStringLiteral("PhotoFront"));
+    TLWField* photoBack = items.FieldByName(QStringLiteral("PhotoBack"));
+    TLWField* thumbFront = items.FieldByName(QStringLiteral("ThumbFront"));
+    TLWField* thumbBack = items.FieldByName(QStringLiteral("ThumbBack"));
+    const int total = items.RecordCount();
+    bool stopped = false;
+    {
+        TSQLiteTransaction transaction(ADConnection);
+        try {
+            int done = 0;
+            items.First();
+            while (!items.Eof()) {
+                items.Edit();
+                thumbFront->SetValue(MakeThumbnail(photoFront->Value()));
+                thumbBack->SetValue(MakeThumbnail(photoBack->Value()));
+                items.Post();
+                items.Next();
+                ++done;
+                if (progress && !progress(done, total)) {
+                    stopped = true;
+                    break;
+                }
+            }
+            transaction.Commit();
+        } catch (...) {
+            // The items done before the error keep their thumbnails.
+            try {
+                if (items.State() == TLWDataSetState::Edit)
+                    items.Cancel();
+                transaction.Commit();
+                items.Refresh();
+            } catch (...) {
+            }
+            throw;
+        }
+    }
+    items.Refresh();
+    return !stopped;
 }
 
 qint64 TDM_InternalData::MintIDByName(const QString& name) const {

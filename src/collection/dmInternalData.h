@@ -5,9 +5,11 @@
 #include "uLWDataSetModel.h"
 #include "uSQLiteConnection.h"
 
+#include <QList>
 #include <QObject>
 #include <QString>
 #include <QVariant>
+#include <functional>
 
 // The data module through which the whole program works on the open collection file: the one
 // connection, the mints table, the items query with its source for the views, the per-metal
@@ -44,6 +46,20 @@ public:
     void SaveDatabaseAs(const QString& fileName);
     // Compacts the open file ("VACUUM;").
     void Vacuum();
+
+    // Reports how far a long operation has come; false asks it to stop.
+    using TProgressReport = std::function<bool(int done, int total)>;
+    // Deletes the items with these keys (those qDS_Items shows) from the file in one transaction;
+    // a pending edit of qDS_Items is posted first. When a deletion fails, none is kept: the
+    // transaction is rolled back, qDS_Items read again from the file, and the error raised.
+    void DeleteItems(const QList<qint64>& keys);
+    // Makes both thumbnails of every item qDS_Items shows again from its photos (a side without a
+    // photo gets the blank of the item's metal and type, by the items' rule before posting), in
+    // one transaction inside a pause of the bound views, then reads the items again. A pending
+    // edit is posted first. False when progress stopped it: the items done so far keep their new
+    // thumbnails. An error (a photo that is no picture) stops it there and is raised; the items
+    // done before it keep theirs.
+    bool RegenerateThumbnails(const TProgressReport& progress = {});
 
     // ID of the first mint (lowest ID) among the rows of tblMints whose Name is exactly name,
     // letter case included; -1 when there is none or no file is open.

@@ -4,8 +4,10 @@
 #include "TGridViewEvents.h"
 #include "TGridViewLayout.h"
 
+#include <QImage>
 #include <QList>
 #include <QRect>
+#include <QSize>
 #include <QString>
 #include <QVariant>
 
@@ -130,6 +132,20 @@ public:
     virtual void ApplyBestFit() {}
     // The column header row in the widget's coordinates; empty when the view has none.
     virtual QRect HeaderRect() const { return {}; }
+    // Printing and export. What a view that says nothing here gives: no item is a picture, every card
+    // row shows its caption, and there are no summaries.
+    // Whether the item shows a picture (printed as one; exports write its display text).
+    virtual bool ItemIsPicture(int /*item*/) const { return false; }
+    // The picture of a cell fitted into size (aspect kept), decoded now; a null image when the cell
+    // has none.
+    virtual QImage CellPicture(int /*record*/, int /*item*/, const QSize& /*size*/) const { return {}; }
+    // Card views: whether the card row shows its caption before its value.
+    virtual bool ItemCaptionVisible(int /*item*/) const { return true; }
+    // The summaries shown under an item in the footer of a data group (numbered as TGridRow's
+    // GroupIndex) and in the view's footer, as text, one summary a line; empty when none.
+    virtual QString GroupFooterText(int /*group*/, int /*item*/) const { return {}; }
+    virtual QString FooterText(int /*item*/) const { return {}; }
+
     // Copies what the view's kind copies (a table view its focused cell, a card view the selected
     // records) to the clipboard.
     virtual void CopyToClipboard() = 0;

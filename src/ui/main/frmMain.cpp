@@ -3,6 +3,7 @@
 #include "TActionList.h"
 #include "TCollapsibleSplitter.h"
 #include "TGrid.h"
+#include "TGridReportLink.h"
 #include "TGridView.h"
 #include "TLWAction.h"
 #include "TRibbon.h"
@@ -64,6 +65,7 @@ TLGWMainForm::TLGWMainForm(QWidget* parent) : QMainWindow(parent) {
     setWindowTitle(QStringLiteral("Ledgerwick"));
     resize(1054, 701);
     SetDebugMainWindow(this);
+    dxComponentPrinterLinkGrid = std::make_unique<TGridReportLink>();
 
     CreateActions();
     CreateMenus();
@@ -153,6 +155,8 @@ void TLGWMainForm::ConnectHandlers() {
                     hideBackstage();
             });
     connect(BackstageGalleryDBMgmt, &TRibbonGallery::ItemClicked, this, hideBackstage);
+
+    ConnectFileCommands();
 
     connect(splDetails, &TCollapsibleSplitter::Moved, this, &TLGWMainForm::splDetailsMoved);
     connect(splThumbs, &TCollapsibleSplitter::Moved, this, &TLGWMainForm::splThumbsMoved);
@@ -298,6 +302,7 @@ void TLGWMainForm::SetGridView(int level, TGridView* view) {
 }
 
 void TLGWMainForm::SetDocumentName(const QString& name) {
+    m_documentName = name;
     Ribbon->SetDocumentName(name);
 }
 

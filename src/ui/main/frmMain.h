@@ -2,12 +2,15 @@
 
 #include <QMainWindow>
 #include <functional>
+#include <memory>
 
 class QLabel;
 class QMenu;
 class TActionList;
 class TCollapsibleSplitter;
 class TGrid;
+class TGridReportLink;
+enum class TGridExportFormat;
 class TGridView;
 class TLWAction;
 class TRibbon;
@@ -58,6 +61,23 @@ public:
     void SetGridView(int level, TGridView* view);
     // The open collection's file name shown with the caption.
     void SetDocumentName(const QString& name);
+    const QString& DocumentName() const { return m_documentName; }
+
+    // The commands on the collection file (frmMainFile.cpp). Errors of the file work are raised to
+    // the application's error handler; a failed write never passes for success.
+    void DBNew();
+    void DBOpen();
+    void DBSaveAs();
+    void RemoveSelected();
+    void RegenerateThumbs();
+    // Export and printing of the active view (frmMainFile.cpp).
+    void ExportView(TGridExportFormat format);
+    void ExportPDF();
+    void PrintView();
+    void PrintQuickView();
+    void PrintPreviewView();
+    // The grid's printing: the report settings of every print, preview and PDF.
+    std::unique_ptr<TGridReportLink> dxComponentPrinterLinkGrid;
     // The window is to be shown maximised (from the settings).
     bool StartMaximized = false;
 
@@ -220,6 +240,7 @@ private:
     void CreateStatusBar();
     void CreateMenus();
     void ConnectHandlers();
+    void ConnectFileCommands();
 
     // Lifecycle.
     void FormCreate();
@@ -240,10 +261,18 @@ private:
     bool IsTableView(const TGridView* view) const;
     static void Step(const char* name);
 
+    // File commands (frmMainFile.cpp).
+    bool AskCollectionFile(bool save, const QString& title, QString& fileName);
+    bool ConfirmReplace(const QString& fileName);
+    void CompactAfterRemove();
+    QString ReportTitle() const;
+    void PrepareReport();
+
     // Window messages.
     void WMAfterShow();
     void WMGroupingChanged();
 
+    QString m_documentName;
     bool m_shown = false;
     bool m_closing = false;
 };

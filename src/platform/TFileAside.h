@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QString>
+
+// A new file written under a name of its own in the folder of the file it is to become, and
+// renamed onto that name only once complete: the target is always either its old content or the
+// whole new file, and a failed or stopped write leaves nothing behind.
+class TFileAside {
+public:
+    // Creates the file aside, empty. When that fails (a read-only or missing folder), IsValid() is
+    // false and ErrorString() says why.
+    explicit TFileAside(const QString& target);
+    // Removes the file aside unless it was committed.
+    ~TFileAside();
+    TFileAside(const TFileAside&) = delete;
+    TFileAside& operator=(const TFileAside&) = delete;
+
+    bool IsValid() const noexcept { return !m_path.isEmpty(); }
+    const QString& Target() const noexcept { return m_target; }
+    // The file aside, to be written completely and closed before Commit.
+    const QString& Path() const noexcept { return m_path; }
+    const QString& ErrorString() const noexcept { return m_error; }
+
+    // Syncs the file aside, gives it the permissions of the file it replaces (or those of a new
+    // file), renames it onto the target and syncs the folder. False, with ErrorString() set and the
+    // file aside removed, when that fails; the target then keeps its old content.
+    bool Commit();
+
+private:
+    void Discard() noexcept;
+
+    QString m_target;
+    QString m_path;
+    QString m_error;
+    bool m_committed = false;
+};

@@ -1,0 +1,123 @@
+#include "TGridReportLink.h"
+
+#include "TFileAside.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QPdfWriter>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
+
+namespace {
+
+TGridReportLink::TPrintDialogHook& printDialogHook() {
+    static TGridReportLink::TPrintDialogHook hook;
+    return hook;
+}
+
+TGridReportLink::TPreviewHook& previewHook() {
+    static TGridReportLink::TPreviewHook hook;
+    return hook;
+}
+
+} // namespace
+
+void TGridReportLink::SetPrintDialogHook(TPrintDialogHook hook) {
+    printDialogHook() = std::move(hook);
+}
+
+void TGridReportLink::SetPreviewHook(TPreviewHook hook) {
+    previewHook() = std::move(hook);
+}
+
+bool TGridReportLink::HasDefaultPrinter() {
+    return !QPrinterInfo::defaultPrinter().isNull();
+}
+
+bool TGridReportLink::PrintOn(QPrinter& printer, const TGridView& view, const TGridProgress& progress) {
+    const TGridReportData data(view);
+    TGridReportRenderer renderer(data, Settings);
+    if (renderer.Render(printer, progress))
+        return true;
+    printer.abort();
+    return false;
+}
+
+bool TGridReportLink::Print(const TGridView& view, QWidget* parent, const TGridProgress& progress) {
+    QPrinter printer(QPrinter::HighResolution);
+    Settings.ApplyTo(printer);
+    printer.setFullPage(true);
+    printer.setDocName(Settings.Title);
+    if (printDialogHook()) {
+        if (!printDialogHook()(printer))
+            return false;
+    } else {
+        QPrintDialog dialog(&printer, parent);
+        if (dialog.exec() != QDialog::Accepted)
+            return false;
+    }
+    return PrintOn(printer, view, progress);
+}
+
+bool TGridReportLink::PrintQuick(const TGridView& view, const TGridProgress& progress) {
+    const QPrinterInfo info = QPrinterInfo::defaultPrinter();
+    if (info.isNull())
+        return false;
+    QPrinter printer(info, QPrinter::HighResolution);
+    Settings.ApplyTo(printer);
+    printer.setFullPage(true);
+    printer.setDocName(Settings.Title);
+    return PrintOn(printer, view, progress);
+}
+
+void TGridReportLink::Preview(const TGridView& view, QWidget* parent) {
+    QPrinter printer(QPrinter::HighResolution);
+    Settings.ApplyTo(printer);
+    printer.setFullPage(true);
+    printer.setDocName(Settings.Title);
+    const TGridReportData data(view);
+    QPrintPreviewDialog dialog(&printer, parent);
+    dialog.setWindowTitle(QCoreApplication::translate("TGridReportLink", "Print preview"));
+    QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog, [this, &data](QPrinter* target) {
+        TGridReportRenderer renderer(data, Settings);
+        renderer.Render(*target);
+    });
+    if (previewHook())
+        previewHook()(dialog);
+    else
+        dialog.exec();
+}
+
+TGridExportResult TGridReportLink::ExportPDF(const TGridView& view, const QString& fileName,
+                                             const QString& title, const TGridProgress& progress) {
+    TFileAside aside(fileName);
+    if (!aside.IsValid())
+        return {TGridExportResult::Failed, aside.ErrorString()};
+    {
+        QPdfWriter writer(aside.Path());
+        writer.setTitle(title);
+        writer.setCreator(QCoreApplication::applicationName());
+        writer.setResolution(600);
+        Settings.ApplyTo(writer);
+        const TGridReportData data(view);
+        TGridReportRenderer renderer(data, Settings);
+        bool stopped = false;
+        const TGridProgress watched = [&progress, &stopped](qint64 done, qint64 total) {
+            stopped = progress && !progress(done, total);
+            return !stopped;
+        };
+        if (!renderer.Render(writer, watched)) {
+            if (stopped)
+                return {TGridExportResult::Cancelled, {}};
+            return {TGridExportResult::Failed, QStringLiteral("The PDF file cannot be written.")};
+        }
+    }
+    // QPdfWriter reports no write error: a file that is not all there is caught by its size.
+    if (QFileInfo(aside.Path()).size() == 0)
+        return {TGridExportResult::Failed, QStringLiteral("The PDF file cannot be written.")};
+    if (!aside.Commit())
+        return {TGridExportResult::Failed, aside.ErrorString()};
+    return {};
+}

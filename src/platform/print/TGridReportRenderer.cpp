@@ -1,0 +1,356 @@
+#include "TGridReportRenderer.h"
+
+#include "TGridView.h"
+
+#include <QApplication>
+#include <QFontMetricsF>
+#include <QLocale>
+#include <QPagedPaintDevice>
+#include <QPainter>
+#include <algorithm>
+#include <numeric>
+
+namespace {
+
+const QColor kGridLine(0xC8, 0xC8, 0xC8);
+const QColor kHeaderShade(0xDC, 0xDC, 0xDC);
+const QColor kGroupShade(0xEC, 0xEC, 0xEC);
+const QColor kFooterShade(0xF4, 0xF4, 0xF4);
+const QColor kCaptionText(0x50, 0x50, 0x50);
+
+constexpr double kGroupIndentInches = 0.18;
+constexpr double kCellPadInches = 0.035;
+constexpr double kCardGapInches = 0.12;
+constexpr double kCardPadInches = 0.07;
+// Pictures are asked for at this resolution, whatever the device's.
+constexpr double kPictureDpi = 150;
+
+double textHeight(const QFontMetricsF& metrics, double width, const QString& text) {
+    if (text.isEmpty())
+        return metrics.height();
+    return metrics.boundingRect(QRectF(0, 0, std::max(1.0, width), 1e7), Qt::TextWordWrap, text).height();
+}
+
+} // namespace
+
+TGridReportSettings::TGridReportSettings()
+    : Date(QLocale().toString(QDate::currentDate(), QLocale::ShortFormat)), Font(QApplication::font()) {
+    Font.setPointSizeF(8);
+}
+
+void TGridReportSettings::ApplyTo(QPagedPaintDevice& device) const {
+    QPageLayout layout(PageSize, Orientation, QMarginsF(0, 0, 0, 0), QPageLayout::Inch);
+    layout.setMode(QPageLayout::FullPageMode);
+    device.setPageLayout(layout);
+}
+
+// Sizes on the device, in its pixels.
+struct TGridReportRenderer::TGeometry {
+    double Dpi = 96;
+    QRectF Page;    // the whole sheet
+    QRectF Content; // inside the margins
+    double Indent = 0, Pad = 0;
+    QFont Font, Bold;
+    QFontMetricsF Metrics{QFont()}, BoldMetrics{QFont()};
+    // Table: column lefts and widths from the content's left, after the data rows' indent.
+    QList<double> Left, Width;
+    double DataIndent = 0;
+    // Cards.
+    int CardsPerRow = 1;
+    double CardWidth = 0, CardGap = 0, CardPad = 0, CaptionWidth = 0, PictureHeight = 0;
+
+    double Inch(double inches) const { return inches * Dpi; }
+};
+
+TGridReportRenderer::TGridReportRenderer(const TGridReportData& data, const TGridReportSettings& settings)
+    : m_data(data), m_settings(settings) {
+    if (m_data.IsCards()) {
+        for (const TGridReportLine& line : m_data.Lines()) {
+            if (line.Kind == TGridReportLine::Data)
+                m_cards.append(line.Record);
+        }
+    }
+}
+
+double TGridReportRenderer::LineHeight(const TGeometry& g, const TGridReportLine& line) const {
+    if (line.Kind == TGridReportLine::Group) {
+        const double indent = g.Indent * line.Level;
+        return textHeight(g.BoldMetrics, g.Content.width() - indent - 2 * g.Pad, line.Text) + 2 * g.Pad;
+    }
+    const QFontMetricsF& metrics = line.Kind == TGridReportLine::Data ? g.Metrics : g.BoldMetrics;
+    double height = metrics.height();
+    for (int c = 0; c < m_data.Columns().size(); ++c)
+        height = std::max(height, textHeight(metrics, g.Width[c] - 2 * g.Pad, m_data.CellText(line, c)));
+    return height + 2 * g.Pad;
+}
+
+double TGridReportRenderer::CardHeight(const TGeometry& g, int record) const {
+    const TGridView& view = m_data.View();
+    const double inner = g.CardWidth - 2 * g.CardPad;
+    double height = 2 * g.CardPad;
+    for (const TGridReportColumn& column : m_data.Columns()) {
+        if (column.Picture) {
+            height += g.PictureHeight + g.Pad;
+            continue;
+        }
+        const QString text = view.DisplayText(record, column.Item);
+        if (text.isEmpty())
+            continue;
+        if (column.CaptionVisible) {
+            height += std::max(textHeight(g.BoldMetrics, g.CaptionWidth, column.Caption),
+                               textHeight(g.Metrics, inner - g.CaptionWidth - g.Pad, text)) +
+                      g.Pad;
+        } else {
+            height += textHeight(g.BoldMetrics, inner, text) + g.Pad;
+        }
+    }
+    return height;
+}
+
+void TGridReportRenderer::Measure(const TGeometry& g) {
+    m_pages.clear();
+    const double available = g.Content.height();
+    QList<TPlaced> page;
+    double y = 0;
+    const auto newPage = [&] {
+        m_pages.append(page);
+        page.clear();
+        y = 0;
+    };
+    if (m_data.IsCards()) {
+        for (int first = 0; first < m_cards.size(); first += g.CardsPerRow) {
+            const int count = int(std::min<qsizetype>(g.CardsPerRow, m_cards.size() - first));
+            double height = 0;
+            for (int i = 0; i < count; ++i)
+                height = std::max(height, CardHeight(g, m_cards[first + i]));
+            if (!page.isEmpty() && y + height > available)
+                newPage();
+            page.append({first, count, y, height});
+            y += height + g.CardGap;
+        }
+    } else {
+        const QList<TGridReportLine>& lines = m_data.Lines();
+        y = m_headerHeight;
+        double nextHeight = lines.isEmpty() ? 0 : LineHeight(g, lines[0]);
+        for (int i = 0; i < lines.size(); ++i) {
+            const double height = nextHeight;
+            nextHeight = i + 1 < lines.size() ? LineHeight(g, lines[i + 1]) : 0;
+            // A group row keeps its first row with it.
+            const double needed = lines[i].Kind == TGridReportLine::Group && i + 1 < lines.size()
+                                      ? height + nextHeight
+                                      : height;
+            if (!page.isEmpty() && y + needed > available) {
+                newPage();
+                y = m_headerHeight;
+            }
+            page.append({i, 1, y, height});
+            y += height;
+        }
+    }
+    newPage();
+}
+
+bool TGridReportRenderer::Render(QPagedPaintDevice& device, const TGridProgress& progress) {
+    TGeometry g;
+    g.Dpi = device.logicalDpiY();
+    const QPageLayout layout = device.pageLayout();
+    const QRect paint = layout.paintRectPixels(int(g.Dpi));
+    g.Page = QRectF(layout.fullRectPixels(int(g.Dpi)));
+    const double margin = g.Inch(m_settings.MarginInches);
+    g.Content = g.Page.adjusted(margin, margin, -margin, -margin);
+    g.Indent = g.Inch(kGroupIndentInches);
+    g.Pad = g.Inch(kCellPadInches);
+    g.Font = m_settings.Font;
+    g.Bold = g.Font;
+    g.Bold.setBold(true);
+    g.Metrics = QFontMetricsF(g.Font, &device);
+    g.BoldMetrics = QFontMetricsF(g.Bold, &device);
+
+    const QList<TGridReportColumn>& columns = m_data.Columns();
+    if (m_data.IsCards()) {
+        // As many cards side by side as the view's card width gives on this paper, fitted to it.
+        const double cardWidth96 =
+            std::max(40, m_data.View().CardWidth() > 0 ? m_data.View().CardWidth() : 250);
+        const double content96 = g.Content.width() / g.Dpi * 96;
+        g.CardGap = g.Inch(kCardGapInches);
+        g.CardsPerRow =
+            std::max(1, int((content96 + kCardGapInches * 96) / (cardWidth96 + kCardGapInches * 96)));
+        g.CardWidth = (g.Content.width() - (g.CardsPerRow - 1) * g.CardGap) / g.CardsPerRow;
+        g.CardPad = g.Inch(kCardPadInches);
+        g.CaptionWidth = (g.CardWidth - 2 * g.CardPad) * 0.38;
+        g.PictureHeight = std::min(g.Inch(1.6), (g.CardWidth - 2 * g.CardPad) * 0.6);
+    } else {
+        g.DataIndent = g.Indent * m_data.GroupDepth();
+        const double total =
+            std::accumulate(columns.cbegin(), columns.cend(), 0.0,
+                            [](double sum, const TGridReportColumn& c) { return sum + c.Width; });
+        double left = g.DataIndent;
+        const double scale = total > 0 ? (g.Content.width() - g.DataIndent) / total : 0;
+        for (const TGridReportColumn& column : columns) {
+            g.Left.append(left);
+            g.Width.append(column.Width * scale);
+            left += column.Width * scale;
+        }
+        m_headerHeight = g.BoldMetrics.height();
+        for (int c = 0; c < columns.size(); ++c)
+            m_headerHeight = std::max(m_headerHeight,
+                                      textHeight(g.BoldMetrics, g.Width[c] - 2 * g.Pad, columns[c].Caption));
+        m_headerHeight += 2 * g.Pad;
+    }
+
+    Measure(g);
+    m_pageCount = int(m_pages.size());
+    const qint64 total = m_data.IsCards() ? m_cards.size() : m_data.Lines().size();
+    qint64 done = 0;
+
+    QPainter painter;
+    if (!painter.begin(&device))
+        return false;
+    // Everything is placed from the sheet's corner, whatever margins the device keeps.
+    painter.translate(-paint.topLeft());
+    bool stopped = false;
+    for (int p = 0; p < m_pageCount && !stopped; ++p) {
+        if (p > 0)
+            device.newPage();
+        PaintPageFrame(painter, g, p);
+        if (!m_data.IsCards())
+            PaintTableHeader(painter, g, g.Content.top());
+        for (const TPlaced& placed : m_pages[p]) {
+            const double top = g.Content.top() + placed.Top;
+            if (m_data.IsCards()) {
+                for (int i = 0; i < placed.Count; ++i)
+                    PaintCard(painter, g, m_cards[placed.Line + i],
+                              g.Content.left() + i * (g.CardWidth + g.CardGap), top, placed.Height);
+                done += placed.Count;
+            } else {
+                PaintLine(painter, g, m_data.Lines()[placed.Line], top, placed.Height);
+                ++done;
+            }
+            if (progress && (done % 64 == 0 || done == total) && !progress(done, total)) {
+                stopped = true;
+                break;
+            }
+        }
+    }
+    painter.end();
+    return !stopped;
+}
+
+void TGridReportRenderer::PaintPageFrame(QPainter& painter, const TGeometry& g, int page) const {
+    painter.setFont(g.Font);
+    painter.setPen(kCaptionText);
+    const QRectF header(g.Content.left(), g.Page.top() + g.Inch(m_settings.HeaderInches), g.Content.width(),
+                        g.Metrics.height());
+    painter.drawText(header, Qt::AlignLeft | Qt::AlignTop, m_settings.Title);
+    painter.drawText(header, Qt::AlignRight | Qt::AlignTop, m_settings.Date);
+    const QRectF footer(g.Content.left(),
+                        g.Page.bottom() - g.Inch(m_settings.FooterInches) - g.Metrics.height(),
+                        g.Content.width(), g.Metrics.height());
+    painter.drawText(footer, Qt::AlignHCenter | Qt::AlignBottom,
+                     QStringLiteral("Page %1 of %2").arg(page + 1).arg(m_pageCount));
+}
+
+double TGridReportRenderer::PaintTableHeader(QPainter& painter, const TGeometry& g, double top) const {
+    const double left = g.Content.left();
+    const QRectF band(left + g.DataIndent, top, g.Content.width() - g.DataIndent, m_headerHeight);
+    if (m_settings.Shading)
+        painter.fillRect(band, kHeaderShade);
+    painter.setFont(g.Bold);
+    const QList<TGridReportColumn>& columns = m_data.Columns();
+    for (int c = 0; c < columns.size(); ++c) {
+        const QRectF cell(left + g.Left[c], top, g.Width[c], m_headerHeight);
+        painter.setPen(Qt::black);
+        painter.drawText(cell.adjusted(g.Pad, g.Pad, -g.Pad, -g.Pad),
+                         Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, columns[c].Caption);
+        painter.setPen(kGridLine);
+        painter.drawRect(cell);
+    }
+    return top + m_headerHeight;
+}
+
+void TGridReportRenderer::PaintLine(QPainter& painter, const TGeometry& g, const TGridReportLine& line,
+                                    double top, double height) const {
+    const double left = g.Content.left();
+    if (line.Kind == TGridReportLine::Group) {
+        const double indent = g.Indent * line.Level;
+        const QRectF band(left + indent, top, g.Content.width() - indent, height);
+        if (m_settings.Shading)
+            painter.fillRect(band, kGroupShade);
+        painter.setPen(kGridLine);
+        painter.drawLine(band.bottomLeft(), band.bottomRight());
+        painter.setPen(Qt::black);
+        painter.setFont(g.Bold);
+        painter.drawText(band.adjusted(g.Pad, g.Pad, -g.Pad, -g.Pad),
+                         Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, line.Text);
+        return;
+    }
+    const bool data = line.Kind == TGridReportLine::Data;
+    const QList<TGridReportColumn>& columns = m_data.Columns();
+    if (!data && m_settings.Shading)
+        painter.fillRect(QRectF(left + g.DataIndent, top, g.Content.width() - g.DataIndent, height),
+                         kFooterShade);
+    painter.setFont(data ? g.Font : g.Bold);
+    for (int c = 0; c < columns.size(); ++c) {
+        const QRectF cell(left + g.Left[c], top, g.Width[c], height);
+        const QString text = m_data.CellText(line, c);
+        const bool number =
+            data ? bool(m_data.CellNumber(line.Record, c)) : bool(TGridReportData::NumberInText(text));
+        painter.setPen(Qt::black);
+        painter.drawText(cell.adjusted(g.Pad, g.Pad, -g.Pad, -g.Pad),
+                         (number ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignTop | Qt::TextWordWrap, text);
+        painter.setPen(kGridLine);
+        painter.drawRect(cell);
+    }
+}
+
+void TGridReportRenderer::PaintCard(QPainter& painter, const TGeometry& g, int record, double left,
+                                    double top, double height) const {
+    const TGridView& view = m_data.View();
+    const QRectF card(left, top, g.CardWidth, height);
+    painter.setPen(QPen(kGridLine, std::max(1.0, g.Dpi / 96)));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(card);
+    const double inner = g.CardWidth - 2 * g.CardPad;
+    double y = top + g.CardPad;
+    const double x = left + g.CardPad;
+    for (const TGridReportColumn& column : m_data.Columns()) {
+        if (column.Picture) {
+            const QRectF box(x, y, inner, g.PictureHeight);
+            const QSize asked(int(box.width() / g.Dpi * kPictureDpi),
+                              int(box.height() / g.Dpi * kPictureDpi));
+            const QImage picture = view.CellPicture(record, column.Item, asked);
+            if (!picture.isNull()) {
+                QSizeF size = QSizeF(picture.size()).scaled(box.size(), Qt::KeepAspectRatio);
+                const QRectF target(box.center().x() - size.width() / 2, box.center().y() - size.height() / 2,
+                                    size.width(), size.height());
+                painter.drawImage(target, picture);
+            }
+            y += g.PictureHeight + g.Pad;
+            continue;
+        }
+        const QString text = view.DisplayText(record, column.Item);
+        if (text.isEmpty())
+            continue;
+        if (column.CaptionVisible) {
+            const double valueWidth = inner - g.CaptionWidth - g.Pad;
+            const double h = std::max(textHeight(g.BoldMetrics, g.CaptionWidth, column.Caption),
+                                      textHeight(g.Metrics, valueWidth, text));
+            painter.setFont(g.Bold);
+            painter.setPen(kCaptionText);
+            painter.drawText(QRectF(x, y, g.CaptionWidth, h), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
+                             column.Caption);
+            painter.setFont(g.Font);
+            painter.setPen(Qt::black);
+            painter.drawText(QRectF(x + g.CaptionWidth + g.Pad, y, valueWidth, h),
+                             Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, text);
+            y += h + g.Pad;
+        } else {
+            const double h = textHeight(g.BoldMetrics, inner, text);
+            painter.setFont(g.Bold);
+            painter.setPen(Qt::black);
+            painter.drawText(QRectF(x, y, inner, h), Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap,
+                             text);
+            y += h + g.Pad;
+        }
+    }
+}

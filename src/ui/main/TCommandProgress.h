@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QElapsedTimer>
+#include <QPointer>
+#include <QString>
+#include <functional>
+#include <memory>
+
+class QProgressDialog;
+class QWidget;
+
+// The progress window of a long command: a bar with a Cancel button that appears only when the
+// work lasts more than half a second, and keeps the program answering while the work runs on the
+// user-interface thread. User-interface thread only.
+class TCommandProgress {
+public:
+    TCommandProgress(QWidget* parent, const QString& caption, const QString& label);
+    ~TCommandProgress();
+    TCommandProgress(const TCommandProgress&) = delete;
+    TCommandProgress& operator=(const TCommandProgress&) = delete;
+
+    // Sets the bar to done of total; false once the user has pressed Cancel.
+    bool Step(qint64 done, qint64 total);
+    // A bar without end, for work that cannot say how far it has come; shown at once.
+    void ShowBusy();
+    // Pressing Cancel calls this (for work on another thread).
+    void SetOnCancel(std::function<void()> onCancel);
+    bool Cancelled() const;
+    QProgressDialog* Dialog() const { return m_dialog.get(); }
+
+    // Tests stand in for the user: the hook sees every step and returns false to press Cancel.
+    using THook = std::function<bool(qint64 done, qint64 total)>;
+    static void SetHook(THook hook);
+
+private:
+    std::unique_ptr<QProgressDialog> m_dialog;
+    bool m_cancelled = false;
+};

@@ -1,0 +1,307 @@
+// The main window's commands on the collection file, and the export and printing of its active view.
+
+#include "frmMain.h"
+
+#include "TActionList.h"
+#include "TCommandProgress.h"
+#include "TFileDialog.h"
+#include "TGrid.h"
+#include "TGridExporter.h"
+#include "TGridReportLink.h"
+#include "TGridView.h"
+#include "TLWAction.h"
+#include "TPdfOptionsDialog.h"
+#include "dmInternalData.h"
+#include "uCollectionCompaction.h"
+#include "uCollectionFile.h"
+#include "uDefaults.h"
+#include "uDialogs.h"
+#include "uErrors.h"
+#include "uFileUtils.h"
+#include "uZTStrings.h"
+
+#include <QDir>
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QProgressDialog>
+#include <QTimer>
+
+namespace {
+
+const QString DatabaseFilter = QStringLiteral("Database File (*.db)|*.db|All files (*.*)|*.*");
+
+QString nativeName(const QString& fileName) {
+    return QDir::toNativeSeparators(fileName);
+}
+
+struct TExportSpec {
+    const char* Filter;
+    const char* Caption;
+};
+
+TExportSpec exportSpec(TGridExportFormat format) {
+    switch (format) {
+    case TGridExportFormat::CSV:
+        return {"CSV files (*.csv)|*.csv|All files (*.*)|*.*", "CSV"};
+    case TGridExportFormat::Excel:
+        // Excel's own format since 2007; the older .xls is written by no library the program has.
+        return {"Excel files (*.xlsx)|*.xlsx|All files (*.*)|*.*", "Excel"};
+    case TGridExportFormat::HTML:
+        return {"HTML files (*.html)|*.html|All files (*.*)|*.*", "HTML"};
+    case TGridExportFormat::Text:
+        return {"Text files (*.txt)|*.txt|All files (*.*)|*.*", "Text"};
+    case TGridExportFormat::XML:
+        return {"XML files (*.xml)|*.xml|All files (*.*)|*.*", "XML"};
+    }
+    return {"", ""};
+}
+
+void showWriteError(const QString& fileName, const QString& reason) {
+    MessageDlgZT(CannotCreateFileText(nativeName(fileName), reason), mtError, {mbOK}, mbOK);
+}
+
+} // namespace
+
+void TLGWMainForm::ConnectFileCommands() {
+    actDBNew->SetOnExecute([this] { DBNew(); });
+    actDBOpen->SetOnExecute([this] { DBOpen(); });
+    actDBSaveAs->SetOnExecute([this] { DBSaveAs(); });
+    actRemoveSelected->SetOnExecute([this] { RemoveSelected(); });
+    actRegenerateThumbs->SetOnExecute([this] { RegenerateThumbs(); });
+    actExportCSV->SetOnExecute([this] { ExportView(TGridExportFormat::CSV); });
+    actExportExcel->SetOnExecute([this] { ExportView(TGridExportFormat::Excel); });
+    actExportHTML->SetOnExecute([this] { ExportView(TGridExportFormat::HTML); });
+    actExportTxt->SetOnExecute([this] { ExportView(TGridExportFormat::Text); });
+    actExportXML->SetOnExecute([this] { ExportView(TGridExportFormat::XML); });
+    actExportPDF->SetOnExecute([this] { ExportPDF(); });
+    actPrint->SetOnExecute([this] { PrintView(); });
+    actPrintQuick->SetOnExecute([this] { PrintQuickView(); });
+    actPrintPreview->SetOnExecute([this] { PrintPreviewView(); });
+}
+
+bool TLGWMainForm::AskCollectionFile(bool save, const QString& title, QString& fileName) {
+    TFileDialog dialog;
+    dialog.Kind = save ? TFileDialog::Save : TFileDialog::Open;
+    dialog.Title = title;
+    dialog.Filter = DatabaseFilter;
+    dialog.DefaultExt = QStringLiteral("db");
+    dialog.InitialDir = GetDefaultDBFolder();
+    if (!dialog.Execute(this))
+        return false;
+    fileName = dialog.FileName;
+    return true;
+}
+
+bool TLGWMainForm::ConfirmReplace(const QString& fileName) {
+    if (!QFileInfo::exists(fileName))
+        return true;
+    return MessageDlgZT(QStringLiteral("The file \"%1\" already exists.\nDo you want to replace it?")
+                            .arg(nativeName(fileName)),
+                        mtConfirmation, {mbYes, mbNo}, mbNo) == mrYes;
+}
+
+void TLGWMainForm::DBNew() {
+    QString fileName;
+    if (!AskCollectionFile(true, LangText(QStringLiteral("cSMainactDBNew")), fileName))
+        return;
+    const bool openNow = DM_InternalData->Connected() && IsSameFile(DM_InternalData->DBFileName(), fileName);
+    if (openNow) {
+        // The open collection is closed before the new file takes its name: never replaced under a
+        // live connection.
+        if (MessageDlgZT(
+                QStringLiteral("\"%1\" is the collection open now.\nDo you want to replace it with a new, "
+                               "empty collection? All its items will be lost.")
+                    .arg(nativeName(fileName)),
+                mtConfirmation, {mbYes, mbNo}, mbNo) != mrYes)
+            return;
+    } else if (!ConfirmReplace(fileName)) {
+        return;
+    }
+    DM_InternalData->CreateBlankDatabase(fileName);
+    DM_InternalData->OpenDatabase(fileName);
+    SetDocumentName(QFileInfo(DBPath).fileName());
+    ExpandTableViewGroups();
+}
+
+void TLGWMainForm::DBOpen() {
+    QString fileName;
+    if (!AskCollectionFile(false, LangText(QStringLiteral("cSMainactDBOpen")), fileName))
+        return;
+    if (!QFileInfo::exists(fileName)) {
+        MessageDlgZT(QStringLiteral("The file \"%1\" does not exist.").arg(nativeName(fileName)), mtWarning,
+                     {mbOK}, mbOK);
+        return;
+    }
+    if (DM_InternalData->OpenDatabase(fileName)) {
+        SetDocumentName(QFileInfo(DM_InternalData->DBFileName()).fileName());
+        ExpandTableViewGroups();
+    }
+}
+
+void TLGWMainForm::DBSaveAs() {
+    QString fileName;
+    if (!AskCollectionFile(true, LangText(QStringLiteral("cSMainactDBSaveAs")), fileName))
+        return;
+    // Saving onto the open file itself copies nothing and opens it again: nothing to ask.
+    const bool openNow = DM_InternalData->Connected() && IsSameFile(DM_InternalData->DBFileName(), fileName);
+    if (!openNow && !ConfirmReplace(fileName))
+        return;
+    DM_InternalData->SaveDatabaseAs(fileName);
+    // With no file open there is nothing to copy: the name chosen is opened only when it exists.
+    if (DM_InternalData->OpenDatabase(fileName)) {
+        SetDocumentName(QFileInfo(DBPath).fileName());
+        ExpandTableViewGroups();
+    }
+}
+
+void TLGWMainForm::RemoveSelected() {
+    TGridView* view = Grid->ActiveView();
+    if (!view || view->SelectedRecordCount() == 0 || !DM_InternalData)
+        return;
+    if (MessageDlgZT(LangText(QStringLiteral("cSConfirmDelete")), mtConfirmation, {mbYes, mbNo}, mbNo) !=
+        mrYes)
+        return;
+    QList<qint64> keys;
+    for (int record : view->SelectedRecordIndexes())
+        keys.append(view->RecordKey(record));
+    DM_InternalData->DeleteItems(keys);
+    CompactAfterRemove();
+}
+
+void TLGWMainForm::CompactAfterRemove() {
+    if (!DM_InternalData->Connected())
+        return;
+    const QString fileName = DM_InternalData->DBFileName();
+    // Compacting a large file takes minutes: on a thread of its own, with a window that can stop it.
+    TCollectionCompaction compaction(fileName);
+    TCommandProgress progress(this, LangText(QStringLiteral("cSMainactRemoveSelected")),
+                              QStringLiteral("Compacting the collection file..."));
+    progress.SetOnCancel([&compaction] { compaction.Cancel(); });
+    QEventLoop loop;
+    QTimer show;
+    show.setSingleShot(true);
+    QObject::connect(&show, &QTimer::timeout, &loop, [&progress] { progress.ShowBusy(); });
+    show.start(500);
+    compaction.Start(&loop, [&loop] { loop.quit(); });
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    show.stop();
+    progress.Dialog()->hide();
+    if (compaction.Result() == TCollectionCompaction::Failed) {
+        MessageDlgZT(
+            QStringLiteral("The selected items were deleted, but the collection file \"%1\" could not be "
+                           "compacted.\n%2")
+                .arg(nativeName(fileName), compaction.Error()),
+            mtWarning, {mbOK}, mbOK);
+    }
+}
+
+void TLGWMainForm::RegenerateThumbs() {
+    if (!DM_InternalData || !DM_InternalData->Connected())
+        return;
+    TCommandProgress progress(this, LangText(QStringLiteral("cSMainactRegenerateThumbs")),
+                              QStringLiteral("Making the thumbnails again..."));
+    DM_InternalData->RegenerateThumbnails(
+        [&progress](int done, int total) { return progress.Step(done, total); });
+}
+
+QString TLGWMainForm::ReportTitle() const {
+    return m_documentName.isEmpty() ? windowTitle() : windowTitle() + QStringLiteral(" - ") + m_documentName;
+}
+
+void TLGWMainForm::PrepareReport() {
+    dxComponentPrinterLinkGrid->Settings.Title = ReportTitle();
+    dxComponentPrinterLinkGrid->Settings.Date =
+        QLocale().toString(QDate::currentDate(), QLocale::ShortFormat);
+}
+
+void TLGWMainForm::ExportView(TGridExportFormat format) {
+    TGridView* view = Grid->ActiveView();
+    if (!view)
+        return;
+    const TExportSpec spec = exportSpec(format);
+    TFileDialog dialog;
+    dialog.Kind = TFileDialog::Save;
+    dialog.Filter = QString::fromLatin1(spec.Filter);
+    dialog.DefaultExt = TGridExporter::Extension(format);
+    if (!dialog.Execute(this))
+        return;
+    // Whatever extension was typed, the file gets the format's; the question is about that name.
+    const QString fileName = TGridExporter::FileNameFor(dialog.FileName, format);
+    if (!ConfirmReplace(fileName))
+        return;
+    TCommandProgress progress(this, QString::fromLatin1(spec.Caption),
+                              QStringLiteral("Writing \"%1\"...").arg(QFileInfo(fileName).fileName()));
+    const TGridExportResult result =
+        TGridExporter::Export(*view, format, fileName, {ReportTitle()},
+                              [&progress](qint64 done, qint64 total) { return progress.Step(done, total); });
+    progress.Dialog()->hide();
+    if (result.Status == TGridExportResult::Failed)
+        showWriteError(fileName, result.Error);
+    else if (result.Status == TGridExportResult::Written)
+        ShellOpen(fileName);
+}
+
+void TLGWMainForm::ExportPDF() {
+    TGridView* view = Grid->ActiveView();
+    if (!view)
+        return;
+    TPdfOptionsDialog options(this);
+    options.SetTitle(ReportTitle());
+    if (!options.Execute())
+        return;
+    TFileDialog dialog;
+    dialog.Kind = TFileDialog::Save;
+    dialog.Filter = QStringLiteral("PDF Document (*.pdf)|*.pdf;");
+    dialog.DefaultExt = QStringLiteral("pdf");
+    if (!dialog.Execute(this) || !ConfirmReplace(dialog.FileName))
+        return;
+    const QString fileName = dialog.FileName;
+    PrepareReport();
+    TCommandProgress progress(this, LangText(QStringLiteral("cSMainactExportPDF")),
+                              QStringLiteral("Writing \"%1\"...").arg(QFileInfo(fileName).fileName()));
+    const TGridExportResult result = dxComponentPrinterLinkGrid->ExportPDF(
+        *view, fileName, options.Title(),
+        [&progress](qint64 done, qint64 total) { return progress.Step(done, total); });
+    progress.Dialog()->hide();
+    if (result.Status == TGridExportResult::Failed)
+        showWriteError(fileName, result.Error);
+    else if (result.Status == TGridExportResult::Written && options.OpenAfterExport())
+        ShellOpen(fileName);
+}
+
+void TLGWMainForm::PrintView() {
+    TGridView* view = Grid->ActiveView();
+    if (!view)
+        return;
+    PrepareReport();
+    TCommandProgress progress(this, LangText(QStringLiteral("cSMainactPrint")),
+                              QStringLiteral("Printing..."));
+    dxComponentPrinterLinkGrid->Print(
+        *view, this, [&progress](qint64 done, qint64 total) { return progress.Step(done, total); });
+}
+
+void TLGWMainForm::PrintQuickView() {
+    TGridView* view = Grid->ActiveView();
+    if (!view)
+        return;
+    if (!TGridReportLink::HasDefaultPrinter()) {
+        MessageDlgZT(
+            QStringLiteral("No printer is installed, so nothing can be printed.\nInstall a printer, or "
+                           "export the view to PDF."),
+            mtWarning, {mbOK}, mbOK);
+        return;
+    }
+    PrepareReport();
+    TCommandProgress progress(this, LangText(QStringLiteral("cSMainactPrintQuick")),
+                              QStringLiteral("Printing..."));
+    dxComponentPrinterLinkGrid->PrintQuick(
+        *view, [&progress](qint64 done, qint64 total) { return progress.Step(done, total); });
+}
+
+void TLGWMainForm::PrintPreviewView() {
+    TGridView* view = Grid->ActiveView();
+    if (!view)
+        return;
+    PrepareReport();
+    dxComponentPrinterLinkGrid->Preview(*view, this);
+}

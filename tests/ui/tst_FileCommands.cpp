@@ -1,0 +1,408 @@
+// The main window's file commands (new, open, save as, remove, regenerate thumbnails) and its
+// export and print commands, driven through their actions with the dialogs answered by hooks.
+
+// The image module's header needs the data set complete.
+#include "uLWDataSet.h"
+
+#include "CollectionFixture.h"
+#include "MessageDlgAnswer.h"
+#include "TActionList.h"
+#include "TCommandProgress.h"
+#include "TFileDialog.h"
+#include "TGrid.h"
+#include "TGridReportLink.h"
+#include "TLWAction.h"
+#include "TPdfOptionsDialog.h"
+#include "TReportFixtureView.h"
+#include "TTempSettingsRoot.h"
+#include "dmImages.h"
+#include "dmInternalData.h"
+#include "dmStyles.h"
+#include "frmMain.h"
+#include "uApplication.h"
+#include "uBlankDatabase.h"
+#include "uDefaults.h"
+#include "uFileUtils.h"
+#include "uPictureRules.h"
+#include "uSQLiteStatement.h"
+#include "uZTSettings.h"
+#include "uZTStrings.h"
+
+#include <QDir>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+// A table view over the open collection's items, in the order the items query holds them; its
+// records are the query's rows.
+class TItemsView : public TReportFixtureView {
+public:
+    explicit TItemsView(TDM_InternalData& dm)
+        : TReportFixtureView(TGridViewKind::Table, 0, false), m_dm(dm) {}
+    qint64 RecordKey(int record) const override { return m_dm.qDS_Items.KeyOf(record); }
+    int RecordCount() const override { return m_dm.qDS_Items.RecordCount(); }
+
+private:
+    TDM_InternalData& m_dm;
+};
+
+int countRows(const QString& path, const QString& sql) {
+    TSQLiteConnection db;
+    db.Open(path, SQLITE_OPEN_READONLY);
+    TSQLiteStatement statement(db, sql);
+    return statement.Step() ? int(statement.ColumnInt64(0)) : -1;
+}
+
+} // namespace
+
+class TestFileCommands : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TTempSettingsRoot> m_root;
+    std::unique_ptr<TZTRegistrySettings> m_settings;
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<TDM_InternalData> m_dm;
+    std::unique_ptr<TDataModuleImages> m_images;
+    QStringList m_errors;
+    QList<QUrl> m_opened;
+    // The names the file dialogs answer with, in turn; each dialog seen.
+    QStringList m_answers;
+    QList<TFileDialog> m_dialogs;
+
+    std::unique_ptr<TLGWMainForm> NewForm() {
+        auto form = std::make_unique<TLGWMainForm>();
+        form->ActionList->SetIdleUpdates(false);
+        return form;
+    }
+    QString Path(const char* name) const { return m_dir->filePath(QString::fromLatin1(name)); }
+
+private Q_SLOTS:
+    void initTestCase() {
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        CreateLanguageObject();
+        QVERIFY(LoadLanguageFromResource(QStringLiteral("ENGLISHLANG"), QStringLiteral("English")));
+        InitializeStyles();
+        m_images = std::make_unique<TDataModuleImages>();
+        DataModuleImages = m_images.get();
+        SetErrorMessageHandler([this](const QString& text) { m_errors << text; });
+        SetShellOpenHook([this](const QUrl& url) { m_opened << url; });
+        TFileDialog::SetHook([this](TFileDialog& dialog) {
+            m_dialogs << dialog;
+            if (m_answers.isEmpty())
+                return false;
+            dialog.FileName = m_answers.takeFirst();
+            return true;
+        });
+    }
+
+    void cleanupTestCase() {
+        TFileDialog::SetHook({});
+        SetShellOpenHook({});
+        SetErrorMessageHandler({});
+        DataModuleImages = nullptr;
+        m_images.reset();
+        FinalizeStyles();
+    }
+
+    void init() {
+        m_root = std::make_unique<TTempSettingsRoot>();
+        m_settings = std::make_unique<TZTRegistrySettings>();
+        m_settings->RootKey = HKEY_CURRENT_USER;
+        m_settings->KeyPath = QStringLiteral("Software\\Acme\\Vault");
+        Settings = m_settings.get();
+        m_dir = std::make_unique<QTemporaryDir>();
+        m_settings->SetStringValue(QStringLiteral("DefaultDBFolder"), QString(), m_dir->path());
+        m_dm = std::make_unique<TDM_InternalData>();
+        DM_InternalData = m_dm.get();
+        DBPath.clear();
+        m_errors.clear();
+        m_opened.clear();
+        m_answers.clear();
+        m_dialogs.clear();
+    }
+
+    void cleanup() {
+        DM_InternalData = nullptr;
+        m_dm.reset();
+        Settings = nullptr;
+        m_settings.reset();
+        m_dir.reset();
+        m_root.reset();
+    }
+
+    void newWritesABlankCollectionAndOpensIt() {
+        auto form = NewForm();
+        m_answers << Path("mine");
+        TMessageDlgAnswerer answers;
+        QVERIFY(form->actDBNew->Execute());
+        QCOMPARE(m_dialogs.size(), 1);
+        QCOMPARE(m_dialogs[0].Filter, QStringLiteral("Database File (*.db)|*.db|All files (*.*)|*.*"));
+        QCOMPARE(m_dialogs[0].DefaultExt, QStringLiteral("db"));
+        QCOMPARE(m_dialogs[0].InitialDir, m_dir->path());
+        QCOMPARE(m_dm->DBFileName(), Path("mine.db"));
+        QCOMPARE(form->DocumentName(), QStringLiteral("mine.db"));
+        QVERIFY(answers.Seen().isEmpty());
+    }
+
+    // Onto the file open now: asked about plainly; No keeps it, Yes replaces it with an empty one
+    // after closing it.
+    void newOntoTheOpenFile() {
+        const QString path = CollectionFixture::Create(*m_dir, 5);
+        QVERIFY(m_dm->OpenDatabase(path));
+        auto form = NewForm();
+        TMessageDlgAnswerer answers(TMessageDlgAnswerer::PressButton(QStringLiteral("No")));
+        m_answers << path;
+        QVERIFY(form->actDBNew->Execute());
+        QCOMPARE(answers.Seen().size(), 1);
+        QVERIFY(answers.Last().Text.contains(QDir::toNativeSeparators(path)));
+        QCOMPARE(answers.Last().DefaultButton, QStringLiteral("No"));
+        QCOMPARE(m_dm->qDS_Items.RecordCount(), 5);
+
+        answers.SetAnswer(TMessageDlgAnswerer::PressButton(QStringLiteral("Yes")));
+        m_answers << path;
+        QVERIFY(form->actDBNew->Execute());
+        QVERIFY(m_dm->Connected());
+        QCOMPARE(m_dm->DBFileName(), path);
+        QCOMPARE(m_dm->qDS_Items.RecordCount(), 0);
+        QCOMPARE(countRows(path, QStringLiteral("SELECT COUNT(*) FROM tblCoins")), 0);
+    }
+
+    void saveAsCopiesAndOpensTheCopy() {
+        const QString path = CollectionFixture::Create(*m_dir, 5);
+        QVERIFY(m_dm->OpenDatabase(path));
+        auto form = NewForm();
+        TMessageDlgAnswerer answers;
+        // Onto the open file itself: nothing asked, nothing copied, the same file open again.
+        m_answers << path;
+        QVERIFY(form->actDBSaveAs->Execute());
+        QVERIFY(answers.Seen().isEmpty());
+        QCOMPARE(m_dm->DBFileName(), path);
+        QCOMPARE(m_dm->qDS_Items.RecordCount(), 5);
+
+        m_answers << Path("copy");
+        QVERIFY(form->actDBSaveAs->Execute());
+        QCOMPARE(m_dm->DBFileName(), Path("copy.db"));
+        QCOMPARE(form->DocumentName(), QStringLiteral("copy.db"));
+        QCOMPARE(m_dm->qDS_Items.RecordCount(), 5);
+
+        // An existing file is replaced only when the user says so.
+        answers.SetAnswer(TMessageDlgAnswerer::PressButton(QStringLiteral("No")));
+        m_answers << path;
+        m_dm->OpenDatabase(Path("copy.db"));
+        const QByteArray before = [&] {
+            QFile f(path);
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        }();
+        m_answers.clear();
+        m_answers << path;
+        QVERIFY(form->actDBSaveAs->Execute());
+        QCOMPARE(answers.Seen().size(), 1);
+        QCOMPARE(m_dm->DBFileName(), Path("copy.db"));
+    }
+
+    void openingAMissingFileSaysSoAndKeepsTheOpenOne() {
+        const QString path = CollectionFixture::Create(*m_dir, 2);
+        QVERIFY(m_dm->OpenDatabase(path));
+        auto form = NewForm();
+        form->SetDocumentName(QStringLiteral("collection.db"));
+        TMessageDlgAnswerer answers;
+        m_answers << Path("gone.db");
+        QVERIFY(form->actDBOpen->Execute());
+        QCOMPARE(answers.Seen().size(), 1);
+        QVERIFY(answers.Last().Text.contains(QDir::toNativeSeparators(Path("gone.db"))));
+        QCOMPARE(m_dm->DBFileName(), path);
+        QCOMPARE(form->DocumentName(), QStringLiteral("collection.db"));
+
+        // A name typed without its extension finds the file with it.
+        CreateBlankDatabase(Path("other.db"));
+        m_answers << Path("other");
+        QVERIFY(form->actDBOpen->Execute());
+        QCOMPARE(m_dm->DBFileName(), Path("other.db"));
+        QCOMPARE(form->DocumentName(), QStringLiteral("other.db"));
+    }
+
+    void removeDeletesTheSelectionInOneTransactionAndCompacts() {
+        const QString path = CollectionFixture::Create(*m_dir, 5, 20000);
+        QVERIFY(m_dm->OpenDatabase(path));
+        auto form = NewForm();
+        TItemsView view(*m_dm);
+        form->SetGridView(TLGWMainForm::GridLevelTableView, &view);
+        form->actViewTable->Execute();
+        view.SetSelected({0, 2, 4});
+        const QList<qint64> keys{m_dm->qDS_Items.KeyOf(0), m_dm->qDS_Items.KeyOf(2),
+                                 m_dm->qDS_Items.KeyOf(4)};
+
+        // No deletes nothing.
+        TMessageDlgAnswerer answers(TMessageDlgAnswerer::PressButton(QStringLiteral("No")));
+        QVERIFY(form->actRemoveSelected->Execute());
+        QCOMPARE(answers.Last().Text, QStringLiteral("Do you want to delete selected item(s)?"));
+        QCOMPARE(answers.Last().DefaultButton, QStringLiteral("No"));
+        QCOMPARE(m_dm->qDS_Items.RecordCount(), 5);
+
+        CollectionFixture::TStatementLog log;
+        log.Attach(m_dm->ADConnection);
+        answers.SetAnswer(TMessageDlgAnswerer::PressButton(QStringLiteral("Yes")));
+        QVERIFY(form->actRemoveSelected->Execute());
+        sqlite3_trace_v2(m_dm->ADConnection.Handle(), 0, nullptr, nullptr);
+        QCOMPARE(answers.Seen().size(), 2);
+        QCOMPARE(log.Matching(QStringLiteral("BEGIN")).size(), 1);
+        QCOMPARE(log.Matching(QStringLiteral("DELETE")).size(), 3);
+        QCOMPARE(log.Matching(QStringLiteral("COMMIT")).size(), 1);
+        QVERIFY(log.Texts.indexOf(QRegularExpression(QStringLiteral("^COMMIT"))) >
+                log.Texts.lastIndexOf(QRegularExpression(QStringLiteral("^DELETE"))));
+        QCOMPARE(m_dm->qDS_Items.RecordCount(), 2);
+        for (qint64 key : keys)
+            QCOMPARE(m_dm->qDS_Items.RowOfKey(key), -1);
+        QCOMPARE(countRows(path, QStringLiteral("SELECT COUNT(*) FROM tblCoins")), 2);
+        // Compacted: no free pages left behind by the deleted photos.
+        QCOMPARE(countRows(path, QStringLiteral("PRAGMA freelist_count")), 0);
+        QVERIFY(m_errors.isEmpty());
+    }
+
+    void regenerateMakesTheThumbnailsFromThePhotos() {
+        const QString path = CollectionFixture::Create(*m_dir, 4);
+        QVERIFY(m_dm->OpenDatabase(path));
+        {
+            TSQLiteConnection db;
+            db.Open(path);
+            db.Execute(QStringLiteral("UPDATE tblCoins SET ThumbFront = NULL, ThumbBack = NULL"));
+        }
+        m_dm->qDS_Items.Refresh();
+        auto form = NewForm();
+        QVERIFY(form->actRegenerateThumbs->Execute());
+        TLWDataSet& items = m_dm->qDS_Items;
+        const int photo = items.FieldByName(QStringLiteral("PhotoFront"))->Index();
+        const int thumb = items.FieldByName(QStringLiteral("ThumbFront"))->Index();
+        const int back = items.FieldByName(QStringLiteral("ThumbBack"))->Index();
+        for (int row = 0; row < items.RecordCount(); ++row) {
+            if (items.IsNull(row, photo)) {
+                // Item 3 has no photos: the blank of its metal (0) and type (coin) on both sides.
+                const QImage front = QImage::fromData(items.Value(row, thumb).toByteArray());
+                QCOMPARE(front.height(), ThumbnailHeight);
+                QVERIFY(!items.IsNull(row, back));
+            } else {
+                QCOMPARE(items.Value(row, thumb).toByteArray(),
+                         MakeThumbnail(items.Value(row, photo)).toByteArray());
+            }
+        }
+        QCOMPARE(countRows(path, QStringLiteral("SELECT COUNT(*) FROM tblCoins WHERE ThumbFront IS NULL OR "
+                                                "ThumbBack IS NULL")),
+                 0);
+    }
+
+    void exportWritesTheFormatsExtensionAndOpensIt() {
+        auto form = NewForm();
+        TReportFixtureView view;
+        form->SetGridView(TLGWMainForm::GridLevelTableView, &view);
+        form->actViewTable->Execute();
+        TMessageDlgAnswerer answers;
+        m_answers << Path("report.txt");
+        QVERIFY(form->actExportCSV->Execute());
+        QCOMPARE(m_dialogs.last().Filter, QStringLiteral("CSV files (*.csv)|*.csv|All files (*.*)|*.*"));
+        QVERIFY(m_dialogs.last().InitialDir.isEmpty());
+        QVERIFY(m_dialogs.last().FileName.isEmpty());
+        QVERIFY(QFile::exists(Path("report.csv")));
+        QVERIFY(!QFile::exists(Path("report.txt")));
+        QCOMPARE(m_opened, QList<QUrl>({QUrl::fromLocalFile(Path("report.csv"))}));
+
+        // Excel writes .xlsx; an existing file is replaced only on Yes, asked about its final name.
+        m_answers << Path("report.xls");
+        QVERIFY(form->actExportExcel->Execute());
+        QCOMPARE(m_dialogs.last().Filter, QStringLiteral("Excel files (*.xlsx)|*.xlsx|All files (*.*)|*.*"));
+        QVERIFY(QFile::exists(Path("report.xlsx")));
+        answers.SetAnswer(TMessageDlgAnswerer::PressButton(QStringLiteral("No")));
+        m_answers << Path("report");
+        QVERIFY(form->actExportExcel->Execute());
+        QVERIFY(answers.Last().Text.contains(QDir::toNativeSeparators(Path("report.xlsx"))));
+        QCOMPARE(m_opened.size(), 2);
+    }
+
+    void anExportIntoAFolderThatCannotBeWrittenIsReported() {
+        auto form = NewForm();
+        TReportFixtureView view;
+        form->SetGridView(TLGWMainForm::GridLevelTableView, &view);
+        form->actViewTable->Execute();
+        // A read-only folder; the super-user writes there anyway, but not into /sys.
+        QTemporaryDir locked;
+        QFile folder(locked.path());
+        QVERIFY(folder.setPermissions(QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+        const std::shared_ptr<void> restore(nullptr, [&folder](void*) {
+            folder.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        });
+        QString target = QDir(locked.path()).filePath(QStringLiteral("view.html"));
+        {
+            QFile probe(target);
+            if (probe.open(QIODevice::WriteOnly)) {
+                probe.remove();
+                target = QStringLiteral("/sys/view.html");
+            }
+        }
+        TMessageDlgAnswerer answers;
+        m_answers << target;
+        QVERIFY(form->actExportHTML->Execute());
+        QCOMPARE(answers.Seen().size(), 1);
+        QVERIFY(answers.Last().Text.startsWith(QStringLiteral("Cannot create file \"%1\".").arg(target)));
+        QVERIFY(m_opened.isEmpty());
+        QVERIFY(!QFile::exists(target));
+    }
+
+    void aPdfOfTheActiveView() {
+        auto form = NewForm();
+        TReportFixtureView view(TGridViewKind::Table, 30);
+        form->SetGridView(TLGWMainForm::GridLevelTableView, &view);
+        form->actViewTable->Execute();
+        form->SetDocumentName(QStringLiteral("coins.db"));
+        QString title;
+        TPdfOptionsDialog::SetHook([&title](TPdfOptionsDialog& dialog) {
+            title = dialog.Title();
+            return true;
+        });
+        m_answers << Path("view");
+        QVERIFY(form->actExportPDF->Execute());
+        TPdfOptionsDialog::SetHook({});
+        QCOMPARE(title, QStringLiteral("Ledgerwick - coins.db"));
+        QCOMPARE(m_dialogs.last().Filter, QStringLiteral("PDF Document (*.pdf)|*.pdf;"));
+        QVERIFY(QFileInfo(Path("view.pdf")).size() > 0);
+        QCOMPARE(m_opened, QList<QUrl>({QUrl::fromLocalFile(Path("view.pdf"))}));
+    }
+
+    void quickPrintWithoutAPrinterSaysSo() {
+        if (TGridReportLink::HasDefaultPrinter())
+            QSKIP("this machine has a printer");
+        auto form = NewForm();
+        TReportFixtureView view;
+        form->SetGridView(TLGWMainForm::GridLevelTableView, &view);
+        form->actViewTable->Execute();
+        TMessageDlgAnswerer answers;
+        QVERIFY(form->actPrintQuick->Execute());
+        QCOMPARE(answers.Seen().size(), 1);
+        QVERIFY(answers.Last().Text.startsWith(QStringLiteral("No printer is installed")));
+    }
+
+    void thePreviewOfTheActiveView() {
+        auto form = NewForm();
+        TReportFixtureView view(TGridViewKind::Table, 200);
+        form->SetGridView(TLGWMainForm::GridLevelTableView, &view);
+        form->actViewTable->Execute();
+        int pages = 0;
+        TGridReportLink::SetPreviewHook([&pages](QPrintPreviewDialog& dialog) {
+            dialog.show();
+            QCoreApplication::processEvents();
+            if (auto* preview = dialog.findChild<QPrintPreviewWidget*>())
+                pages = preview->pageCount();
+            dialog.close();
+        });
+        QVERIFY(form->actPrintPreview->Execute());
+        TGridReportLink::SetPreviewHook({});
+        QVERIFY(pages >= 3);
+    }
+};
+
+QTEST_MAIN(TestFileCommands)
+#include "tst_FileCommands.moc"

@@ -70,3 +70,19 @@ int FirstRecordRow(const TGridView& view) {
 int LastRecordRow(const TGridView& view) {
     return dataRowFrom(view, view.RowCount() - 1, -1, -1);
 }
+
+void SetSortedItemsOrder(TGridView& view, TGridSortOrder order) {
+    view.BeginUpdate();
+    for (int item = 0; item < view.ItemCount(); ++item)
+        if (view.ItemSortIndex(item) >= 0)
+            view.SetItemSorting(item, view.ItemSortIndex(item), order);
+    view.EndUpdate();
+}
+
+void ClearViewSorting(TGridView& view) {
+    view.BeginUpdate();
+    for (int item = 0; item < view.ItemCount(); ++item)
+        if (view.ItemSortIndex(item) >= 0)
+            view.SetItemSorting(item, -1, TGridSortOrder::None);
+    view.EndUpdate();
+}

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TGridTypes.h"
+
 class TGridView;
 
 // Record navigation over a view, as the record editors step through the items.
@@ -28,3 +30,9 @@ int NextRecordRow(const TGridView& view);
 // The first and the last data row the view shows.
 int FirstRecordRow(const TGridView& view);
 int LastRecordRow(const TGridView& view);
+
+// Sorting of a view, each in one update of the view.
+// Every sorted item gets the order; which items sort, and their priority, stay.
+void SetSortedItemsOrder(TGridView& view, TGridSortOrder order);
+// No item sorts any more.
+void ClearViewSorting(TGridView& view);

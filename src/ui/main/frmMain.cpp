@@ -19,6 +19,7 @@
 #include "uApplication.h"
 #include "uDebug.h"
 #include "uDefaults.h"
+#include "uGridHelpers.h"
 #include "uGridLayoutStore.h"
 #include "uLWDataSetUtils.h"
 #include "uMainFormEvents.h"
@@ -120,17 +121,8 @@ void TLGWMainForm::ConnectHandlers() {
     onTableView(actApplyBestFit, [](TGridView& v) { v.ApplyBestFit(); });
     onTableView(actTableViewShowHorScroll,
                 [this](TGridView& v) { v.SetColumnAutoWidth(actTableViewShowHorScroll->isChecked()); });
-    // Every sort item of the view gets the order; which items sort, and in which order, stays.
-    const auto sortAll = [](TGridView& v, TGridSortOrder order) {
-        v.BeginUpdate();
-        for (int item = 0; item < v.ItemCount(); ++item) {
-            if (v.ItemSortIndex(item) >= 0)
-                v.SetItemSorting(item, v.ItemSortIndex(item), order);
-        }
-        v.EndUpdate();
-    };
-    onView(actSortAsc, [sortAll](TGridView& v) { sortAll(v, TGridSortOrder::Ascending); });
-    onView(actSortDesc, [sortAll](TGridView& v) { sortAll(v, TGridSortOrder::Descending); });
+    onView(actSortAsc, [](TGridView& v) { SetSortedItemsOrder(v, TGridSortOrder::Ascending); });
+    onView(actSortDesc, [](TGridView& v) { SetSortedItemsOrder(v, TGridSortOrder::Descending); });
 
     actExit->SetOnExecute([this] { close(); });
     actRefreshSpot->SetOnExecute([] {

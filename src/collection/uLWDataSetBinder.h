@@ -44,6 +44,8 @@ public:
     bool IsEditing() const override;
     void PostEditing() override;
     void CancelEditing() override;
+    // Appends a row to the data set (posting a pending edit first); the views follow it.
+    void AppendRecord() override;
     void DeleteRecords(const QList<int>& records) override;
 
     // Every attached view focuses the data set's current row.

@@ -130,6 +130,14 @@ private Q_SLOTS:
         QCOMPARE(f.Items.RecordCount(), 3);
         QCOMPARE(f.Items.RowOfKey(265), -1);
         QCOMPARE(f.Items.RowOfKey(267), -1);
+
+        // Appending a record: the data set inserts it and the view focuses it.
+        binder.AppendRecord();
+        QVERIFY(binder.IsEditing());
+        QCOMPARE(f.Items.State(), TLWDataSetState::Insert);
+        QTRY_COMPARE(a.FocusedRow(), f.Items.CurrentRow());
+        binder.CancelEditing();
+        QCOMPARE(f.Items.RecordCount(), 3);
     }
 };
 

@@ -1102,6 +1102,18 @@ void TGridTableView::DeleteSelection() {
         m_controller->DeleteRecords(SelectedRecordIndexes());
 }
 
+void TGridTableView::AppendRecord() {
+    // The new record becomes the data's current one, and the focus follows it there.
+    if (m_controller)
+        m_controller->AppendRecord();
+}
+
+void TGridTableView::DeleteFocusedRecord() {
+    const int record = FocusedRecordIndex();
+    if (m_controller && record >= 0)
+        m_controller->DeleteRecords({record});
+}
+
 // ---- find panel and filter ----
 
 bool TGridTableView::FindPanelVisible() const {

@@ -73,6 +73,7 @@ TLGWMainForm::TLGWMainForm(QWidget* parent) : QMainWindow(parent) {
     CreateClientArea();
     ConnectHandlers();
     ConnectItemsFilter();
+    CreateTableViews();
     FormCreate();
 }
 

@@ -12,6 +12,7 @@ class TGrid;
 class TGridReportLink;
 enum class TGridExportFormat;
 class TGridView;
+class TGridTableView;
 class TLWAction;
 class TRibbon;
 class TRibbonBackstageView;
@@ -123,6 +124,9 @@ public:
     TRibbonGallery* BackstageGalleryExport = nullptr;
 
     TGrid* Grid = nullptr;
+    // The two table views (frmMainTableViews.cpp); owned by their levels' pages.
+    TGridTableView* GridTableView = nullptr;
+    TGridTableView* GridTableViewROI = nullptr;
     TCollapsibleSplitter* splDetails = nullptr;
     QWidget* pnlExtraInfo = nullptr;
     TCollapsibleSplitter* splThumbs = nullptr;
@@ -264,6 +268,9 @@ private:
     // The filter by metal and item type (frmMainTableViews.cpp).
     void ConnectItemsFilter();
     void ItemsFilterExecute();
+    // The table and quick-statistics views over the items, on their levels.
+    void CreateTableViews();
+    void LocalizeTableViews();
 
     // File commands (frmMainFile.cpp).
     bool AskCollectionFile(bool save, const QString& title, QString& fileName);

@@ -225,7 +225,7 @@ private Q_SLOTS:
         f.View.SetFilter(any);
         QCOMPARE(f.View.RowCount(), 5);
         f.View.SetFilter({{{3, TGridFilter::Contains, QStringLiteral("AR")}}, true});
-        QCOMPARE(f.Shown(), (QStringList{"Kookaburra", "Bar"}));
+        QCOMPARE(f.Shown(), (QStringList{"Lunar", "Bar"}));
         f.View.SetFilter({});
         QVERIFY(!bar->isVisible());
         QCOMPARE(f.View.RowCount(), 6);

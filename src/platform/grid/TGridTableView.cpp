@@ -396,7 +396,19 @@ TGridTableView::TGridTableView(const QString& name, QWidget* parent) : QWidget(p
             UpdateFooter();
     });
     connect(m_header, &QHeaderView::geometriesChanged, this, [this] { Q_EMIT Events()->GeometryChanged(); });
-    connect(m_tree, &QTreeView::expanded, this, [this] { m_tree->viewport()->update(); });
+    // Groups keep their expanded state by their values: a group that leaves with a filter and
+    // comes back is shown as it was.
+    connect(m_tree, &QTreeView::expanded, this, [this](const QModelIndex& index) {
+        m_expanded.insert(GroupPath(index));
+        m_tree->viewport()->update();
+    });
+    connect(m_tree, &QTreeView::collapsed, this,
+            [this](const QModelIndex& index) { m_expanded.remove(GroupPath(index)); });
+    connect(m_group, &QAbstractItemModel::rowsInserted, this,
+            [this](const QModelIndex& under, int first, int last) {
+                if (!under.isValid() || m_tree->isExpanded(under))
+                    RestoreExpanded(under, first, last);
+            });
     connect(m_tree->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this] { Q_EMIT Events()->FocusedRecordChanged(); });
     connect(m_tree->selectionModel(), &QItemSelectionModel::selectionChanged, this,
@@ -411,6 +423,16 @@ TGridTableView::TGridTableView(const QString& name, QWidget* parent) : QWidget(p
 TGridTableView::~TGridTableView() {
     if (auto* link = dynamic_cast<TGridDataLink*>(m_controller))
         link->Detach(m_tree->selectionModel());
+    // The parts outlive this object's own part while QWidget frees them: they must not call back.
+    for (QObject* part :
+         std::initializer_list<QObject*>{m_header, m_tree, m_tree->selectionModel(), m_group, m_sort})
+        disconnect(part, nullptr, this, nullptr);
+    if (m_source)
+        disconnect(m_source, nullptr, this, nullptr);
+    m_tree->viewport()->removeEventFilter(this);
+    m_findEdit->removeEventFilter(this);
+    delete m_tree;
+    m_tree = nullptr;
 }
 
 void TGridTableView::NotifyData() {
@@ -1034,10 +1056,31 @@ int TGridTableView::GroupCount() const {
 
 void TGridTableView::ExpandAll() {
     m_tree->expandAll();
+    for (const QModelIndex& index : m_group->AllRows())
+        if (m_group->RowKind(index) == TGridGroupProxy::GroupRow)
+            m_expanded.insert(GroupPath(index));
 }
 
 void TGridTableView::CollapseAll() {
     m_tree->collapseAll();
+    m_expanded.clear();
+}
+
+QString TGridTableView::GroupPath(const QModelIndex& index) const {
+    QStringList parts;
+    for (QModelIndex i = index; i.isValid(); i = i.parent())
+        parts.prepend(m_group->GroupCaption(i) + QLatin1Char('=') + m_group->GroupValueText(i));
+    return parts.join(QLatin1Char('\x1f'));
+}
+
+void TGridTableView::RestoreExpanded(const QModelIndex& parent, int first, int last) {
+    for (int r = first; r <= last; ++r) {
+        const QModelIndex index = m_group->index(r, 0, parent);
+        if (m_group->RowKind(index) != TGridGroupProxy::GroupRow || !m_expanded.contains(GroupPath(index)))
+            continue;
+        m_tree->expand(index);
+        RestoreExpanded(index, 0, m_group->rowCount(index) - 1);
+    }
 }
 
 int TGridTableView::SelectedRecordCount() const {
@@ -1325,7 +1368,7 @@ bool TGridTableView::eventFilter(QObject* watched, QEvent* event) {
         HideFindPanel();
         return true;
     }
-    if (watched == m_tree->viewport() && event->type() == QEvent::Resize && m_autoWidth)
+    if (m_tree && watched == m_tree->viewport() && event->type() == QEvent::Resize && m_autoWidth)
         FitColumns();
     return QWidget::eventFilter(watched, event);
 }

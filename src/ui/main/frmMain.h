@@ -124,7 +124,7 @@ public:
     TRibbonGallery* BackstageGalleryExport = nullptr;
 
     TGrid* Grid = nullptr;
-    // The two table views (frmMainTableViews.cpp); owned by their levels' pages.
+    // The two table views (frmMainTableViews.cpp); the window owns them, the grid shows them.
     TGridTableView* GridTableView = nullptr;
     TGridTableView* GridTableViewROI = nullptr;
     TCollapsibleSplitter* splDetails = nullptr;
@@ -271,6 +271,7 @@ private:
     // The table and quick-statistics views over the items, on their levels.
     void CreateTableViews();
     void LocalizeTableViews();
+    void ApplyTableViewSummaries();
 
     // File commands (frmMainFile.cpp).
     bool AskCollectionFile(bool save, const QString& title, QString& fileName);

@@ -92,15 +92,6 @@ void TLGWMainForm::CreateTableViews() {
     table.SetItemGroupIndex(table.FindItemByFieldName(QStringLiteral("Metal")), 0);
     table.SetItemGroupIndex(table.FindItemByFieldName(QStringLiteral("MintID")), 1);
     table.EndUpdate();
-    {
-        TGridSummaryItem weight;
-        weight.Kind = TGridSummaryItem::Sum;
-        weight.Column = items ? items->ColumnOfField(QStringLiteral("WeightGxQty")) : -1;
-        weight.Position = TGridSummaryItem::InGroupRow;
-        weight.DisplayText = QStringLiteral("Total weight");
-        weight.Text = [](double grams) { return TableViewTotalWeightText(grams); };
-        table.SetSummaries({weight}, {});
-    }
 
     // Quick statistics: grouped by metal, sums per group footer and in the footer, and the return
     // on investment computed from them.
@@ -118,6 +109,35 @@ void TLGWMainForm::CreateTableViews() {
     stats.SetItemGroupIndex(stats.FindItemByFieldName(QStringLiteral("Metal")), 0);
     stats.SetFooterVisible(true);
     stats.SetGroupFooters(true);
+
+    ApplyTableViewSummaries();
+    if (items)
+        connect(items, &QAbstractItemModel::modelReset, this, [this] { ApplyTableViewSummaries(); });
+    for (TGridTableView* view : {GridTableView, GridTableViewROI}) {
+        view->SetDataController(items ? &TLWDataSetBinder::Of(*items) : nullptr);
+        view->SetColumnAutoWidth(true);
+    }
+    SetGridView(GridLevelTableView, GridTableView);
+    SetGridView(GridLevelTableViewROI, GridTableViewROI);
+    LocalizeTableViews();
+}
+
+// The summaries name their columns by the items model's fields, which it has once a file is open.
+void TLGWMainForm::ApplyTableViewSummaries() {
+    TLWDataSetModel* items = DM_InternalData ? &DM_InternalData->dsMain : nullptr;
+    if (!GridTableView || !GridTableViewROI)
+        return;
+    TGridTableView& table = *GridTableView;
+    TGridTableView& stats = *GridTableViewROI;
+    {
+        TGridSummaryItem weight;
+        weight.Kind = TGridSummaryItem::Sum;
+        weight.Column = items ? items->ColumnOfField(QStringLiteral("WeightGxQty")) : -1;
+        weight.Position = TGridSummaryItem::InGroupRow;
+        weight.DisplayText = QStringLiteral("Total weight");
+        weight.Text = [](double grams) { return TableViewTotalWeightText(grams); };
+        table.SetSummaries({weight}, {});
+    }
     {
         const auto column = [items](const char* field) {
             return items ? items->ColumnOfField(QString::fromLatin1(field)) : -1;
@@ -152,14 +172,6 @@ void TLGWMainForm::CreateTableViews() {
         stats.SetAfterSummary(&QuickStatsAfterSummary);
         stats.SetSummaries(summaries, summaries);
     }
-
-    for (TGridTableView* view : {GridTableView, GridTableViewROI}) {
-        view->SetDataController(items ? &TLWDataSetBinder::Of(*items) : nullptr);
-        view->SetColumnAutoWidth(true);
-    }
-    SetGridView(GridLevelTableView, GridTableView);
-    SetGridView(GridLevelTableViewROI, GridTableViewROI);
-    LocalizeTableViews();
 }
 
 void TLGWMainForm::LocalizeTableViews() {

@@ -392,8 +392,22 @@ TGridTableView::TGridTableView(const QString& name, QWidget* parent) : QWidget(p
         Q_EMIT Events()->GeometryChanged();
     });
     connect(m_header, &QHeaderView::sectionMoved, this, [this] {
-        if (m_footer)
-            UpdateFooter();
+        UpdateFooter();
+        if (m_applying)
+            return;
+        // The user moved a column: the items with columns take the header's order, the others
+        // keep their places.
+        QList<int> withColumns;
+        for (int item : std::as_const(m_order))
+            if (m_columns[item] >= 0)
+                withColumns.append(item);
+        std::stable_sort(withColumns.begin(), withColumns.end(), [this](int a, int b) {
+            return m_header->visualIndex(m_columns[a]) < m_header->visualIndex(m_columns[b]);
+        });
+        qsizetype next = 0;
+        for (int& item : m_order)
+            if (m_columns[item] >= 0)
+                item = withColumns[next++];
     });
     connect(m_header, &QHeaderView::geometriesChanged, this, [this] { Q_EMIT Events()->GeometryChanged(); });
     // Groups keep their expanded state by their values: a group that leaves with a filter and
@@ -478,6 +492,7 @@ int TGridTableView::AddItem(const QString& fieldName, bool visible) {
     item.Visible = visible;
     m_items.append(item);
     m_columns.append(-1);
+    m_order.append(int(m_items.size()) - 1);
     FindColumns();
     ApplySections();
     return int(m_items.size()) - 1;
@@ -545,6 +560,16 @@ void TGridTableView::ApplySections() {
     }
     for (int c = 0; c < count; ++c)
         m_header->setSectionHidden(c, !shown[c]);
+    // The header shows the items' columns in the items' order.
+    int visual = 0;
+    for (int item : std::as_const(m_order)) {
+        const int column = m_columns[item];
+        if (column < 0 || column >= count)
+            continue;
+        if (m_header->visualIndex(column) != visual)
+            m_header->moveSection(m_header->visualIndex(column), visual);
+        ++visual;
+    }
     m_applying = false;
     if (m_autoWidth)
         FitColumns();
@@ -828,35 +853,15 @@ void TGridTableView::SetItemVisible(int item, bool visible) {
 }
 
 int TGridTableView::ItemPosition(int item) const {
-    // Place among the items by the header's order; items without a column keep their own order.
-    if (item < 0 || item >= m_items.size())
-        return -1;
-    QList<int> order;
-    for (int i = 0; i < m_items.size(); ++i)
-        order.append(i);
-    std::stable_sort(order.begin(), order.end(), [this](int a, int b) {
-        const int va = m_columns[a] >= 0 ? m_header->visualIndex(m_columns[a]) : INT_MAX;
-        const int vb = m_columns[b] >= 0 ? m_header->visualIndex(m_columns[b]) : INT_MAX;
-        return va < vb;
-    });
-    return int(order.indexOf(item));
+    return int(m_order.indexOf(item));
 }
 
 void TGridTableView::SetItemPosition(int item, int position) {
-    if (item < 0 || item >= m_items.size() || m_columns[item] < 0)
+    if (item < 0 || item >= m_items.size())
         return;
-    QList<int> order;
-    for (int i = 0; i < m_items.size(); ++i)
-        if (m_columns[i] >= 0)
-            order.append(i);
-    std::stable_sort(order.begin(), order.end(), [this](int a, int b) {
-        return m_header->visualIndex(m_columns[a]) < m_header->visualIndex(m_columns[b]);
-    });
-    position = std::clamp(position, 0, int(order.size()) - 1);
-    const int target = order[position];
-    if (target == item)
-        return;
-    m_header->moveSection(m_header->visualIndex(m_columns[item]), m_header->visualIndex(m_columns[target]));
+    m_order.removeAll(item);
+    m_order.insert(std::clamp<qsizetype>(position, 0, m_order.size()), item);
+    ApplySections();
 }
 
 int TGridTableView::ItemWidth(int item) const {

@@ -200,6 +200,7 @@ private:
 
     QList<TItem> m_items;
     QList<int> m_columns; // source column of each item, -1 when missing
+    QList<int> m_order;   // items in the order shown
     QPointer<QAbstractItemModel> m_source;
     TGridSortFilterProxy* m_sort = nullptr;
     TGridGroupProxy* m_group = nullptr;

@@ -392,11 +392,37 @@ TGridTableView::TGridTableView(const QString& name, QWidget* parent) : QWidget(p
         Q_EMIT Events()->GeometryChanged();
     });
     connect(m_header, &QHeaderView::sectionMoved, this, [this] {
-        if (m_footer)
-            UpdateFooter();
+        UpdateFooter();
+        if (m_applying)
+            return;
+        // The user moved a column: the items with columns take the header's order, the others
+        // keep their places.
+        QList<int> withColumns;
+        for (int item : std::as_const(m_order))
+            if (m_columns[item] >= 0)
+                withColumns.append(item);
+        std::stable_sort(withColumns.begin(), withColumns.end(), [this](int a, int b) {
+            return m_header->visualIndex(m_columns[a]) < m_header->visualIndex(m_columns[b]);
+        });
+        qsizetype next = 0;
+        for (int& item : m_order)
+            if (m_columns[item] >= 0)
+                item = withColumns[next++];
     });
     connect(m_header, &QHeaderView::geometriesChanged, this, [this] { Q_EMIT Events()->GeometryChanged(); });
-    connect(m_tree, &QTreeView::expanded, this, [this] { m_tree->viewport()->update(); });
+    // Groups keep their expanded state by their values: a group that leaves with a filter and
+    // comes back is shown as it was.
+    connect(m_tree, &QTreeView::expanded, this, [this](const QModelIndex& index) {
+        m_expanded.insert(GroupPath(index));
+        m_tree->viewport()->update();
+    });
+    connect(m_tree, &QTreeView::collapsed, this,
+            [this](const QModelIndex& index) { m_expanded.remove(GroupPath(index)); });
+    connect(m_group, &QAbstractItemModel::rowsInserted, this,
+            [this](const QModelIndex& under, int first, int last) {
+                if (!under.isValid() || m_tree->isExpanded(under))
+                    RestoreExpanded(under, first, last);
+            });
     connect(m_tree->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this] { Q_EMIT Events()->FocusedRecordChanged(); });
     connect(m_tree->selectionModel(), &QItemSelectionModel::selectionChanged, this,
@@ -411,6 +437,16 @@ TGridTableView::TGridTableView(const QString& name, QWidget* parent) : QWidget(p
 TGridTableView::~TGridTableView() {
     if (auto* link = dynamic_cast<TGridDataLink*>(m_controller))
         link->Detach(m_tree->selectionModel());
+    // The parts outlive this object's own part while QWidget frees them: they must not call back.
+    for (QObject* part :
+         std::initializer_list<QObject*>{m_header, m_tree, m_tree->selectionModel(), m_group, m_sort})
+        disconnect(part, nullptr, this, nullptr);
+    if (m_source)
+        disconnect(m_source, nullptr, this, nullptr);
+    m_tree->viewport()->removeEventFilter(this);
+    m_findEdit->removeEventFilter(this);
+    delete m_tree;
+    m_tree = nullptr;
 }
 
 void TGridTableView::NotifyData() {
@@ -456,6 +492,7 @@ int TGridTableView::AddItem(const QString& fieldName, bool visible) {
     item.Visible = visible;
     m_items.append(item);
     m_columns.append(-1);
+    m_order.append(int(m_items.size()) - 1);
     FindColumns();
     ApplySections();
     return int(m_items.size()) - 1;
@@ -523,6 +560,16 @@ void TGridTableView::ApplySections() {
     }
     for (int c = 0; c < count; ++c)
         m_header->setSectionHidden(c, !shown[c]);
+    // The header shows the items' columns in the items' order.
+    int visual = 0;
+    for (int item : std::as_const(m_order)) {
+        const int column = m_columns[item];
+        if (column < 0 || column >= count)
+            continue;
+        if (m_header->visualIndex(column) != visual)
+            m_header->moveSection(m_header->visualIndex(column), visual);
+        ++visual;
+    }
     m_applying = false;
     if (m_autoWidth)
         FitColumns();
@@ -806,35 +853,15 @@ void TGridTableView::SetItemVisible(int item, bool visible) {
 }
 
 int TGridTableView::ItemPosition(int item) const {
-    // Place among the items by the header's order; items without a column keep their own order.
-    if (item < 0 || item >= m_items.size())
-        return -1;
-    QList<int> order;
-    for (int i = 0; i < m_items.size(); ++i)
-        order.append(i);
-    std::stable_sort(order.begin(), order.end(), [this](int a, int b) {
-        const int va = m_columns[a] >= 0 ? m_header->visualIndex(m_columns[a]) : INT_MAX;
-        const int vb = m_columns[b] >= 0 ? m_header->visualIndex(m_columns[b]) : INT_MAX;
-        return va < vb;
-    });
-    return int(order.indexOf(item));
+    return int(m_order.indexOf(item));
 }
 
 void TGridTableView::SetItemPosition(int item, int position) {
-    if (item < 0 || item >= m_items.size() || m_columns[item] < 0)
+    if (item < 0 || item >= m_items.size())
         return;
-    QList<int> order;
-    for (int i = 0; i < m_items.size(); ++i)
-        if (m_columns[i] >= 0)
-            order.append(i);
-    std::stable_sort(order.begin(), order.end(), [this](int a, int b) {
-        return m_header->visualIndex(m_columns[a]) < m_header->visualIndex(m_columns[b]);
-    });
-    position = std::clamp(position, 0, int(order.size()) - 1);
-    const int target = order[position];
-    if (target == item)
-        return;
-    m_header->moveSection(m_header->visualIndex(m_columns[item]), m_header->visualIndex(m_columns[target]));
+    m_order.removeAll(item);
+    m_order.insert(std::clamp<qsizetype>(position, 0, m_order.size()), item);
+    ApplySections();
 }
 
 int TGridTableView::ItemWidth(int item) const {
@@ -1034,10 +1061,31 @@ int TGridTableView::GroupCount() const {
 
 void TGridTableView::ExpandAll() {
     m_tree->expandAll();
+    for (const QModelIndex& index : m_group->AllRows())
+        if (m_group->RowKind(index) == TGridGroupProxy::GroupRow)
+            m_expanded.insert(GroupPath(index));
 }
 
 void TGridTableView::CollapseAll() {
     m_tree->collapseAll();
+    m_expanded.clear();
+}
+
+QString TGridTableView::GroupPath(const QModelIndex& index) const {
+    QStringList parts;
+    for (QModelIndex i = index; i.isValid(); i = i.parent())
+        parts.prepend(m_group->GroupCaption(i) + QLatin1Char('=') + m_group->GroupValueText(i));
+    return parts.join(QLatin1Char('\x1f'));
+}
+
+void TGridTableView::RestoreExpanded(const QModelIndex& parent, int first, int last) {
+    for (int r = first; r <= last; ++r) {
+        const QModelIndex index = m_group->index(r, 0, parent);
+        if (m_group->RowKind(index) != TGridGroupProxy::GroupRow || !m_expanded.contains(GroupPath(index)))
+            continue;
+        m_tree->expand(index);
+        RestoreExpanded(index, 0, m_group->rowCount(index) - 1);
+    }
 }
 
 int TGridTableView::SelectedRecordCount() const {
@@ -1337,7 +1385,7 @@ bool TGridTableView::eventFilter(QObject* watched, QEvent* event) {
         HideFindPanel();
         return true;
     }
-    if (watched == m_tree->viewport() && event->type() == QEvent::Resize && m_autoWidth)
+    if (m_tree && watched == m_tree->viewport() && event->type() == QEvent::Resize && m_autoWidth)
         FitColumns();
     return QWidget::eventFilter(watched, event);
 }

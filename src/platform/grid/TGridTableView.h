@@ -6,6 +6,7 @@
 #include "TGridView.h"
 
 #include <QPointer>
+#include <QSet>
 #include <QWidget>
 
 class QAbstractItemModel;
@@ -194,10 +195,14 @@ private:
     QModelIndex RecordIndex(int record, int column = 0) const;
     int RecordOf(const QModelIndex& index) const;
     void NotifyData();
+    // A group row's values from the outermost in, as the expanded groups are remembered by.
+    QString GroupPath(const QModelIndex& index) const;
+    void RestoreExpanded(const QModelIndex& parent, int first, int last);
     void UpdateFooter();
 
     QList<TItem> m_items;
     QList<int> m_columns; // source column of each item, -1 when missing
+    QList<int> m_order;   // items in the order shown
     QPointer<QAbstractItemModel> m_source;
     TGridSortFilterProxy* m_sort = nullptr;
     TGridGroupProxy* m_group = nullptr;
@@ -216,6 +221,7 @@ private:
     QString m_groupByText;
     QString m_noDataText;
     TGridFilter m_filter;
+    QSet<QString> m_expanded;
     bool m_filterEnabled = true;
     bool m_autoWidth = true;
     int m_updateDepth = 0;

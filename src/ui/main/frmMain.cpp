@@ -4,6 +4,7 @@
 #include "TCollapsibleSplitter.h"
 #include "TGrid.h"
 #include "TGridReportLink.h"
+#include "TGridTableView.h"
 #include "TGridView.h"
 #include "TLWAction.h"
 #include "TRibbon.h"
@@ -74,6 +75,7 @@ TLGWMainForm::TLGWMainForm(QWidget* parent) : QMainWindow(parent) {
     CreateClientArea();
     ConnectHandlers();
     ConnectItemsFilter();
+    CreateTableViews();
     FormCreate();
 }
 
@@ -83,6 +85,11 @@ TLGWMainForm::~TLGWMainForm() {
         SpotPrices->OnChange = nullptr;
     ActionList->SetIdleUpdates(false);
     SetDebugMainWindow(nullptr);
+    // The grid shows the table views but does not own them.
+    for (TGridTableView** view : {&GridTableView, &GridTableViewROI}) {
+        delete *view;
+        *view = nullptr;
+    }
 }
 
 void TLGWMainForm::ConnectHandlers() {

@@ -15,6 +15,7 @@ class TGrid;
 class TGridReportLink;
 enum class TGridExportFormat;
 class TGridView;
+class TGridTableView;
 class TLWAction;
 class TMetalAsset;
 class TRibbon;
@@ -145,6 +146,9 @@ public:
     TRibbonGallery* BackstageGalleryExport = nullptr;
 
     TGrid* Grid = nullptr;
+    // The two table views (frmMainTableViews.cpp); the window owns them, the grid shows them.
+    TGridTableView* GridTableView = nullptr;
+    TGridTableView* GridTableViewROI = nullptr;
     TCollapsibleSplitter* splDetails = nullptr;
     QWidget* pnlExtraInfo = nullptr;
     TCollapsibleSplitter* splThumbs = nullptr;
@@ -286,6 +290,10 @@ private:
     // The filter by metal and item type (frmMainTableViews.cpp).
     void ConnectItemsFilter();
     void ItemsFilterExecute();
+    // The table and quick-statistics views over the items, on their levels.
+    void CreateTableViews();
+    void LocalizeTableViews();
+    void ApplyTableViewSummaries();
 
     // File commands (frmMainFile.cpp).
     bool AskCollectionFile(bool save, const QString& title, QString& fileName);

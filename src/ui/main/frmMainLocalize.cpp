@@ -55,6 +55,7 @@ void TLGWMainForm::LocalizeUI() {
 
     if (DM_InternalData)
         DM_InternalData->LocalizeFieldLabels();
+    LocalizeTableViews();
 
     // Status bar: the totals read 0.0 until they are computed.
     const auto total = [](const char* id) { return FormatText(text(id), {0.0}); };

@@ -1,0 +1,328 @@
+// The table view: columns bound by field name, grouping by dragging a header into the group-by box,
+// sorting by several columns, the find panel and the filter builder, selection and the focused
+// record through filter changes, copying, customisation and layouts by field name.
+
+#include "TGridFilterBuilder.h"
+#include "TGridRoles.h"
+#include "TGridSortFilterProxy.h"
+#include "TGridTableView.h"
+
+#include <QAbstractItemModelTester>
+#include <QApplication>
+#include <QClipboard>
+#include <QHeaderView>
+#include <QLabel>
+#include <QListWidget>
+#include <QStandardItemModel>
+#include <QTreeView>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+const QStringList Fields = {"ID", "Metal", "MintID", "Name", "WeightG", "Price"};
+
+// Items: (metal, mint, name, weight, price); the metal's text is its name.
+std::unique_ptr<QStandardItemModel> Items() {
+    const QList<QVariantList> rows = {
+        {0, "Perth", "Nugget", 31.1, 2000},   {1, "Perth", "Kookaburra", 31.1, 30},
+        {0, "Royal", "Sovereign", 7.98, 500}, {1, "Royal", "Britannia", 31.1, 28},
+        {0, "Perth", "Lunar", 15.55, 1000},   {2, "Valcambi", "Bar", 100.0, 3000},
+    };
+    auto model = std::make_unique<QStandardItemModel>(int(rows.size()), int(Fields.size()));
+    for (int c = 0; c < Fields.size(); ++c) {
+        model->setHeaderData(c, Qt::Horizontal, Fields[c], Qt::DisplayRole);
+        model->setHeaderData(c, Qt::Horizontal, Fields[c], TGridRole::FieldName);
+    }
+    for (int r = 0; r < rows.size(); ++r) {
+        QVariantList values = {qlonglong(100 + r)};
+        values += rows[r];
+        for (int c = 0; c < Fields.size(); ++c) {
+            auto* item = new QStandardItem;
+            item->setData(values[c], TGridRole::SortValue);
+            item->setData(c == 1 ? QStringList{"Gold", "Silver", "Platinum"}.value(values[c].toInt())
+                                 : values[c].toString(),
+                          Qt::DisplayRole);
+            item->setData(values[0], TGridRole::Key);
+            model->setItem(r, c, item);
+        }
+    }
+    return model;
+}
+
+struct TFixture {
+    TFixture() : Model(Items()), View(QStringLiteral("TestTable")) {
+        for (const QString& field : Fields)
+            View.AddItem(field, field != QLatin1String("ID"));
+        View.SetSourceModel(Model.get());
+        View.SetGroupByBoxText(QStringLiteral("Drag a column header here to group by that column"));
+        View.resize(800, 500);
+        View.show();
+    }
+    int Item(const char* field) const { return View.FindItemByFieldName(QString::fromLatin1(field)); }
+    int Column(const char* field) const { return View.ColumnOfItem(Item(field)); }
+    // The names of the records in the rows shown, group rows as "[text]".
+    QStringList Shown() const {
+        QStringList names;
+        for (int r = 0; r < View.RowCount(); ++r) {
+            const TGridRow row = View.Row(r);
+            names << (row.IsGroup() ? QStringLiteral("[%1]").arg(row.Text)
+                                    : View.DisplayText(row.RecordIndex, Item("Name")));
+        }
+        return names;
+    }
+    std::unique_ptr<QStandardItemModel> Model;
+    TGridTableView View;
+    QAbstractItemModelTester Tester{View.GroupProxy(),
+                                    QAbstractItemModelTester::FailureReportingMode::QtTest};
+};
+
+} // namespace
+
+class TestGridTableView : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void columnsAreItemsByFieldName() {
+        TFixture f;
+        QHeaderView* header = f.View.Tree()->header();
+        // The model's column of each item; the ID item is hidden, every other shown.
+        QCOMPARE(f.Column("Name"), 3);
+        QVERIFY(header->isSectionHidden(f.Column("ID")));
+        QVERIFY(!header->isSectionHidden(f.Column("Name")));
+        f.View.SetItemVisible(f.Item("Price"), false);
+        QVERIFY(header->isSectionHidden(f.Column("Price")));
+        QCOMPARE(f.View.ItemCaption(f.Item("Name")), QStringLiteral("Name"));
+        f.View.SetItemCaption(f.Item("Name"), QStringLiteral("Title"));
+        QCOMPARE(f.View.ItemCaption(f.Item("Name")), QStringLiteral("Title"));
+        // Positions follow the header's order.
+        f.View.SetItemPosition(f.Item("Name"), 0);
+        QCOMPARE(f.View.ItemPosition(f.Item("Name")), 0);
+        QCOMPARE(header->visualIndex(f.Column("Name")), 0);
+        // An item whose field the model lacks has no column and harms nothing.
+        const int missing = f.View.AddItem(QStringLiteral("NoSuchField"));
+        QCOMPARE(f.View.ColumnOfItem(missing), -1);
+        QCOMPARE(f.View.DisplayText(0, missing), QString());
+    }
+
+    void groupsByDraggingAHeaderIntoTheBox() {
+        TFixture f;
+        QHeaderView* header = f.View.Tree()->header();
+        QWidget* box = f.View.findChild<QWidget*>(QStringLiteral("GroupByBox"));
+        QVERIFY(box && box->isVisible());
+        QSignalSpy grouping(f.View.Events(), &TGridViewEvents::GroupingChanged);
+        const int metal = f.Column("Metal");
+        const QPoint start(header->sectionViewportPosition(metal) + 10, header->height() / 2);
+        const QPoint target = header->mapFrom(&f.View, box->geometry().center());
+        QTest::mousePress(header->viewport(), Qt::LeftButton, {}, start);
+        QTest::mouseMove(header->viewport(), target);
+        QTest::mouseRelease(header->viewport(), Qt::LeftButton, {}, target);
+        QCOMPARE(grouping.count(), 1);
+        QCOMPARE(f.View.ItemGroupIndex(f.Item("Metal")), 0);
+        // The grouped column leaves the header; the groups come in the metal's order.
+        QVERIFY(header->isSectionHidden(metal));
+        QCOMPARE(f.View.GroupCount(), 3);
+        QCOMPARE(f.View.Row(0).Text, QStringLiteral("Metal: Gold"));
+        // Group rows start collapsed; expanded, their records follow them.
+        f.View.ExpandAll();
+        QCOMPARE(f.Shown(), (QStringList{"[Metal: Gold]", "Nugget", "Sovereign", "Lunar", "[Metal: Silver]",
+                                         "Kookaburra", "Britannia", "[Metal: Platinum]", "Bar"}));
+        // A second level, then every row in view order as export writes it.
+        f.View.SetItemGroupIndex(f.Item("MintID"), 1);
+        QCOMPARE(f.View.GroupCount(), 3 + 5);
+        QCOMPARE(f.View.AllRows().size(), 6 + 8);
+        // The group-by box shows the grouped columns; ungrouping brings the column back.
+        f.View.SetItemGroupIndex(f.Item("Metal"), -1);
+        QVERIFY(!header->isSectionHidden(metal));
+        QCOMPARE(f.View.ItemGroupIndex(f.Item("MintID")), 0);
+    }
+
+    void sortsBySeveralColumns() {
+        TFixture f;
+        QHeaderView* header = f.View.Tree()->header();
+        const auto click = [&](const char* field, Qt::KeyboardModifiers keys = {}) {
+            const int column = f.Column(field);
+            QTest::mouseClick(header->viewport(), Qt::LeftButton, keys,
+                              QPoint(header->sectionViewportPosition(column) + 5, header->height() / 2));
+        };
+        click("WeightG");
+        QCOMPARE(f.View.ItemSortIndex(f.Item("WeightG")), 0);
+        QCOMPARE(f.View.ItemSortOrder(f.Item("WeightG")), TGridSortOrder::Ascending);
+        QCOMPARE(f.Shown().first(), QStringLiteral("Sovereign"));
+        // Shift adds a column: equal weights by name.
+        click("Name", Qt::ShiftModifier);
+        QCOMPARE(f.View.ItemSortIndex(f.Item("Name")), 1);
+        QCOMPARE(f.Shown(), (QStringList{"Sovereign", "Lunar", "Britannia", "Kookaburra", "Nugget", "Bar"}));
+        // Clicking again turns the order; a plain click makes a column the only one.
+        click("WeightG", Qt::ShiftModifier);
+        QCOMPARE(f.View.ItemSortOrder(f.Item("WeightG")), TGridSortOrder::Descending);
+        QCOMPARE(f.Shown().first(), QStringLiteral("Bar"));
+        click("Price");
+        QCOMPARE(f.View.ItemSortIndex(f.Item("WeightG")), -1);
+        QCOMPARE(f.View.ItemSortIndex(f.Item("Name")), -1);
+        QCOMPARE(f.Shown().first(), QStringLiteral("Britannia"));
+        // Ctrl takes it away: the source's order.
+        click("Price", Qt::ControlModifier);
+        QCOMPARE(f.View.ItemSortIndex(f.Item("Price")), -1);
+        QCOMPARE(f.Shown().first(), QStringLiteral("Nugget"));
+    }
+
+    // A filter keeps the expanded groups, the selection and the focused record, and tells the
+    // rows that leave and come instead of resetting.
+    void filterKeepsGroupsSelectionAndFocus() {
+        TFixture f;
+        f.View.SetItemGroupIndex(f.Item("Metal"), 0);
+        f.View.ExpandAll();
+        f.View.Tree()->collapse(f.View.GroupProxy()->GroupIndex(2)); // Platinum
+        f.View.SetFocusedRecordIndex(3);                             // Britannia
+        f.View.Tree()->selectionModel()->select(f.View.Tree()->currentIndex(),
+                                                QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        QSignalSpy resets(f.View.GroupProxy(), &QAbstractItemModel::modelReset);
+        f.View.ShowFindPanel();
+        QVERIFY(f.View.FindPanelVisible());
+        f.View.SetFindText(QStringLiteral("r"));
+        // Kookaburra, Britannia, Sovereign, Bar stay ("r" anywhere, case aside); Perth has an r too.
+        f.View.SetFindText(QStringLiteral("britannia"));
+        QCOMPARE(resets.count(), 0);
+        QCOMPARE(f.Shown(), (QStringList{"[Metal: Silver]", "Britannia"}));
+        QCOMPARE(f.View.FocusedRecordIndex(), 3);
+        QCOMPARE(f.View.SelectedRecordIndexes(), QList<int>{3});
+        f.View.HideFindPanel();
+        QVERIFY(!f.View.FindPanelVisible());
+        // Back: Gold and Silver still expanded, Platinum still collapsed.
+        QCOMPARE(f.Shown(), (QStringList{"[Metal: Gold]", "Nugget", "Sovereign", "Lunar", "[Metal: Silver]",
+                                         "Kookaburra", "Britannia", "[Metal: Platinum]"}));
+        QCOMPARE(f.View.FocusedRecordIndex(), 3);
+        QCOMPARE(f.View.SelectedRecordIndexes(), QList<int>{3});
+        // Select all takes the records of collapsed groups too.
+        f.View.SelectAll();
+        QCOMPARE(f.View.SelectedRecordCount(), 6);
+        f.View.ClearSelection();
+        QCOMPARE(f.View.SelectedRecordCount(), 0);
+        QCOMPARE(resets.count(), 0);
+    }
+
+    void filterBuilderAndFilterBar() {
+        TFixture f;
+        TGridFilterBuilder::SetTestHook([](TGridFilterBuilder& builder) {
+            QCOMPARE(builder.ConditionCount(), 0);
+            builder.AddCondition({4, TGridFilter::GreaterOrEqual, QStringLiteral("31.1")});
+            builder.AddCondition({5, TGridFilter::Less, QStringLiteral("1000")});
+            builder.accept();
+        });
+        f.View.ShowFilterBuilder();
+        TGridFilterBuilder::SetTestHook({});
+        QCOMPARE(f.Shown(), (QStringList{"Kookaburra", "Britannia"}));
+        auto* bar = f.View.findChild<QWidget*>(QStringLiteral("FilterBar"));
+        QVERIFY(bar && bar->isVisible());
+        QCOMPARE(f.View.FilterText(),
+                 QStringLiteral("[WeightG] is greater than or equal to '31.1' and [Price] is "
+                                "less than '1000'"));
+        // Any of them; then a blank test; then cleared.
+        TGridFilter any = f.View.Filter();
+        any.All = false;
+        f.View.SetFilter(any);
+        QCOMPARE(f.View.RowCount(), 5);
+        f.View.SetFilter({{{3, TGridFilter::Contains, QStringLiteral("AR")}}, true});
+        QCOMPARE(f.Shown(), (QStringList{"Lunar", "Bar"}));
+        f.View.SetFilter({});
+        QVERIFY(!bar->isVisible());
+        QCOMPARE(f.View.RowCount(), 6);
+    }
+
+    void copiesTheFocusedCell() {
+        TFixture f;
+        QApplication::clipboard()->setText(QStringLiteral("before"));
+        f.View.CopyToClipboard(); // nothing focused: nothing copied
+        QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("before"));
+        f.View.SetFocusedRecordIndex(2);
+        f.View.Tree()->setCurrentIndex(f.View.Tree()->currentIndex().siblingAtColumn(f.Column("Name")));
+        f.View.CopyToClipboard();
+        QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("Sovereign"));
+    }
+
+    void customisationShowsAndHidesColumns() {
+        TFixture f;
+        f.View.SetItemCustomizable(f.Item("ID"), false);
+        TGridTableView::SetCustomizationTestHook([](QWidget& dialog) {
+            auto* list = dialog.findChild<QListWidget*>(QStringLiteral("Columns"));
+            QVERIFY(list);
+            QCOMPARE(list->count(), 5); // the ID is not offered
+            for (int r = 0; r < list->count(); ++r)
+                if (list->item(r)->text() == QLatin1String("Price"))
+                    list->item(r)->setCheckState(Qt::Unchecked);
+            static_cast<QDialog&>(dialog).accept();
+        });
+        f.View.ShowCustomization();
+        TGridTableView::SetCustomizationTestHook({});
+        QVERIFY(!f.View.ItemVisible(f.Item("Price")));
+        QVERIFY(f.View.Tree()->header()->isSectionHidden(f.Column("Price")));
+    }
+
+    void widthsFitAndBestFit() {
+        TFixture f;
+        QHeaderView* header = f.View.Tree()->header();
+        const int viewport = f.View.Tree()->viewport()->width();
+        // Fitted to the width.
+        int total = 0;
+        for (int c = 0; c < header->count(); ++c)
+            if (!header->isSectionHidden(c))
+                total += header->sectionSize(c);
+        QCOMPARE(total, viewport);
+        f.View.SetColumnAutoWidth(false);
+        f.View.SetItemWidth(f.Item("Name"), 30);
+        QCOMPARE(header->sectionSize(f.Column("Name")), 30);
+        f.View.ApplyBestFit();
+        QVERIFY(f.View.ItemWidth(f.Item("Name")) > 30);
+        QCOMPARE(header->sectionSize(f.Column("Name")), f.View.ItemWidth(f.Item("Name")));
+    }
+
+    // A layout keeps order, widths, sorting and grouping by field name; never the filter.
+    void layoutRoundTrip() {
+        TFixture f;
+        f.View.SetColumnAutoWidth(false);
+        f.View.BeginUpdate();
+        f.View.SetItemPosition(f.Item("Price"), 1);
+        f.View.SetItemWidth(f.Item("Name"), 140);
+        f.View.SetItemSorting(f.Item("WeightG"), 0, TGridSortOrder::Descending);
+        f.View.SetItemGroupIndex(f.Item("MintID"), 0);
+        f.View.SetItemVisible(f.Item("Price"), false);
+        f.View.EndUpdate();
+        f.View.SetFilter({{{3, TGridFilter::Contains, QStringLiteral("a")}}, true});
+        const TGridViewLayout layout = f.View.SaveLayout();
+        const std::optional<TGridViewLayout> read = TGridViewLayout::FromText(layout.ToText());
+        QVERIFY(read);
+
+        TFixture g;
+        g.View.SetColumnAutoWidth(false);
+        g.View.RestoreLayout(*read);
+        QCOMPARE(g.View.SaveLayout(), layout);
+        QCOMPARE(g.View.ItemPosition(g.Item("Price")), 1);
+        QCOMPARE(g.View.ItemWidth(g.Item("Name")), 140);
+        QCOMPARE(g.View.ItemSortOrder(g.Item("WeightG")), TGridSortOrder::Descending);
+        QCOMPARE(g.View.ItemGroupIndex(g.Item("MintID")), 0);
+        QVERIFY(!g.View.ItemVisible(g.Item("Price")));
+        QVERIFY(g.View.Filter().IsEmpty());
+        QCOMPARE(g.View.RecordCount(), 6);
+    }
+
+    void noDataTextAndDoubleClick() {
+        TFixture f;
+        f.View.SetNoDataText(QStringLiteral("<No data to display>"));
+        QCOMPARE(f.View.NoDataText(), QStringLiteral("<No data to display>"));
+        QSignalSpy opened(f.View.Events(), &TGridViewEvents::RecordDoubleClicked);
+        QTreeView* tree = f.View.Tree();
+        const QRect cell = tree->visualRect(tree->model()->index(1, f.Column("Name")));
+        QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, cell.center());
+        QCOMPARE(opened.count(), 1);
+        // A double click on a group row opens nothing.
+        f.View.SetItemGroupIndex(f.Item("Metal"), 0);
+        const QRect group = tree->visualRect(tree->model()->index(0, f.Column("Name")));
+        QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, group.center());
+        QCOMPARE(opened.count(), 1);
+    }
+};
+
+QTEST_MAIN(TestGridTableView)
+#include "tst_GridTableView.moc"

@@ -3,6 +3,7 @@
 #include "dmImages.h"
 #include "dmInternalData.h"
 #include "dmStyles.h"
+#include "frmAdd.h"
 #include "frmMain.h"
 #include "frmPic.h"
 #include "frmSplash.h"
@@ -25,6 +26,7 @@ TProgramUnits::TProgramUnits() {
         {"uObjs", [] { InitializeObjs(); }, [] { FinalizeObjs(); }},
         {"uSpot", [] { InitializeSpot(); }, [] { FinalizeSpot(); }},
         {"dmStyles", [] { InitializeStyles(); }, [] { FinalizeStyles(); }},
+        {"frmAdd", [] { InitializeAddForm(); }, [] { FinalizeAddForm(); }},
     };
 }
 

@@ -3,6 +3,7 @@
 #include "TActionList.h"
 #include "TCollapsibleSplitter.h"
 #include "TGrid.h"
+#include "TGridCardView.h"
 #include "TGridReportLink.h"
 #include "TGridView.h"
 #include "TLWAction.h"
@@ -71,7 +72,9 @@ TLGWMainForm::TLGWMainForm(QWidget* parent) : QMainWindow(parent) {
     CreateRibbon();
     CreateBackstage();
     CreateClientArea();
+    CreateCardViews();
     ConnectHandlers();
+    ConnectCardViews();
     FormCreate();
 }
 
@@ -81,6 +84,12 @@ TLGWMainForm::~TLGWMainForm() {
         SpotPrices->OnChange = nullptr;
     ActionList->SetIdleUpdates(false);
     SetDebugMainWindow(nullptr);
+    // The card views are the window's own, also while another view stands on their level.
+    for (TGridCardView* view : {GridThumbsView, GridCardsView, GridShelveView}) {
+        if (Grid->LevelOf(view) >= 0)
+            Grid->SetLevelView(Grid->LevelOf(view), nullptr);
+        delete view;
+    }
 }
 
 void TLGWMainForm::ConnectHandlers() {
@@ -143,11 +152,6 @@ void TLGWMainForm::ConnectHandlers() {
             PostAndRefresh(DM_InternalData->tblMints);
             PostAndRefresh(DM_InternalData->qDS_Items);
         }
-    });
-    // The thumb size chosen in the list becomes the setting; the shelf view takes it from there.
-    actThumbSize->SetOnExecute([this] {
-        if (QAction* chosen = grpThumbSize->checkedAction())
-            ThumbSize = chosen->data().toInt();
     });
 
     connect(RibbonBackstageView, &TRibbonBackstageView::AboutToPopup, this,
@@ -235,6 +239,7 @@ void TLGWMainForm::ApplyTheme(int themeIndex, int accent) {
 }
 
 void TLGWMainForm::ApplyCustomFields() {
+    ApplyDetailsCustomFields();
     for (TGridView* view : Grid->Views()) {
         view->BeginUpdate();
         for (int i = 0; i < CustomFieldCount; ++i) {
@@ -450,6 +455,7 @@ void TLGWMainForm::RibbonBackstageViewPopup() {
 }
 
 void TLGWMainForm::GridFocusedViewChanged() {
+    UpdateTotals();
     UpdateCustomizeButton();
 }
 
@@ -478,17 +484,6 @@ void TLGWMainForm::PlaceCustomizeButton() {
     btnTableViewCustomize->setGeometry(origin.x() + header.right() + 1 - width - 5,
                                        origin.y() + header.top() + 5, width,
                                        std::max(1, header.height() - 10));
-}
-
-void TLGWMainForm::SpotPricesChanged() {
-    // New prices give every item new values; they are computed again from the rows in memory. While
-    // an item is being edited nothing is recomputed: the values follow with the next refresh.
-    if (!DM_InternalData || !DM_InternalData->Connected())
-        return;
-    const TLWDataSet& items = DM_InternalData->qDS_Items;
-    if (items.State() == TLWDataSetState::Edit || items.State() == TLWDataSetState::Insert)
-        return;
-    DM_InternalData->Revalue();
 }
 
 bool TLGWMainForm::eventFilter(QObject* watched, QEvent* event) {

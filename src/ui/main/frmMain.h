@@ -10,6 +10,7 @@ class TActionList;
 class TCollapsibleSplitter;
 class TGrid;
 class TGridReportLink;
+class TGridCardView;
 enum class TGridExportFormat;
 class TGridView;
 class TLWAction;
@@ -26,6 +27,8 @@ class QLineEdit;
 class QPushButton;
 class QAction;
 class QActionGroup;
+class TVerticalGrid;
+struct TSpotPrice;
 
 // The application's main window: the ribbon with its backstage view, the grid with the five
 // collection views, the details pane and the status bar; its creation, first show, resizing and
@@ -59,6 +62,15 @@ public:
     // Puts a view on its grid level (nullptr takes it off) and listens to it: its grouping,
     // find panel and geometry move the customisation button. The window does not own the view.
     void SetGridView(int level, TGridView* view);
+    // The three total-weight buttons from the open file's totals per metal.
+    void UpdateTotals();
+    // One spot-price button from a price (nullptr: unchanged).
+    void UpdateSpotButton(QAction* button, const TSpotPrice* price);
+    void SpotPricesChanged();
+    // Swaps the obverse and reverse pictures of the card views.
+    void FlipACoin();
+    // The thumb size chosen in the list: the setting, and the shelf's picture size.
+    void ApplyThumbSize();
     // The open collection's file name shown with the caption.
     void SetDocumentName(const QString& name);
     const QString& DocumentName() const { return m_documentName; }
@@ -129,8 +141,12 @@ public:
     QWidget* pnlThumbs = nullptr;
     QLabel* imgFront = nullptr;
     QLabel* imgBack = nullptr;
-    QWidget* vgDetails = nullptr;
+    TVerticalGrid* vgDetails = nullptr;
     TRibbonButton* btnTableViewCustomize = nullptr;
+    // The card views (owned by the window; they stand on their grid levels).
+    TGridCardView* GridThumbsView = nullptr;
+    TGridCardView* GridCardsView = nullptr;
+    TGridCardView* GridShelveView = nullptr;
 
     TRibbonStatusBar* StatusBar = nullptr;
     TRibbonStatusBarToolbar* BarSpot = nullptr;
@@ -252,7 +268,6 @@ private:
     void splThumbsMoved();
     void RibbonBackstageViewPopup();
     void GridFocusedViewChanged();
-    void SpotPricesChanged();
     void OpenRememberedDatabase();
     void ExpandTableViewGroups();
     void ShowView(int level);
@@ -260,6 +275,18 @@ private:
     TGridView* QuickStatsView() const;
     bool IsTableView(const TGridView* view) const;
     static void Step(const char* name);
+
+    // Card views, details pane, totals and spot prices (frmMainCardViews.cpp).
+    void CreateCardViews();
+    void ConfigureDetailsPane();
+    void ConnectCardViews();
+    int ShelfPictureItem() const;
+    void ApplyDetailsCustomFields();
+    void LocalizeDetailsPane();
+    void DetailsRecordChanged();
+    void UpdateDetailsPictures();
+    void ResizeDetailsPictures();
+    void ShowDetailsPicture(const QString& fieldName);
 
     // File commands (frmMainFile.cpp).
     bool AskCollectionFile(bool save, const QString& title, QString& fileName);
@@ -274,5 +301,6 @@ private:
 
     QString m_documentName;
     bool m_shown = false;
+    bool m_totalsPending = false;
     bool m_closing = false;
 };

@@ -1,10 +1,13 @@
 // The report of a view on paper: a grouped table view to PDF (pages, their text, read with
 // pdftotext), cards printed as cards, the print preview on the same renderer.
 
+#include "TGridCardView.h"
 #include "TGridReportLink.h"
 #include "TGridReportRenderer.h"
+#include "TGridRoles.h"
 #include "TReportFixtureView.h"
 
+#include <QBuffer>
 #include <QPdfWriter>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
@@ -34,6 +37,53 @@ QString pdfText(const QString& path, int page) {
                {QStringLiteral("-layout"), QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"),
                 QString::number(page), path, QStringLiteral("-")});
 }
+
+// Coins with a name, a metal and a photo (PNG bytes as the value; none for every third coin), with
+// the grid roles a card view reads.
+class TCoinModel : public QAbstractTableModel {
+public:
+    explicit TCoinModel(int rows) : m_rows(rows) {
+        QImage image(120, 80, QImage::Format_RGB32);
+        image.fill(QColor(0xD4, 0xAF, 0x37));
+        QBuffer buffer(&m_photo);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "PNG");
+    }
+    int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : m_rows; }
+    int columnCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : 3; }
+    QVariant data(const QModelIndex& index, int role) const override {
+        const int row = index.row();
+        switch (role) {
+        case TGridRole::DisplayText:
+            return index.column() == 0 ? QVariant(QStringLiteral("Coin %1").arg(row))
+                   : index.column() == 1
+                       ? QVariant(row % 2 ? QStringLiteral("Silver") : QStringLiteral("Gold"))
+                       : QVariant();
+        case TGridRole::EditValue:
+            if (index.column() == 2)
+                return row % 3 == 2 ? QVariant() : QVariant(m_photo);
+            return data(index, TGridRole::DisplayText);
+        case TGridRole::Key:
+            return QVariant(qlonglong(row + 1));
+        default:
+            return {};
+        }
+    }
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
+        static const char* names[] = {"Name", "Metal", "PhotoFront"};
+        if (orientation != Qt::Horizontal || section < 0 || section > 2)
+            return {};
+        if (role == TGridRole::FieldName)
+            return QString::fromLatin1(names[section]);
+        if (role == Qt::DisplayRole)
+            return section == 1 ? QStringLiteral("Metal") : QString::fromLatin1(names[section]);
+        return {};
+    }
+
+private:
+    int m_rows;
+    QByteArray m_photo;
+};
 
 } // namespace
 
@@ -76,6 +126,8 @@ private Q_SLOTS:
         QVERIFY(first.contains(QStringLiteral("Price (per item)")));
         QVERIFY(first.contains(QStringLiteral("Group 1")));
         QVERIFY(first.contains(QStringLiteral("Comma, and \"quotes\"")));
+        // A control character prints as a blank.
+        QVERIFY(first.contains(QStringLiteral("Bell char")));
         // The fonts installed with the program have no Chinese characters: the accented letters and
         // the euro sign stand for the text outside ASCII.
         QVERIFY(first.contains(QStringLiteral("Ünïcødé")));
@@ -110,6 +162,39 @@ private Q_SLOTS:
         QVERIFY2(both != lines.cend(), qPrintable(text));
         QVERIFY(text.contains(QStringLiteral("Item 5")));
         QVERIFY(!text.contains(QStringLiteral("Group 1")));
+    }
+
+    // The card view itself: its picture rows print as pictures decoded from the cells' bytes, its
+    // label rows without their caption, its text rows with theirs.
+    void theCardViewPrintsItsCards() {
+        TCoinModel model(9);
+        TGridCardView view(QStringLiteral("GridCardsView"));
+        view.SetSourceModel(&model);
+        const int photo = view.AddItem(QStringLiteral("PhotoFront"), TGridCardItemKind::Picture);
+        view.AddItem(QStringLiteral("Name"), TGridCardItemKind::Label);
+        view.AddItem(QStringLiteral("Metal"));
+        view.SetCardWidth(220);
+        QVERIFY(view.ItemIsPicture(photo));
+
+        const QImage picture = view.CellPicture(0, photo, QSize(60, 60));
+        QCOMPARE(picture.size(), QSize(60, 40));
+        QVERIFY(view.CellPicture(2, photo, QSize(60, 60)).isNull());
+
+        TGridReportLink link;
+        const QString path = m_dir.filePath(QStringLiteral("realcards.pdf"));
+        QCOMPARE(link.ExportPDF(view, path, QStringLiteral("Cards")).Status, TGridExportResult::Written);
+        const QString text = pdfText(path, 1);
+        QVERIFY2(text.contains(QStringLiteral("Coin 8")), qPrintable(text));
+        QVERIFY(!text.contains(QStringLiteral("Name")));
+        QCOMPARE(text.count(QStringLiteral("Metal")), 9);
+        QVERIFY(text.contains(QStringLiteral("Silver")));
+        // Six of the nine coins have a photo.
+        const QStringList images =
+            run(QStringLiteral("pdfimages"), {QStringLiteral("-list"), path}).split(QLatin1Char('\n'));
+        const qsizetype listed = std::count_if(images.cbegin(), images.cend(), [](const QString& line) {
+            return line.contains(QStringLiteral(" image "));
+        });
+        QCOMPARE(listed, 6);
     }
 
     void aStoppedExportLeavesNoFile() {

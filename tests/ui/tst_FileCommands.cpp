@@ -15,6 +15,7 @@
 #include "TPdfOptionsDialog.h"
 #include "TReportFixtureView.h"
 #include "TTempSettingsRoot.h"
+#include "TTestVfs.h"
 #include "dmImages.h"
 #include "dmInternalData.h"
 #include "dmStyles.h"
@@ -51,6 +52,33 @@ private:
     TDM_InternalData& m_dm;
 };
 
+// A folder no file can be written into: a read-only one; the super-user writes there anyway, but
+// not into /sys.
+class TUnwritableFolder {
+public:
+    TUnwritableFolder() {
+        QFile::setPermissions(m_dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        QFile probe(QDir(m_dir.path()).filePath(QStringLiteral("probe")));
+        if (probe.open(QIODevice::WriteOnly)) {
+            probe.remove();
+            m_path = QStringLiteral("/sys");
+        } else {
+            m_path = m_dir.path();
+        }
+    }
+    ~TUnwritableFolder() {
+        QFile::setPermissions(m_dir.path(),
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
+    TUnwritableFolder(const TUnwritableFolder&) = delete;
+    TUnwritableFolder& operator=(const TUnwritableFolder&) = delete;
+    QString FilePath(const QString& name) const { return QDir(m_path).filePath(name); }
+
+private:
+    QTemporaryDir m_dir;
+    QString m_path;
+};
+
 int countRows(const QString& path, const QString& sql) {
     TSQLiteConnection db;
     db.Open(path, SQLITE_OPEN_READONLY);
@@ -84,6 +112,8 @@ private:
 
 private Q_SLOTS:
     void initTestCase() {
+        // Registered before any connection opens, so that a test can fail the disk under them.
+        TTestVfs::Instance();
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
         CreateLanguageObject();
         QVERIFY(LoadLanguageFromResource(QStringLiteral("ENGLISHLANG"), QStringLiteral("English")));
@@ -265,6 +295,74 @@ private Q_SLOTS:
         QVERIFY(m_errors.isEmpty());
     }
 
+    // New and Save as onto a name that cannot be written: the error names the file, and the file
+    // open before stays open.
+    void aCollectionFileThatCannotBeWrittenIsReported_data() {
+        QTest::addColumn<bool>("saveAs");
+        QTest::newRow("new") << false;
+        QTest::newRow("save as") << true;
+    }
+    void aCollectionFileThatCannotBeWrittenIsReported() {
+        QFETCH(bool, saveAs);
+        const QString path = CollectionFixture::Create(*m_dir, 3);
+        QVERIFY(m_dm->OpenDatabase(path));
+        auto form = NewForm();
+        form->SetDocumentName(QStringLiteral("collection.db"));
+        const TUnwritableFolder locked;
+        const QString target = locked.FilePath(QStringLiteral("other.db"));
+        TMessageDlgAnswerer answers;
+        m_answers << target;
+        // Run from the event loop, as a click runs it.
+        TLWAction* action = saveAs ? form->actDBSaveAs : form->actDBNew;
+        QMetaObject::invokeMethod(
+            action, [action] { action->Execute(); }, Qt::QueuedConnection);
+        QTRY_COMPARE(m_errors.size(), 1);
+        QVERIFY2(m_errors[0].contains(QDir::toNativeSeparators(target)), qPrintable(m_errors[0]));
+        QVERIFY(!QFile::exists(target));
+        QCOMPARE(m_dm->DBFileName(), path);
+        QCOMPARE(m_dm->qDS_Items.RecordCount(), 3);
+        QCOMPARE(form->DocumentName(), QStringLiteral("collection.db"));
+    }
+
+    // The deletion is kept; the compaction that fails after it is reported on its own, naming the
+    // file.
+    void aFailedCompactionIsReportedApart() {
+        const QString path = CollectionFixture::Create(*m_dir, 5, 20000);
+        QVERIFY(m_dm->OpenDatabase(path));
+        auto form = NewForm();
+        TItemsView view(*m_dm);
+        form->SetGridView(TLGWMainForm::GridLevelTableView, &view);
+        form->actViewTable->Execute();
+        view.SetSelected({1, 3});
+        // The deletion's journal is the first write; every file opened after it (the compaction's)
+        // is on a full disk.
+        TTestVfs& vfs = TTestVfs::Instance();
+        const std::shared_ptr<void> reset(nullptr, [&vfs](void*) { vfs.Reset(); });
+        const QString folder = m_dir->path();
+        vfs.SetWriteHook(QStringLiteral("^collection\\.db-journal$"),
+                         [&vfs, folder] { vfs.SetFullFolder(folder, 0); });
+        // Yes to the question, OK to the warning.
+        TMessageDlgAnswerer answers([](QDialog& dialog) {
+            const bool question = dialog.findChild<QWidget*>(QStringLiteral("Yes")) != nullptr;
+            TMessageDlgAnswerer::PressButton(question ? QStringLiteral("Yes") : QStringLiteral("OK"))(dialog);
+        });
+        QVERIFY(form->actRemoveSelected->Execute());
+        vfs.Reset();
+        QCOMPARE(answers.Seen()[1].ButtonNames, QStringList{QStringLiteral("OK")});
+        QVERIFY(m_errors.isEmpty());
+        QCOMPARE(answers.Seen().size(), 2);
+        QVERIFY2(answers.Last().Text.contains(QStringLiteral("deleted")), qPrintable(answers.Last().Text));
+        QVERIFY(answers.Last().Text.contains(QDir::toNativeSeparators(path)));
+        QCOMPARE(m_dm->qDS_Items.RecordCount(), 3);
+        QCOMPARE(countRows(path, QStringLiteral("SELECT COUNT(*) FROM tblCoins")), 3);
+        QVERIFY(countRows(path, QStringLiteral("PRAGMA freelist_count")) > 0);
+        TSQLiteConnection db;
+        db.Open(path, SQLITE_OPEN_READONLY);
+        TSQLiteStatement check(db, QStringLiteral("PRAGMA integrity_check"));
+        QVERIFY(check.Step());
+        QCOMPARE(check.ColumnText(0), QStringLiteral("ok"));
+    }
+
     void regenerateMakesTheThumbnailsFromThePhotos() {
         const QString path = CollectionFixture::Create(*m_dir, 4);
         QVERIFY(m_dm->OpenDatabase(path));
@@ -328,21 +426,8 @@ private Q_SLOTS:
         TReportFixtureView view;
         form->SetGridView(TLGWMainForm::GridLevelTableView, &view);
         form->actViewTable->Execute();
-        // A read-only folder; the super-user writes there anyway, but not into /sys.
-        QTemporaryDir locked;
-        QFile folder(locked.path());
-        QVERIFY(folder.setPermissions(QFileDevice::ReadOwner | QFileDevice::ExeOwner));
-        const std::shared_ptr<void> restore(nullptr, [&folder](void*) {
-            folder.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        });
-        QString target = QDir(locked.path()).filePath(QStringLiteral("view.html"));
-        {
-            QFile probe(target);
-            if (probe.open(QIODevice::WriteOnly)) {
-                probe.remove();
-                target = QStringLiteral("/sys/view.html");
-            }
-        }
+        const TUnwritableFolder locked;
+        const QString target = locked.FilePath(QStringLiteral("view.html"));
         TMessageDlgAnswerer answers;
         m_answers << target;
         QVERIFY(form->actExportHTML->Execute());

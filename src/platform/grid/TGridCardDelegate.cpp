@@ -121,7 +121,11 @@ void TGridCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
                 if (captionRow->HasColor())
                     painter->fillRect(value.adjusted(-pad, 0, pad, 0) & card.adjusted(b, b, -b, -b),
                                       captionRow->Color());
-                labelText = styleTextColor(captionRow, text);
+                // A band without a text colour of its own gets the one that reads on it.
+                const QColor readable = captionRow->HasColor() && qGray(captionRow->Color().rgb()) < 128
+                                            ? QColor(Qt::white)
+                                            : QColor(Qt::black);
+                labelText = styleTextColor(captionRow, captionRow->HasColor() ? readable : text);
             }
             painter->setPen(labelText);
             if (cell.isValid())

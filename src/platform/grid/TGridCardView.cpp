@@ -428,6 +428,15 @@ qint64 TGridCardView::RecordKey(int record) const {
     return m_source->index(record, 0).data(TGridRole::Key).toLongLong();
 }
 
+bool TGridCardView::ItemIsPicture(int item) const {
+    return item >= 0 && item < m_items.size() && m_items[item].Kind == TGridCardItemKind::Picture;
+}
+
+bool TGridCardView::ItemCaptionVisible(int item) const {
+    return item >= 0 && item < m_items.size() && m_items[item].Kind == TGridCardItemKind::Text &&
+           m_items[item].CaptionVisible;
+}
+
 QString TGridCardView::DisplayText(int record, int item) const {
     const int column = ColumnOfItem(item);
     if (!m_source || column < 0 || record < 0 || record >= m_source->rowCount())
@@ -523,6 +532,18 @@ void TGridCardView::CancelEditing() {
 void TGridCardView::DeleteSelection() {
     if (m_controller)
         m_controller->DeleteRecords(SelectedRecordIndexes());
+}
+
+void TGridCardView::AppendRecord() {
+    // The new record becomes the data's current one, and the focus follows it there.
+    if (m_controller)
+        m_controller->AppendRecord();
+}
+
+void TGridCardView::DeleteFocusedRecord() {
+    const int record = FocusedRecordIndex();
+    if (m_controller && record >= 0)
+        m_controller->DeleteRecords({record});
 }
 
 QString TGridCardView::SelectionText() const {

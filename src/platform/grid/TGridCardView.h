@@ -120,6 +120,8 @@ public:
     void SetItemGroupIndex(int, int) override {}
     void BeginUpdate() override;
     void EndUpdate() override;
+    bool ItemIsPicture(int item) const override;
+    bool ItemCaptionVisible(int item) const override;
     int CardWidth() const override { return m_cardWidth; }
     void SetCardWidth(int width) override;
 
@@ -148,6 +150,8 @@ public:
     void PostEditing() override;
     void CancelEditing() override;
     void DeleteSelection() override;
+    void AppendRecord() override;
+    void DeleteFocusedRecord() override;
 
     bool FindPanelVisible() const override { return false; }
     void ShowFindPanel() override {}

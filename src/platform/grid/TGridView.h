@@ -116,6 +116,12 @@ public:
     virtual void CancelEditing() = 0;
     // Deletes the selected records from the data.
     virtual void DeleteSelection() = 0;
+    // Appends a new record to the data and focuses it; the data is then inserting it (IsEditing).
+    // Errors of the data reach the caller.
+    virtual void AppendRecord() = 0;
+    // Deletes the focused record from the data (whatever is selected); nothing when no record is
+    // focused. Errors of the data reach the caller.
+    virtual void DeleteFocusedRecord() = 0;
 
     // Commands on the view.
     virtual bool FindPanelVisible() const = 0;
@@ -132,13 +138,15 @@ public:
     virtual void ApplyBestFit() {}
     // The column header row in the widget's coordinates; empty when the view has none.
     virtual QRect HeaderRect() const { return {}; }
+    // The text the view shows while it has no rows.
+    virtual void SetNoDataText(const QString& /*text*/) {}
     // Printing and export. What a view that says nothing here gives: no item is a picture, every card
     // row shows its caption, and there are no summaries.
     // Whether the item shows a picture (printed as one; exports write its display text).
     virtual bool ItemIsPicture(int /*item*/) const { return false; }
     // The picture of a cell fitted into size (aspect kept), decoded now; a null image when the cell
-    // has none.
-    virtual QImage CellPicture(int /*record*/, int /*item*/, const QSize& /*size*/) const { return {}; }
+    // has none. By default decoded from the bytes of the cell's value, for items that are pictures.
+    virtual QImage CellPicture(int record, int item, const QSize& size) const;
     // Card views: whether the card row shows its caption before its value.
     virtual bool ItemCaptionVisible(int /*item*/) const { return true; }
     // The summaries shown under an item in the footer of a data group (numbered as TGridRow's

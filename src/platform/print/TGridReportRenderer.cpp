@@ -25,6 +25,15 @@ constexpr double kCardPadInches = 0.07;
 // Pictures are asked for at this resolution, whatever the device's.
 constexpr double kPictureDpi = 150;
 
+// Text as paper shows it: control characters other than line breaks as blanks.
+QString printable(QString text) {
+    for (QChar& c : text) {
+        if (c.unicode() < 0x20 && c != u'\n')
+            c = u' ';
+    }
+    return text;
+}
+
 double textHeight(const QFontMetricsF& metrics, double width, const QString& text) {
     if (text.isEmpty())
         return metrics.height();
@@ -75,12 +84,14 @@ TGridReportRenderer::TGridReportRenderer(const TGridReportData& data, const TGri
 double TGridReportRenderer::LineHeight(const TGeometry& g, const TGridReportLine& line) const {
     if (line.Kind == TGridReportLine::Group) {
         const double indent = g.Indent * line.Level;
-        return textHeight(g.BoldMetrics, g.Content.width() - indent - 2 * g.Pad, line.Text) + 2 * g.Pad;
+        return textHeight(g.BoldMetrics, g.Content.width() - indent - 2 * g.Pad, printable(line.Text)) +
+               2 * g.Pad;
     }
     const QFontMetricsF& metrics = line.Kind == TGridReportLine::Data ? g.Metrics : g.BoldMetrics;
     double height = metrics.height();
     for (int c = 0; c < m_data.Columns().size(); ++c)
-        height = std::max(height, textHeight(metrics, g.Width[c] - 2 * g.Pad, m_data.CellText(line, c)));
+        height = std::max(height,
+                          textHeight(metrics, g.Width[c] - 2 * g.Pad, printable(m_data.CellText(line, c))));
     return height + 2 * g.Pad;
 }
 
@@ -93,7 +104,7 @@ double TGridReportRenderer::CardHeight(const TGeometry& g, int record) const {
             height += g.PictureHeight + g.Pad;
             continue;
         }
-        const QString text = view.DisplayText(record, column.Item);
+        const QString text = printable(view.DisplayText(record, column.Item));
         if (text.isEmpty())
             continue;
         if (column.CaptionVisible) {
@@ -281,7 +292,7 @@ void TGridReportRenderer::PaintLine(QPainter& painter, const TGeometry& g, const
         painter.setPen(Qt::black);
         painter.setFont(g.Bold);
         painter.drawText(band.adjusted(g.Pad, g.Pad, -g.Pad, -g.Pad),
-                         Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, line.Text);
+                         Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, printable(line.Text));
         return;
     }
     const bool data = line.Kind == TGridReportLine::Data;
@@ -292,7 +303,7 @@ void TGridReportRenderer::PaintLine(QPainter& painter, const TGeometry& g, const
     painter.setFont(data ? g.Font : g.Bold);
     for (int c = 0; c < columns.size(); ++c) {
         const QRectF cell(left + g.Left[c], top, g.Width[c], height);
-        const QString text = m_data.CellText(line, c);
+        const QString text = printable(m_data.CellText(line, c));
         const bool number =
             data ? bool(m_data.CellNumber(line.Record, c)) : bool(TGridReportData::NumberInText(text));
         painter.setPen(Qt::black);
@@ -328,7 +339,7 @@ void TGridReportRenderer::PaintCard(QPainter& painter, const TGeometry& g, int r
             y += g.PictureHeight + g.Pad;
             continue;
         }
-        const QString text = view.DisplayText(record, column.Item);
+        const QString text = printable(view.DisplayText(record, column.Item));
         if (text.isEmpty())
             continue;
         if (column.CaptionVisible) {

@@ -12,6 +12,7 @@
 #include "TLWAction.h"
 #include "TPdfOptionsDialog.h"
 #include "dmInternalData.h"
+#include "uApplication.h"
 #include "uCollectionCompaction.h"
 #include "uCollectionFile.h"
 #include "uDefaults.h"
@@ -63,20 +64,31 @@ void showWriteError(const QString& fileName, const QString& reason) {
 } // namespace
 
 void TLGWMainForm::ConnectFileCommands() {
-    actDBNew->SetOnExecute([this] { DBNew(); });
-    actDBOpen->SetOnExecute([this] { DBOpen(); });
-    actDBSaveAs->SetOnExecute([this] { DBSaveAs(); });
-    actRemoveSelected->SetOnExecute([this] { RemoveSelected(); });
-    actRegenerateThumbs->SetOnExecute([this] { RegenerateThumbs(); });
-    actExportCSV->SetOnExecute([this] { ExportView(TGridExportFormat::CSV); });
-    actExportExcel->SetOnExecute([this] { ExportView(TGridExportFormat::Excel); });
-    actExportHTML->SetOnExecute([this] { ExportView(TGridExportFormat::HTML); });
-    actExportTxt->SetOnExecute([this] { ExportView(TGridExportFormat::Text); });
-    actExportXML->SetOnExecute([this] { ExportView(TGridExportFormat::XML); });
-    actExportPDF->SetOnExecute([this] { ExportPDF(); });
-    actPrint->SetOnExecute([this] { PrintView(); });
-    actPrintQuick->SetOnExecute([this] { PrintQuickView(); });
-    actPrintPreview->SetOnExecute([this] { PrintPreviewView(); });
+    // An error ends the command where it arose and is shown as the application shows errors; it
+    // never passes through the action's signal.
+    const auto on = [](TLWAction* action, std::function<void()> command) {
+        action->SetOnExecute([command = std::move(command)] {
+            try {
+                command();
+            } catch (const std::exception& e) {
+                ShowErrorMessage(QString::fromUtf8(e.what()));
+            }
+        });
+    };
+    on(actDBNew, [this] { DBNew(); });
+    on(actDBOpen, [this] { DBOpen(); });
+    on(actDBSaveAs, [this] { DBSaveAs(); });
+    on(actRemoveSelected, [this] { RemoveSelected(); });
+    on(actRegenerateThumbs, [this] { RegenerateThumbs(); });
+    on(actExportCSV, [this] { ExportView(TGridExportFormat::CSV); });
+    on(actExportExcel, [this] { ExportView(TGridExportFormat::Excel); });
+    on(actExportHTML, [this] { ExportView(TGridExportFormat::HTML); });
+    on(actExportTxt, [this] { ExportView(TGridExportFormat::Text); });
+    on(actExportXML, [this] { ExportView(TGridExportFormat::XML); });
+    on(actExportPDF, [this] { ExportPDF(); });
+    on(actPrint, [this] { PrintView(); });
+    on(actPrintQuick, [this] { PrintQuickView(); });
+    on(actPrintPreview, [this] { PrintPreviewView(); });
 }
 
 bool TLGWMainForm::AskCollectionFile(bool save, const QString& title, QString& fileName) {

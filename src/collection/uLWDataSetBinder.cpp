@@ -170,6 +170,11 @@ void TLWDataSetBinder::CancelEditing() {
         m_model.DataSet()->Cancel();
 }
 
+void TLWDataSetBinder::AppendRecord() {
+    if (TLWDataSet* dataSet = m_model.DataSet(); dataSet && dataSet->Active())
+        dataSet->Append();
+}
+
 void TLWDataSetBinder::DeleteRecords(const QList<int>& records) {
     TLWDataSet* dataSet = m_model.DataSet();
     if (!dataSet || !dataSet->Active())

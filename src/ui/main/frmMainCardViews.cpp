@@ -18,6 +18,7 @@
 #include "frmPic.h"
 #include "uDefaults.h"
 #include "uFormat.h"
+#include "uLWDataSetBinder.h"
 #include "uSpot.h"
 #include "uToolbarImages.h"
 #include "uUpdatesPaused.h"
@@ -216,6 +217,9 @@ void TLGWMainForm::CreateCardViews() {
 
     for (TGridCardView* view : {GridThumbsView, GridCardsView, GridShelveView}) {
         view->SetSourceModel(items);
+        // Every view focuses the items' current row.
+        if (DM_InternalData)
+            view->SetDataController(&TLWDataSetBinder::Of(DM_InternalData->dsMain));
         if (DM_Styles)
             view->SetStyles(view == GridShelveView ? &DM_Styles->StyleSheetShelve
                                                    : &DM_Styles->StyleSheetCardView);
@@ -229,21 +233,6 @@ void TLGWMainForm::CreateCardViews() {
 void TLGWMainForm::ConnectCardViews() {
     actThumbSize->SetOnExecute([this] { ApplyThumbSize(); });
     actFlipACoin->SetOnExecute([this] { FlipACoin(); });
-    for (TGridCardView* view : {GridThumbsView, GridCardsView, GridShelveView}) {
-        TGridViewEvents* events = view->Events();
-        // A double click on a card edits its item, as far as the command allows.
-        connect(events, &TGridViewEvents::RecordDoubleClicked, this, [this] { actEdit->Execute(); });
-        // The focused card is the items' current row, and the current row the focused card.
-        connect(events, &TGridViewEvents::FocusedRecordChanged, this, [this, view] {
-            if (!DM_InternalData || Grid->ActiveView() != view)
-                return;
-            TLWDataSet& data = DM_InternalData->qDS_Items;
-            const int record = view->FocusedRecordIndex();
-            if (record >= 0 && record != data.CurrentRow() && data.State() == TLWDataSetState::Browse)
-                data.MoveTo(record);
-            DetailsRecordChanged();
-        });
-    }
     // Every change of the items (opening, refreshing, filtering, editing) counts the totals again.
     connect(GridThumbsView->Events(), &TGridViewEvents::DataChanged, this, [this] {
         if (m_totalsPending)
@@ -259,14 +248,8 @@ void TLGWMainForm::ConnectCardViews() {
     });
     if (DM_InternalData) {
         TLWDataSet& data = DM_InternalData->qDS_Items;
-        connect(&data, &TLWDataSet::CurrentChanged, this, [this] {
-            const int row = DM_InternalData->qDS_Items.CurrentRow();
-            for (TGridCardView* view : {GridThumbsView, GridCardsView, GridShelveView}) {
-                if (view->FocusedRecordIndex() != row && row < view->RecordCount())
-                    view->SetFocusedRecordIndex(row);
-            }
-            DetailsRecordChanged();
-        });
+        // The details show the items' current row, which the views' focused record moves.
+        connect(&data, &TLWDataSet::CurrentChanged, this, [this] { DetailsRecordChanged(); });
         connect(&DM_InternalData->dsMain, &QAbstractItemModel::modelReset, this,
                 [this] { DetailsRecordChanged(); });
         connect(&DM_InternalData->dsMain, &QAbstractItemModel::dataChanged, this,
@@ -276,10 +259,6 @@ void TLGWMainForm::ConnectCardViews() {
                         UpdateDetailsPictures();
                 });
     }
-    connect(vgDetails, &TVerticalGrid::PictureClicked, this, [this](int row) {
-        ShowDetailsPicture(
-            vgDetails->RowFieldName(row).replace(QLatin1String("Thumb"), QLatin1String("Photo")));
-    });
     auto* pictures = new TDetailsPictureFilter(
         this, [this] { ResizeDetailsPictures(); },
         [this](QObject* picture) {
@@ -289,6 +268,7 @@ void TLGWMainForm::ConnectCardViews() {
     pnlThumbs->installEventFilter(pictures);
     imgFront->installEventFilter(pictures);
     imgBack->installEventFilter(pictures);
+    DetailsRecordChanged();
 }
 
 void TLGWMainForm::ApplyThumbSize() {

@@ -75,8 +75,8 @@ bool TKeyboardStatePanel::eventFilter(QObject* watched, QEvent* event) {
         if (watched == QApplication::focusWidget() || (!QApplication::focusWidget() && watched == window())) {
             if (key->key() == Qt::Key_Insert && key->modifiers() == Qt::NoModifier && !key->isAutoRepeat())
                 overwriteMode() = !overwriteMode();
-            if (key->key() == Qt::Key_Insert || key->key() == Qt::Key_CapsLock || key->key() == Qt::Key_NumLock ||
-                key->key() == Qt::Key_ScrollLock)
+            if (key->key() == Qt::Key_Insert || key->key() == Qt::Key_CapsLock ||
+                key->key() == Qt::Key_NumLock || key->key() == Qt::Key_ScrollLock)
                 QTimer::singleShot(0, this, &TKeyboardStatePanel::UpdateState);
         }
     }

@@ -397,8 +397,9 @@ void TestMainForm::currentView() {
     QVERIFY(form.ActionList->FindAction(checked)->isChecked());
     // An out-of-range value stays stored until a view is chosen.
     QCOMPARE(CurrentView, stored);
-    // The shelf view runs the thumb size command, which has no shelf view to act on yet.
-    QCOMPARE(ThumbSize, 2);
+    // The shelf view runs the thumb size command, which stores the list's choice (the form's
+    // Medium: nothing sets the list from the setting).
+    QCOMPARE(ThumbSize, level == TLGWMainForm::GridLevelShelves ? 1 : 2);
     QVERIFY(form.actViewTable->Execute());
     QCOMPARE(CurrentView, 2);
     QCOMPARE(form.Grid->ActiveLevel(), 2);

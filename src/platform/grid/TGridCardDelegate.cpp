@@ -136,8 +136,9 @@ void TGridCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
             if (!place.Caption.isEmpty()) {
                 painter->setPen(captionColor(text, back));
                 const QRect caption = place.Caption.translated(card.topLeft());
-                painter->drawText(caption, Qt::AlignLeft | Qt::AlignVCenter,
-                                  metrics.elidedText(item.Caption, Qt::ElideRight, caption.width()));
+                painter->drawText(
+                    caption, Qt::AlignLeft | Qt::AlignVCenter,
+                    metrics.elidedText(view.ItemCaption(place.Item), Qt::ElideRight, caption.width()));
             }
             if (!cell.isValid())
                 break;

@@ -1,9 +1,10 @@
 #include "TGridCardView.h"
 
 #include "TGridCardDelegate.h"
-#include "TGridCardSortProxy.h"
 #include "TGridDataController.h"
+#include "TGridDataLink.h"
 #include "TGridRoles.h"
+#include "TGridSortFilterProxy.h"
 #include "TLWStyle.h"
 #include "TLWStyleSheet.h"
 
@@ -30,7 +31,7 @@ QString flatText(QString text) {
 
 TGridCardView::TGridCardView(const QString& name, QWidget* parent) : QListView(parent) {
     setObjectName(name);
-    m_sort = new TGridCardSortProxy(this);
+    m_sort = new TGridSortFilterProxy(this);
     m_delegate = new TGridCardDelegate(this);
     setItemDelegate(m_delegate);
     // Icon mode with every cell the same size: the list places the cards by arithmetic alone and
@@ -61,6 +62,14 @@ TGridCardView::TGridCardView(const QString& name, QWidget* parent) : QListView(p
 TGridCardView::~TGridCardView() {
     for (const QMetaObject::Connection& c : m_styleConnections)
         disconnect(c);
+}
+
+void TGridCardView::SetDataController(TGridDataController* controller) {
+    if (auto* old = dynamic_cast<TGridDataLink*>(m_controller))
+        old->Detach(selectionModel());
+    m_controller = controller;
+    if (auto* link = dynamic_cast<TGridDataLink*>(controller))
+        link->Attach(selectionModel());
 }
 
 void TGridCardView::SetSourceModel(QAbstractItemModel* model) {
@@ -242,10 +251,11 @@ void TGridCardView::ApplySorting() {
     }
     std::stable_sort(sorted.begin(), sorted.end(),
                      [this](int a, int b) { return m_items[a].SortIndex < m_items[b].SortIndex; });
-    QList<TGridCardSortProxy::TKey> keys;
+    QList<TGridSortFilterProxy::TSortKey> keys;
     for (int i : sorted)
-        keys.append({m_columns[i], m_items[i].SortOrder});
-    m_sort->SetKeys(keys);
+        keys.append({m_columns[i], m_items[i].SortOrder == TGridSortOrder::Descending ? Qt::DescendingOrder
+                                                                                      : Qt::AscendingOrder});
+    m_sort->SetSortKeys(keys);
 }
 
 QList<int> TGridCardView::ShownItems() const {

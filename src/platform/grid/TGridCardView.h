@@ -9,7 +9,7 @@
 
 class QAbstractItemModel;
 class TGridCardDelegate;
-class TGridCardSortProxy;
+class TGridSortFilterProxy;
 class TGridDataController;
 struct TLWStyleSheet;
 
@@ -37,7 +37,8 @@ public:
     QAbstractItemModel* SourceModel() const;
     // What the view asks of the data beyond its rows (nullptr: nothing is edited or deleted). The
     // view does not own it.
-    void SetDataController(TGridDataController* controller) { m_controller = controller; }
+    // A TGridDataLink also keeps the view's focused record and the data's current record in step.
+    void SetDataController(TGridDataController* controller);
 
     // Items: each a row of every card, in the order added; visible and placed as added.
     int AddItem(const QString& fieldName, TGridCardItemKind kind = TGridCardItemKind::Text);
@@ -200,7 +201,7 @@ private:
     QList<int> m_order;   // item numbers in display order
     QList<int> m_columns; // source column of each item, -1 when missing
     QPointer<QAbstractItemModel> m_source;
-    TGridCardSortProxy* m_sort = nullptr;
+    TGridSortFilterProxy* m_sort = nullptr;
     TGridCardDelegate* m_delegate = nullptr;
     TGridDataController* m_controller = nullptr;
     const TLWStyleSheet* m_styles = nullptr;

@@ -3,6 +3,7 @@
 #include "TActionList.h"
 #include "TCollapsibleSplitter.h"
 #include "TGrid.h"
+#include "TGridCardView.h"
 #include "TGridReportLink.h"
 #include "TGridTableView.h"
 #include "TGridView.h"
@@ -73,7 +74,9 @@ TLGWMainForm::TLGWMainForm(QWidget* parent) : QMainWindow(parent) {
     CreateRibbon();
     CreateBackstage();
     CreateClientArea();
+    CreateCardViews();
     ConnectHandlers();
+    ConnectCardViews();
     ConnectItemsFilter();
     CreateTableViews();
     FormCreate();
@@ -85,7 +88,16 @@ TLGWMainForm::~TLGWMainForm() {
         SpotPrices->OnChange = nullptr;
     ActionList->SetIdleUpdates(false);
     SetDebugMainWindow(nullptr);
-    // The grid shows the table views but does not own them.
+    // The grid shows the views but does not own them: the window deletes its own, also while
+    // another view stands on their level.
+    const QList<TGridView*> ownViews{GridThumbsView, GridCardsView, GridShelveView, GridTableView,
+                                     GridTableViewROI};
+    for (TGridView* view : ownViews) {
+        if (view && Grid->LevelOf(view) >= 0)
+            Grid->SetLevelView(Grid->LevelOf(view), nullptr);
+    }
+    for (TGridCardView* view : {GridThumbsView, GridCardsView, GridShelveView})
+        delete view;
     for (TGridTableView** view : {&GridTableView, &GridTableViewROI}) {
         delete *view;
         *view = nullptr;
@@ -143,11 +155,6 @@ void TLGWMainForm::ConnectHandlers() {
             PostAndRefresh(DM_InternalData->tblMints);
             PostAndRefresh(DM_InternalData->qDS_Items);
         }
-    });
-    // The thumb size chosen in the list becomes the setting; the shelf view takes it from there.
-    actThumbSize->SetOnExecute([this] {
-        if (QAction* chosen = grpThumbSize->checkedAction())
-            ThumbSize = chosen->data().toInt();
     });
 
     connect(RibbonBackstageView, &TRibbonBackstageView::AboutToPopup, this,
@@ -236,6 +243,7 @@ void TLGWMainForm::ApplyTheme(int themeIndex, int accent) {
 }
 
 void TLGWMainForm::ApplyCustomFields() {
+    ApplyDetailsCustomFields();
     for (TGridView* view : Grid->Views()) {
         view->BeginUpdate();
         for (int i = 0; i < CustomFieldCount; ++i) {
@@ -453,6 +461,7 @@ void TLGWMainForm::RibbonBackstageViewPopup() {
 }
 
 void TLGWMainForm::GridFocusedViewChanged() {
+    UpdateTotals();
     UpdateCustomizeButton();
 }
 
@@ -481,17 +490,6 @@ void TLGWMainForm::PlaceCustomizeButton() {
     btnTableViewCustomize->setGeometry(origin.x() + header.right() + 1 - width - 5,
                                        origin.y() + header.top() + 5, width,
                                        std::max(1, header.height() - 10));
-}
-
-void TLGWMainForm::SpotPricesChanged() {
-    // New prices give every item new values; they are computed again from the rows in memory. While
-    // an item is being edited nothing is recomputed: the values follow with the next refresh.
-    if (!DM_InternalData || !DM_InternalData->Connected())
-        return;
-    const TLWDataSet& items = DM_InternalData->qDS_Items;
-    if (items.State() == TLWDataSetState::Edit || items.State() == TLWDataSetState::Insert)
-        return;
-    DM_InternalData->Revalue();
 }
 
 bool TLGWMainForm::eventFilter(QObject* watched, QEvent* event) {

@@ -13,6 +13,7 @@ class TActionList;
 class TCollapsibleSplitter;
 class TGrid;
 class TGridReportLink;
+class TGridCardView;
 enum class TGridExportFormat;
 class TGridView;
 class TGridTableView;
@@ -31,6 +32,8 @@ class QLineEdit;
 class QPushButton;
 class QAction;
 class QActionGroup;
+class TVerticalGrid;
+struct TSpotPrice;
 
 // The application's main window: the ribbon with its backstage view, the grid with the five
 // collection views, the details pane and the status bar; its creation, first show, resizing and
@@ -64,6 +67,15 @@ public:
     // Puts a view on its grid level (nullptr takes it off) and listens to it: its grouping,
     // find panel and geometry move the customisation button. The window does not own the view.
     void SetGridView(int level, TGridView* view);
+    // The three total-weight buttons from the open file's totals per metal.
+    void UpdateTotals();
+    // One spot-price button from a price (nullptr: unchanged).
+    void UpdateSpotButton(QAction* button, const TSpotPrice* price);
+    void SpotPricesChanged();
+    // Swaps the obverse and reverse pictures of the card views.
+    void FlipACoin();
+    // The thumb size chosen in the list: the setting, and the shelf's picture size.
+    void ApplyThumbSize();
     // The open collection's file name shown with the caption.
     void SetDocumentName(const QString& name);
     const QString& DocumentName() const { return m_documentName; }
@@ -155,8 +167,12 @@ public:
     QWidget* pnlThumbs = nullptr;
     QLabel* imgFront = nullptr;
     QLabel* imgBack = nullptr;
-    QWidget* vgDetails = nullptr;
+    TVerticalGrid* vgDetails = nullptr;
     TRibbonButton* btnTableViewCustomize = nullptr;
+    // The card views (owned by the window; they stand on their grid levels).
+    TGridCardView* GridThumbsView = nullptr;
+    TGridCardView* GridCardsView = nullptr;
+    TGridCardView* GridShelveView = nullptr;
 
     TRibbonStatusBar* StatusBar = nullptr;
     TRibbonStatusBarToolbar* BarSpot = nullptr;
@@ -278,7 +294,6 @@ private:
     void splThumbsMoved();
     void RibbonBackstageViewPopup();
     void GridFocusedViewChanged();
-    void SpotPricesChanged();
     void OpenRememberedDatabase();
     void ExpandTableViewGroups();
     void ShowView(int level);
@@ -287,6 +302,17 @@ private:
     bool IsTableView(const TGridView* view) const;
     static void Step(const char* name);
 
+    // Card views, details pane, totals and spot prices (frmMainCardViews.cpp).
+    void CreateCardViews();
+    void ConfigureDetailsPane();
+    void ConnectCardViews();
+    int ShelfPictureItem() const;
+    void ApplyDetailsCustomFields();
+    void LocalizeDetailsPane();
+    void DetailsRecordChanged();
+    void UpdateDetailsPictures();
+    void ResizeDetailsPictures();
+    void ShowDetailsPicture(const QString& fieldName);
     // The filter by metal and item type (frmMainTableViews.cpp).
     void ConnectItemsFilter();
     void ItemsFilterExecute();
@@ -316,5 +342,6 @@ private:
 
     QString m_documentName;
     bool m_shown = false;
+    bool m_totalsPending = false;
     bool m_closing = false;
 };

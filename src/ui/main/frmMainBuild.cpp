@@ -17,6 +17,7 @@
 #include "TRibbonStatusBar.h"
 #include "TRibbonStatusBarToolbar.h"
 #include "TRibbonTab.h"
+#include "TVerticalGrid.h"
 #include "uMainActionImages.h"
 
 #include <QActionGroup>
@@ -436,12 +437,8 @@ void TLGWMainForm::CreateClientArea() {
     }
     splThumbs->addWidget(pnlThumbs);
     // The details grid fills the rest of the pane.
-    vgDetails = new QWidget(splThumbs);
+    vgDetails = new TVerticalGrid(splThumbs);
     vgDetails->setObjectName(QStringLiteral("vgDetails"));
-    vgDetails->setAutoFillBackground(true);
-    vgDetails->setBackgroundRole(QPalette::Base);
-    auto* details = new QVBoxLayout(vgDetails);
-    details->setContentsMargins(0, 0, 0, 0);
     splThumbs->addWidget(vgDetails);
     splThumbs->setStretchFactor(0, 0);
     splThumbs->setStretchFactor(1, 1);

@@ -15,6 +15,7 @@
 #include "dmInternalData.h"
 #include "uFormat.h"
 #include "uSplashStatus.h"
+#include "uUpdatesPaused.h"
 #include "uZTStrings.h"
 
 #include <QActionGroup>
@@ -28,25 +29,11 @@ QString text(const char* id) {
     return LangText(QString::fromLatin1(id));
 }
 
-// Repaints once, when the whole window has its new texts (also when a step fails).
-class TUpdatesPaused {
-public:
-    explicit TUpdatesPaused(QWidget* widget) : m_widget(widget), m_was(widget->updatesEnabled()) {
-        widget->setUpdatesEnabled(false);
-    }
-    ~TUpdatesPaused() { m_widget->setUpdatesEnabled(m_was); }
-    TUpdatesPaused(const TUpdatesPaused&) = delete;
-    TUpdatesPaused& operator=(const TUpdatesPaused&) = delete;
-
-private:
-    QWidget* m_widget;
-    bool m_was;
-};
-
 } // namespace
 
 void TLGWMainForm::LocalizeUI() {
     SplashStatus(text("cSSplashLoadingTexts"));
+    // Repaints once, when the whole window has its new texts (also when a step fails).
     TUpdatesPaused bars(Ribbon);
     TUpdatesPaused grid(Grid);
 
@@ -207,4 +194,6 @@ void TLGWMainForm::LocalizeUI() {
     item(BackstageGalleryExport, "rgPrintItemPreview", "cSMainactPrintPreview");
     item(BackstageGalleryExport, "rgPrintItemPrint", "cSMainactPrint");
     item(BackstageGalleryExport, "rgPrintItemQuickPrint", "cSMainactPrintQuick");
+
+    LocalizeDetailsPane();
 }

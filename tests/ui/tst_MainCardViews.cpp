@@ -1,0 +1,515 @@
+// The main window's card views over an open collection, the details pane that follows the focused
+// item, the total-weight buttons and the spot-price buttons.
+
+// The image module's header needs the data set complete.
+#include "uLWDataSet.h"
+
+#include "CollectionFixture.h"
+#include "TActionList.h"
+#include "TCurrencyItem.h"
+#include "TGrid.h"
+#include "TGridCardView.h"
+#include "TLWAction.h"
+#include "TLWStyle.h"
+#include "TTempSettingsRoot.h"
+#include "TVerticalGrid.h"
+#include "dmImages.h"
+#include "dmInternalData.h"
+#include "dmStyles.h"
+#include "frmMain.h"
+#include "frmPic.h"
+#include "uDefaults.h"
+#include "uSQLiteConnection.h"
+#include "uSpot.h"
+#include "uToolbarImages.h"
+#include "uZTStrings.h"
+
+#include <QActionGroup>
+#include <QLabel>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+// A spot-price feed answer with one quote a metal code.
+QString feed(const QList<std::tuple<const char*, double, double>>& quotes) {
+    QStringList parts;
+    for (const auto& [code, price, change] : quotes) {
+        parts << QStringLiteral(
+                     R"({"BaseCurrency":"%1","Price":%2,"DateC":"2024-05-17 21:59:00","ChangeAbs":%3,)"
+                     R"("ChangePerc":"0.10%"})")
+                     .arg(QString::fromLatin1(code))
+                     .arg(price)
+                     .arg(change);
+    }
+    return QLatin1Char('[') + parts.join(QLatin1Char(',')) + QLatin1Char(']');
+}
+
+QStringList visibleFields(const TGridView& view) {
+    QList<std::pair<int, QString>> shown;
+    for (int item = 0; item < view.ItemCount(); ++item) {
+        if (view.ItemVisible(item))
+            shown.append({view.ItemPosition(item), view.ItemFieldName(item)});
+    }
+    std::sort(shown.begin(), shown.end());
+    QStringList fields;
+    for (const auto& entry : shown)
+        fields << entry.second;
+    return fields;
+}
+
+QStringList sortFields(const TGridView& view) {
+    QMap<int, QString> sorted;
+    for (int item = 0; item < view.ItemCount(); ++item) {
+        if (view.ItemSortIndex(item) >= 0 && view.ItemSortOrder(item) == TGridSortOrder::Ascending)
+            sorted.insert(view.ItemSortIndex(item), view.ItemFieldName(item));
+    }
+    return sorted.values();
+}
+
+QStringList shownDetailRows(const TVerticalGrid& grid) {
+    QStringList rows;
+    for (int row : grid.ShownRows())
+        rows << grid.RowName(row);
+    return rows;
+}
+
+} // namespace
+
+class TestMainCardViews : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TTempSettingsRoot> m_root;
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<TDM_InternalData> m_dm;
+    std::unique_ptr<TDataModuleImages> m_images;
+
+    // A collection of five items (see CollectionFixture) changed by sql, opened.
+    void Open(const QStringList& sql = {}) {
+        const QString path = CollectionFixture::Create(*m_dir, 5);
+        {
+            TSQLiteConnection db;
+            db.Open(path);
+            for (const QString& statement : sql)
+                db.Execute(statement);
+        }
+        QVERIFY(m_dm->OpenDatabase(path));
+    }
+
+private Q_SLOTS:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+    void cleanup();
+
+    void cardViewsStandOnTheirLevels();
+    void flipACoinTwiceRestoresTheBindings();
+    void thumbSizeSetsTheShelf_data();
+    void thumbSizeSetsTheShelf();
+    void doubleClickEditsAsTheCommandAllows();
+    void detailsRowsFollowTheItemType_data();
+    void detailsRowsFollowTheItemType();
+    void detailsFollowTheFocusedCard();
+    void detailsPicturesShowWhenThereIsOne();
+    void customFieldsInTheDetails();
+    void totalsOnlyForMetalsWithItems_data();
+    void totalsOnlyForMetalsWithItems();
+    void totalsFollowTheItems();
+    void spotButtons();
+    void newPricesRevalueUnlessAnItemIsEdited();
+};
+
+void TestMainCardViews::initTestCase() {
+    CreateLanguageObject();
+    QVERIFY(LoadLanguageFromResource(QStringLiteral("ENGLISHLANG"), QStringLiteral("English")));
+    InitializeStyles();
+    m_images = std::make_unique<TDataModuleImages>();
+    DataModuleImages = m_images.get();
+    InitializeSpot();
+}
+
+void TestMainCardViews::cleanupTestCase() {
+    FinalizeSpot();
+    DataModuleImages = nullptr;
+    m_images.reset();
+    FinalizeStyles();
+}
+
+void TestMainCardViews::init() {
+    m_root = std::make_unique<TTempSettingsRoot>();
+    m_dir = std::make_unique<QTemporaryDir>();
+    SettingsKeyPath = QStringLiteral("Software\\Acme\\Vault");
+    m_dm = std::make_unique<TDM_InternalData>();
+    DM_InternalData = m_dm.get();
+    DBPath.clear();
+    CurrentView = 0;
+    ThumbSize = 1;
+    CustomFieldsEnabled = false;
+    for (TLGWCustomField& field : CustomFields)
+        field = TLGWCustomField();
+    SpotPrices->Clear();
+}
+
+void TestMainCardViews::cleanup() {
+    DM_InternalData = nullptr;
+    m_dm.reset();
+    m_dir.reset();
+    m_root.reset();
+}
+
+void TestMainCardViews::cardViewsStandOnTheirLevels() {
+    TLGWMainForm form;
+    QCOMPARE(form.Grid->LevelView(TLGWMainForm::GridLevelThumbs), form.GridThumbsView);
+    QCOMPARE(form.Grid->LevelView(TLGWMainForm::GridLevelCards), form.GridCardsView);
+    QCOMPARE(form.Grid->LevelView(TLGWMainForm::GridLevelShelves), form.GridShelveView);
+    QCOMPARE(form.GridThumbsView->Name(), QStringLiteral("GridThumbsView"));
+    QCOMPARE(visibleFields(*form.GridThumbsView),
+             QStringList({"ThumbFront", "Caption", "Name", "Metal", "Year", "WeightG", "MintID", "Qty",
+                          "Country", "Price"}));
+    QCOMPARE(visibleFields(*form.GridCardsView), QStringList({"ThumbFront", "Caption", "Name", "Metal",
+                                                              "Series", "Year", "WeightG", "MintID", "Qty"}));
+    QCOMPARE(visibleFields(*form.GridShelveView), QStringList({"Caption", "ThumbFront"}));
+    for (TGridCardView* view : {form.GridThumbsView, form.GridCardsView, form.GridShelveView}) {
+        QCOMPARE(sortFields(*view), QStringList({"Metal", "CoinType", "MintID"}));
+        // Every field has an item the user can show.
+        QVERIFY(view->FindItemByFieldName(QStringLiteral("Custom10")) >= 0);
+        QVERIFY(view->FindItemByFieldName(QStringLiteral("ROIPercent")) >= 0);
+    }
+    QVERIFY(form.GridShelveView->FindItemByFieldName(QStringLiteral("PhotoFront")) >= 0);
+    QCOMPARE(form.GridThumbsView->FindItemByFieldName(QStringLiteral("PhotoFront")), -1);
+    QCOMPARE(form.GridThumbsView->CardWidth(), 209);
+    QCOMPARE(form.GridCardsView->CardWidth(), 313);
+    QCOMPARE(form.GridShelveView->CardWidth(), 150);
+    QCOMPARE(form.GridShelveView->CardIndent(), 35);
+    QCOMPARE(form.GridThumbsView->Styles(), &DM_Styles->StyleSheetCardView);
+    QCOMPARE(form.GridShelveView->Styles(), &DM_Styles->StyleSheetShelve);
+    // The cards' picture layer is 150 pixels wide and the pictures as high.
+    const int picture = form.GridCardsView->FindItemByFieldName(QStringLiteral("ThumbFront"));
+    const TGridCardLayout::TPlace* place = form.GridCardsView->CardLayout().PlaceOf(picture);
+    QVERIFY(place);
+    QCOMPARE(place->Value.width(), 150);
+    QCOMPARE(place->Value.height(), 150);
+    // Ctrl + wheel zooms the thumbnails only.
+    const QPointF at(20, 20);
+    QWheelEvent up(at, at, {}, {0, 120}, Qt::NoButton, Qt::ControlModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(form.GridThumbsView->viewport(), &up);
+    QCOMPARE(form.GridThumbsView->CardWidth(), 230);
+    QWheelEvent down(at, at, {}, {0, -120}, Qt::NoButton, Qt::ControlModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(form.GridCardsView->viewport(), &down);
+    QCOMPARE(form.GridCardsView->CardWidth(), 313);
+}
+
+void TestMainCardViews::flipACoinTwiceRestoresTheBindings() {
+    TLGWMainForm form;
+    const auto bindings = [&form] {
+        QStringList fields;
+        for (TGridCardView* view : {form.GridThumbsView, form.GridCardsView, form.GridShelveView}) {
+            QStringList pictures;
+            for (int i = 0; i < view->ItemCount(); ++i) {
+                if (view->Item(i).Kind == TGridCardItemKind::Picture)
+                    pictures << view->ItemFieldName(i) +
+                                    (view->ItemVisible(i) ? QStringLiteral("+") : QString());
+            }
+            fields << pictures.join(QLatin1Char(' '));
+        }
+        return fields;
+    };
+    const QStringList first = bindings();
+    QVERIFY(form.actFlipACoin->Execute());
+    const QStringList flipped = bindings();
+    QVERIFY(flipped[0].startsWith(QLatin1String("ThumbBack+ ThumbFront ")));
+    QVERIFY(flipped[1].startsWith(QLatin1String("ThumbBack+ ThumbFront ")));
+    QVERIFY(flipped[2].startsWith(QLatin1String("ThumbBack+ ThumbBack ")));
+    QVERIFY(form.actFlipACoin->Execute());
+    QCOMPARE(bindings(), first);
+}
+
+void TestMainCardViews::thumbSizeSetsTheShelf_data() {
+    QTest::addColumn<int>("size");
+    QTest::addColumn<int>("lines");
+    QTest::addColumn<int>("shelf");
+    QTest::newRow("small") << 0 << 4 << 112;
+    QTest::newRow("medium") << 1 << 9 << 192;
+    QTest::newRow("large") << 2 << 14 << 272;
+}
+
+void TestMainCardViews::thumbSizeSetsTheShelf() {
+    QFETCH(int, size);
+    QFETCH(int, lines);
+    QFETCH(int, shelf);
+    TLGWMainForm form;
+    form.ActionList->SetIdleUpdates(false);
+    // With the table view shown the command is off and changes nothing.
+    form.Grid->SetActiveLevel(TLGWMainForm::GridLevelTableView);
+    form.grpThumbSize->actions().at(size)->setChecked(true);
+    QVERIFY(!form.actThumbSize->Execute());
+    const int picture = form.GridShelveView->FindItemByFieldName(QStringLiteral("ThumbFront"));
+    QCOMPARE(form.GridShelveView->Item(picture).Lines, 5);
+    // Showing the shelf applies the chosen size.
+    QVERIFY(form.actViewShelve->Execute());
+    QCOMPARE(ThumbSize, size);
+    QCOMPARE(form.GridShelveView->Item(picture).Lines, lines);
+    QCOMPARE(DM_Styles->StyleShelveBackground->Bitmap().height(), shelf);
+    QCOMPARE(DM_Styles->StyleShelveContent->Bitmap().height(), shelf);
+    QCOMPARE(form.GridShelveView->RowPitch(), shelf);
+    const TGridCardLayout::TPlace* place = form.GridShelveView->CardLayout().PlaceOf(picture);
+    QVERIFY(place);
+    QCOMPARE(form.GridShelveView->CardWidth(),
+             lines * form.GridShelveView->CardLayout().LineHeight() + 7 +
+                 (place->Value.height() - lines * form.GridShelveView->CardLayout().LineHeight()));
+    // The thumbnails keep their square pictures.
+    const int thumb = form.GridThumbsView->FindItemByFieldName(QStringLiteral("ThumbFront"));
+    QCOMPARE(form.GridThumbsView->Item(thumb).Lines, 0);
+}
+
+void TestMainCardViews::doubleClickEditsAsTheCommandAllows() {
+    TLGWMainForm form;
+    form.ActionList->SetIdleUpdates(false);
+    int edits = 0;
+    form.actEdit->SetOnExecute([&edits] { ++edits; });
+    // No file open: the command is off.
+    Q_EMIT form.GridCardsView->Events()->RecordDoubleClicked();
+    QCOMPARE(edits, 0);
+    Open();
+    form.GridCardsView->SetFocusedRecordIndex(1);
+    form.GridCardsView->SelectAll();
+    Q_EMIT form.GridCardsView->Events()->RecordDoubleClicked();
+    QCOMPARE(edits, 1);
+}
+
+void TestMainCardViews::detailsRowsFollowTheItemType_data() {
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<bool>("round");
+    QTest::addColumn<bool>("bar");
+    QTest::newRow("coin") << "0" << true << false;
+    QTest::newRow("rectangular coin") << "1" << true << false;
+    QTest::newRow("round") << "2" << true << false;
+    QTest::newRow("bar") << "3" << false << true;
+    // Divisible bars keep the rows of the item before.
+    QTest::newRow("divisible bar") << "4" << false << true;
+}
+
+void TestMainCardViews::detailsRowsFollowTheItemType() {
+    QFETCH(QString, type);
+    QFETCH(bool, round);
+    QFETCH(bool, bar);
+    // Item 0 is a bar, item 1 of the type under test.
+    Open({QStringLiteral("UPDATE tblCoins SET CoinType = 3 WHERE ID = 265"),
+          QStringLiteral("UPDATE tblCoins SET CoinType = %1 WHERE ID = 266").arg(type)});
+    TLGWMainForm form;
+    TLWDataSet& items = m_dm->qDS_Items;
+    TVerticalGrid& details = *form.vgDetails;
+    items.MoveTo(items.RowOfKey(265));
+    QCOMPARE(details.Record(), items.CurrentRow());
+    const auto shown = [&details](const char* row) {
+        return details.RowVisible(details.FindRow(QString::fromLatin1(row)));
+    };
+    QVERIFY(!shown("vgDetailsDiameter") && !shown("vgDetailsEdge"));
+    QVERIFY(shown("vgDetailsWidth") && shown("vgDetailsHeight"));
+    items.MoveTo(items.RowOfKey(266));
+    QCOMPARE(shown("vgDetailsDiameter"), round);
+    QCOMPARE(shown("vgDetailsEdge"), round);
+    QCOMPARE(shown("vgDetailsWidth"), bar);
+    QCOMPARE(shown("vgDetailsHeight"), bar);
+    QCOMPARE(details.RowText(details.FindRow(QStringLiteral("vgDetailsName"))), QStringLiteral("Coin 1"));
+    // The categories in order, the custom fields' hidden while they are off.
+    const QStringList rows = shownDetailRows(details);
+    QCOMPARE(rows.first(), QStringLiteral("vgDetailsCategoryRowGeneralInfo"));
+    QCOMPARE(rows.at(1), QStringLiteral("vgDetailsMetal"));
+    QVERIFY(rows.indexOf(QStringLiteral("vgDetailsCategoryRowPurchaseData")) <
+            rows.indexOf(QStringLiteral("vgDetailsCategoryRowSpec")));
+    QVERIFY(!rows.contains(QStringLiteral("vgDetailsCategoryRowCustomFields")));
+    QCOMPARE(details.RowCaption(details.FindRow(QStringLiteral("vgDetailsCategoryRowPurchaseData"))),
+             LangText(QStringLiteral("cSEditCoinDlgTSPurchase")));
+    QCOMPARE(details.HeaderWidth(), 180);
+}
+
+void TestMainCardViews::detailsFollowTheFocusedCard() {
+    Open();
+    TLGWMainForm form;
+    form.show();
+    form.actViewCards->Execute();
+    TLWDataSet& items = m_dm->qDS_Items;
+    const int record = items.RowOfKey(267);
+    form.GridCardsView->SetFocusedRecordIndex(record);
+    QCOMPARE(items.CurrentRow(), record);
+    QCOMPARE(form.vgDetails->Record(), record);
+    QCOMPARE(form.vgDetails->RowText(form.vgDetails->FindRow(QStringLiteral("vgDetailsName"))),
+             QStringLiteral("Coin 2"));
+    // The other way round: the current row is the focused card of every card view.
+    items.MoveTo(items.RowOfKey(268));
+    QCOMPARE(form.GridCardsView->FocusedRecordIndex(), items.CurrentRow());
+    QCOMPARE(form.GridThumbsView->FocusedRecordIndex(), items.CurrentRow());
+    QCOMPARE(form.vgDetails->RowText(form.vgDetails->FindRow(QStringLiteral("vgDetailsName"))),
+             QStringLiteral("Coin 3"));
+}
+
+void TestMainCardViews::detailsPicturesShowWhenThereIsOne() {
+    // Item 3 (key 268) has no pictures; item 2 only a front.
+    Open({QStringLiteral("UPDATE tblCoins SET ThumbBack = NULL, PhotoBack = NULL WHERE ID = 267")});
+    TLGWMainForm form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    TLWDataSet& items = m_dm->qDS_Items;
+    items.MoveTo(items.RowOfKey(265));
+    QVERIFY(form.imgFront->isVisible() && form.imgBack->isVisible());
+    QCOMPARE(form.imgFront->toolTip(), QStringLiteral("Click to enlarge"));
+    QCOMPARE(form.imgFront->cursor().shape(), Qt::PointingHandCursor);
+    QCOMPARE(form.imgFront->maximumWidth(), form.pnlThumbs->width() / 2 + 1);
+    QTRY_VERIFY(!form.imgFront->pixmap().isNull());
+    items.MoveTo(items.RowOfKey(267));
+    QVERIFY(form.imgFront->isVisible());
+    QVERIFY(!form.imgBack->isVisible());
+    items.MoveTo(items.RowOfKey(268));
+    QVERIFY(!form.imgFront->isVisible() && !form.imgBack->isVisible());
+
+    // A click opens the viewer on the item's photo of that side.
+    QByteArray shown;
+    SetShowPictureHook([&shown](TShowPictureForm& viewer) {
+        shown = "opened";
+        viewer.reject();
+    });
+    items.MoveTo(items.RowOfKey(265));
+    QTest::mouseClick(form.imgFront, Qt::LeftButton, {}, QPoint(5, 5));
+    QCOMPARE(shown, QByteArray("opened"));
+    SetShowPictureHook({});
+}
+
+void TestMainCardViews::customFieldsInTheDetails() {
+    CustomFieldsEnabled = true;
+    CustomFields[0].DisplayName = QStringLiteral("Mint year");
+    CustomFields[0].Enabled = true;
+    CustomFields[2].DisplayName = QStringLiteral("Off");
+    TLGWMainForm form;
+    TVerticalGrid& details = *form.vgDetails;
+    const auto visible = [&details](const char* row) {
+        return details.RowVisible(details.FindRow(QString::fromLatin1(row)));
+    };
+    QVERIFY(visible("vgDetailsCategoryRowCustomFields"));
+    QVERIFY(visible("vgDetailsCustom1"));
+    QVERIFY(!visible("vgDetailsCustom3"));
+    QCOMPARE(details.RowCaption(details.FindRow(QStringLiteral("vgDetailsCustom1"))),
+             QStringLiteral("Mint year"));
+    QCOMPARE(
+        form.GridThumbsView->ItemCaption(form.GridThumbsView->FindItemByFieldName(QStringLiteral("Custom1"))),
+        QStringLiteral("Mint year"));
+    // None enabled, or all switched off: no category.
+    CustomFields[0].Enabled = false;
+    form.ApplyCustomFields();
+    QVERIFY(!visible("vgDetailsCategoryRowCustomFields"));
+    CustomFields[0].Enabled = true;
+    CustomFieldsEnabled = false;
+    form.ApplyCustomFields();
+    QVERIFY(!visible("vgDetailsCategoryRowCustomFields"));
+    QVERIFY(!visible("vgDetailsCustom1"));
+}
+
+void TestMainCardViews::totalsOnlyForMetalsWithItems_data() {
+    QTest::addColumn<QStringList>("sql");
+    QTest::addColumn<QStringList>("expected"); // gold, silver, platinum; empty: hidden
+    QTest::newRow("ten ounces of gold")
+        << QStringList{"DELETE FROM tblCoins WHERE Metal <> 0",
+                       "UPDATE tblCoins SET WeightG = 311.035 / 2, Qty = 1 WHERE ID = 265",
+                       "UPDATE tblCoins SET WeightG = 311.035 / 4, Qty = 2 WHERE ID = 268"}
+        << QStringList{"Gold total: 10.0 oz", "", ""};
+    QTest::newRow("silver only") << QStringList{"UPDATE tblCoins SET Metal = 1"}
+                                 << QStringList{"", "Silver total: 55.0 oz", ""};
+    QTest::newRow("palladium and copper have no button")
+        << QStringList{"UPDATE tblCoins SET Metal = 3 WHERE ID <> 266",
+                       "UPDATE tblCoins SET Metal = 5 WHERE ID = 265"}
+        << QStringList{"", "Silver total: 4.0 oz", ""};
+    QTest::newRow("no weight") << QStringList{"UPDATE tblCoins SET WeightG = 0"}
+                               << QStringList{"Gold total: 0.0 oz", "Silver total: 0.0 oz",
+                                              "Platinum total: 0.0 oz"};
+}
+
+void TestMainCardViews::totalsOnlyForMetalsWithItems() {
+    QFETCH(QStringList, sql);
+    QFETCH(QStringList, expected);
+    TLGWMainForm form;
+    // No file open: the buttons keep what they show.
+    form.UpdateTotals();
+    QCOMPARE(form.btnTotalOzGold->text(), QStringLiteral("Gold total: 0.0 oz"));
+    Open(sql);
+    form.UpdateTotals();
+    const QList<QAction*> buttons{form.btnTotalOzGold, form.btnTotalOzSilver, form.btnTotalOzPlatinum};
+    for (int metal = 0; metal < 3; ++metal) {
+        QCOMPARE(buttons[metal]->isVisible(), !expected[metal].isEmpty());
+        if (!expected[metal].isEmpty())
+            QCOMPARE(buttons[metal]->text(), expected[metal]);
+    }
+}
+
+void TestMainCardViews::totalsFollowTheItems() {
+    Open({QStringLiteral("UPDATE tblCoins SET Metal = 1")});
+    TLGWMainForm form;
+    form.UpdateTotals();
+    QVERIFY(!form.btnTotalOzGold->isVisible());
+    // An edit that makes an item gold shows the gold total after the change is reported.
+    TLWDataSet& items = m_dm->qDS_Items;
+    items.MoveTo(items.RowOfKey(265));
+    items.Edit();
+    items.SetValue(QStringLiteral("Metal"), 0);
+    items.Post();
+    QTRY_VERIFY(form.btnTotalOzGold->isVisible());
+    QCOMPARE(form.btnTotalOzGold->text(), QStringLiteral("Gold total: 1.0 oz"));
+    QCOMPARE(form.btnTotalOzSilver->text(), QStringLiteral("Silver total: 54.0 oz"));
+    // The filter does not change the totals.
+    items.SetFilter([](TLWDataSet& d) { return d.GetValue(QStringLiteral("Metal")).toInt() == 1; });
+    items.SetFiltered(true);
+    form.UpdateTotals();
+    QVERIFY(form.btnTotalOzGold->isVisible());
+}
+
+void TestMainCardViews::spotButtons() {
+    TLGWMainForm form;
+    QCOMPARE(form.btnSpotGold->text(), QStringLiteral("Gold: -"));
+    SpotPrices->ParsePrices(feed({{"XAU", 2345.5, -3.25}, {"XAG", 28.1, 0.0}, {"XPT", 990, 4}}),
+                            QStringLiteral("USD"));
+    const QString gold = m_images->edUsersCurrency->DisplayText(2345.5);
+    QCOMPARE(form.btnSpotGold->text(), QStringLiteral("%1: %2").arg(MetalName(0), gold));
+    QCOMPARE(form.btnSpotGold->toolTip(), QStringLiteral("Last updated: 2024-05-17 21:59:00"));
+    const auto sameIcon = [](const QIcon& a, const QIcon& b) {
+        return a.pixmap(16, 16).toImage() == b.pixmap(16, 16).toImage();
+    };
+    QVERIFY(sameIcon(form.btnSpotGold->icon(), m_images->ToolbarIcon(tiPriceDown)));
+    // No change counts as a rise.
+    QVERIFY(sameIcon(form.btnSpotSilver->icon(), m_images->ToolbarIcon(tiPriceUp)));
+    QVERIFY(sameIcon(form.btnSpotPlatinum->icon(), m_images->ToolbarIcon(tiPriceUp)));
+    QVERIFY(!sameIcon(form.btnSpotGold->icon(), form.btnSpotSilver->icon()));
+    // Metals without a price keep their text.
+    QCOMPARE(form.btnSpotPalladium->text(), QStringLiteral("Palladium: -"));
+    // A later answer without gold leaves the gold button as it was.
+    SpotPrices->ParsePrices(feed({{"XAG", 30, 1.9}}), QStringLiteral("USD"));
+    QCOMPARE(form.btnSpotGold->text(), QStringLiteral("%1: %2").arg(MetalName(0), gold));
+    QVERIFY(form.btnSpotSilver->text().startsWith(MetalName(1) + QStringLiteral(": ")));
+    QVERIFY(form.btnSpotSilver->text() !=
+            QStringLiteral("%1: %2").arg(MetalName(1), m_images->edUsersCurrency->DisplayText(28.1)));
+}
+
+void TestMainCardViews::newPricesRevalueUnlessAnItemIsEdited() {
+    Open();
+    TLGWMainForm form;
+    TLWDataSet& items = m_dm->qDS_Items;
+    const int row = items.RowOfKey(265);
+    const int spot = items.FieldByName(QStringLiteral("SpotValue"))->Index();
+    m_dm->SetPriceSource([](TMetal) { return 100.0; });
+    SpotPrices->ParsePrices(feed({{"XAU", 100, 1}}), QStringLiteral("USD"));
+    const double before = items.Value(row, spot).toDouble();
+    QVERIFY(before > 0);
+    m_dm->SetPriceSource([](TMetal) { return 200.0; });
+    items.MoveTo(row);
+    items.Edit();
+    SpotPrices->ParsePrices(feed({{"XAU", 200, 1}}), QStringLiteral("USD"));
+    items.Cancel();
+    QCOMPARE(items.Value(row, spot).toDouble(), before);
+    SpotPrices->ParsePrices(feed({{"XAU", 200, 1}}), QStringLiteral("USD"));
+    QCOMPARE(items.Value(row, spot).toDouble(), 2 * before);
+}
+
+QTEST_MAIN(TestMainCardViews)
+#include "tst_MainCardViews.moc"

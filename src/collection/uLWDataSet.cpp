@@ -165,7 +165,7 @@ TLWField* TLWDataSet::KeyField() const {
 }
 
 void TLWDataSet::FieldPropertiesChanged() {
-    if (Notify())
+    if (Notify(PendingFields))
         Q_EMIT FieldsChanged();
 }
 
@@ -625,7 +625,7 @@ void TLWDataSet::Open() {
         m_closeListener = 0;
         Close();
     });
-    if (Notify()) {
+    if (Notify(PendingState | PendingCurrent)) {
         Q_EMIT StateChanged();
         Q_EMIT CurrentChanged();
     }
@@ -651,7 +651,7 @@ void TLWDataSet::Close() noexcept {
         m_store.Clear();
         SetCursor(-1, true, true);
     });
-    if (Notify()) {
+    if (Notify(PendingState | PendingCurrent)) {
         Q_EMIT StateChanged();
         Q_EMIT CurrentChanged();
     }
@@ -773,7 +773,7 @@ void TLWDataSet::AssignField(TLWField& field, const QVariant& value) {
     if (field.m_role == TLWFieldRole::Stored)
         m_changed[size_t(index)] = 1;
     m_modified = true;
-    if (Notify()) {
+    if (Notify(PendingRow, ActiveRow())) {
         Q_EMIT CellChanged(m_cur, index);
         Q_EMIT FieldChanged(&field);
     }
@@ -809,7 +809,7 @@ void TLWDataSet::MoveCursor(int row) {
         row = int(it - m_view.begin());
     }
     SetCursor(row, false, false);
-    if (Notify())
+    if (Notify(PendingCurrent))
         Q_EMIT CurrentChanged();
 }
 
@@ -818,7 +818,7 @@ void TLWDataSet::First() {
     CheckBrowseMode();
     const int old = m_cur;
     SetCursor(m_view.empty() ? -1 : 0, true, m_view.empty());
-    if (old != m_cur && Notify())
+    if (old != m_cur && Notify(PendingCurrent))
         Q_EMIT CurrentChanged();
 }
 
@@ -827,7 +827,7 @@ void TLWDataSet::Last() {
     CheckBrowseMode();
     const int old = m_cur;
     SetCursor(int(m_view.size()) - 1, m_view.empty(), true);
-    if (old != m_cur && Notify())
+    if (old != m_cur && Notify(PendingCurrent))
         Q_EMIT CurrentChanged();
 }
 
@@ -836,7 +836,7 @@ void TLWDataSet::Next() {
     CheckBrowseMode();
     if (m_cur + 1 < int(m_view.size())) {
         SetCursor(m_cur + 1, false, false);
-        if (Notify())
+        if (Notify(PendingCurrent))
             Q_EMIT CurrentChanged();
     } else {
         m_eof = true;
@@ -848,7 +848,7 @@ void TLWDataSet::Prior() {
     CheckBrowseMode();
     if (m_cur > 0) {
         SetCursor(m_cur - 1, false, false);
-        if (Notify())
+        if (Notify(PendingCurrent))
             Q_EMIT CurrentChanged();
     } else {
         m_bof = true;
@@ -889,7 +889,7 @@ void TLWDataSet::SetState(TLWDataSetState state) {
     if (m_state == state)
         return;
     m_state = state;
-    if (Notify())
+    if (Notify(PendingState))
         Q_EMIT StateChanged();
 }
 
@@ -954,7 +954,7 @@ void TLWDataSet::StartInsert(bool append) {
     m_changed.assign(m_fields.size(), 0);
     m_modified = false;
     SetState(TLWDataSetState::Insert);
-    if (Notify())
+    if (Notify(PendingCurrent))
         Q_EMIT CurrentChanged();
     if (m_afterInsert)
         m_afterInsert(*this);
@@ -992,7 +992,7 @@ void TLWDataSet::Cancel() {
         m_changed.clear();
         m_modified = false;
         SetState(TLWDataSetState::Browse);
-        if (Notify())
+        if (Notify(PendingRow, ActiveRow()))
             Q_EMIT RowChanged(m_cur);
     } else if (m_state == TLWDataSetState::Insert) {
         const QVariant* back = m_insertReturn;
@@ -1006,7 +1006,7 @@ void TLWDataSet::Cancel() {
                 SetCursor(int(it - m_view.begin()), false, false);
         }
         m_insertReturn = nullptr;
-        if (Notify())
+        if (Notify(PendingCurrent))
             Q_EMIT CurrentChanged();
     }
 }
@@ -1122,7 +1122,7 @@ void TLWDataSet::PlaceAfterPost(QVariant* row) {
         failure = std::current_exception();
     }
     SetState(TLWDataSetState::Browse);
-    if (Notify())
+    if (Notify(PendingRow, ActiveRow()))
         Q_EMIT RowChanged(m_cur);
 
     if (m_orderedByKey) {
@@ -1152,7 +1152,7 @@ void TLWDataSet::PlaceAfterPost(QVariant* row) {
     // A row that no longer passes the filter leaves the view, not the data set.
     if (m_filtered && m_filter && !PassesFilter(row))
         RemoveShownRow(m_cur, false);
-    if (Notify())
+    if (Notify(PendingCurrent))
         Q_EMIT CurrentChanged();
     if (failure)
         std::rethrow_exception(failure);
@@ -1178,7 +1178,7 @@ void TLWDataSet::Delete() {
     statement.Execute();
     m_cache.RemoveKey(key);
     RemoveShownRow(m_cur, true);
-    if (Notify())
+    if (Notify(PendingCurrent))
         Q_EMIT CurrentChanged();
 }
 
@@ -1212,7 +1212,7 @@ void TLWDataSet::Refresh() {
             row = count == 0 ? -1 : std::clamp(oldRow, 0, count - 1);
         SetCursor(row, count == 0, count == 0);
     });
-    if (Notify())
+    if (Notify(PendingCurrent))
         Q_EMIT CurrentChanged();
 }
 
@@ -1222,7 +1222,7 @@ void TLWDataSet::RecalculateAll() {
         return;
     for (QVariant* row : m_rows)
         Calculate(row);
-    if (Notify())
+    if (Notify(PendingCalculated))
         Q_EMIT CalculatedChanged();
 }
 
@@ -1241,7 +1241,7 @@ void TLWDataSet::RecalculateAll(const THook& pass) {
             pass(*this);
         }
     }
-    if (Notify())
+    if (Notify(PendingCalculated))
         Q_EMIT CalculatedChanged();
 }
 
@@ -1279,14 +1279,100 @@ void TLWDataSet::ApplyFilter() {
         return;
     CheckBrowseMode();
     const QVariant* current = m_cur >= 0 ? m_view[size_t(m_cur)] : nullptr;
-    ChangeAll([&] {
+    if (!Notify()) {
+        // Paused controls take everything in one reset when they resume.
         RebuildView();
         const auto it = std::find(m_view.begin(), m_view.end(), current);
         const bool empty = m_view.empty();
         SetCursor(it != m_view.end() ? int(it - m_view.begin()) : (empty ? -1 : 0), empty, empty);
-    });
-    if (Notify())
+        return;
+    }
+    MergeFilteredView();
+    const bool empty = m_view.empty();
+    const bool kept = m_cur >= 0 && m_view[size_t(m_cur)] == current;
+    if (!kept)
+        SetCursor(empty ? -1 : 0, empty, empty);
+    else
+        SetCursor(m_cur, false, false);
+    if (!kept && Notify(PendingCurrent))
         Q_EMIT CurrentChanged();
+}
+
+void TLWDataSet::MergeFilteredView() {
+    // Which rows the filter lets through now, decided before anything changes: a filter that
+    // raises leaves the view as it was.
+    const bool filtering = m_filtered && m_filter;
+    std::vector<char> shownNow(m_rows.size(), 1);
+    if (filtering)
+        for (size_t i = 0; i < m_rows.size(); ++i)
+            shownNow[i] = PassesFilter(m_rows[i]) ? 1 : 0;
+    // The old and the new view are both in the order of the rows: one pass tells for every row
+    // whether it was shown and whether it is shown now.
+    std::vector<char> shownBefore(m_rows.size(), 0);
+    for (size_t i = 0, v = 0; i < m_rows.size() && v < m_view.size(); ++i)
+        if (m_rows[i] == m_view[v]) {
+            shownBefore[i] = 1;
+            ++v;
+        }
+    // Runs of rows that leave, in old view numbers, told from the last so that the numbers of
+    // the runs before stay right; the cursor follows its row.
+    struct TRun {
+        int First;
+        int Count;
+    };
+    std::vector<TRun> removed;
+    for (size_t i = 0, v = 0; i < m_rows.size(); ++i) {
+        if (!shownBefore[i])
+            continue;
+        if (!shownNow[i]) {
+            if (!removed.empty() && removed.back().First + removed.back().Count == int(v))
+                ++removed.back().Count;
+            else
+                removed.push_back({int(v), 1});
+        }
+        ++v;
+    }
+    for (auto run = removed.rbegin(); run != removed.rend(); ++run) {
+        const int last = run->First + run->Count - 1;
+        Q_EMIT RowsAboutToBeRemoved(run->First, last);
+        m_view.erase(m_view.begin() + run->First, m_view.begin() + last + 1);
+        if (m_cur > last)
+            m_cur -= run->Count;
+        else if (m_cur >= run->First)
+            m_cur = m_view.empty() ? -1 : std::min(run->First, int(m_view.size()) - 1);
+        Q_EMIT RowsRemoved(run->First, last);
+    }
+    // Runs of rows that come, in new view numbers, told from the first: everything before a run
+    // is already as the new view has it.
+    for (size_t i = 0, v = 0; i < m_rows.size();) {
+        if (!shownNow[i]) {
+            ++i;
+            continue;
+        }
+        if (shownBefore[i]) {
+            ++i;
+            ++v;
+            continue;
+        }
+        size_t end = i;
+        std::vector<QVariant*> run;
+        while (end < m_rows.size() && (!shownNow[end] || !shownBefore[end])) {
+            if (shownNow[end])
+                run.push_back(m_rows[end]);
+            ++end;
+        }
+        const int first = int(v);
+        const int last = first + int(run.size()) - 1;
+        Q_EMIT RowsAboutToBeInserted(first, last);
+        m_view.insert(m_view.begin() + first, run.begin(), run.end());
+        if (m_cur >= first)
+            m_cur += int(run.size());
+        else if (m_cur < 0)
+            m_cur = 0;
+        Q_EMIT RowsInserted(first, last);
+        v += run.size();
+        i = end;
+    }
 }
 
 void TLWDataSet::SetFilter(TRowFilter filter) {
@@ -1309,20 +1395,54 @@ void TLWDataSet::DisableControls() {
 }
 
 void TLWDataSet::EnableControls() {
-    if (m_disableCount == 0 || --m_disableCount > 0 || !m_pendingReset || m_destroying)
+    if (m_disableCount == 0 || --m_disableCount > 0 || m_destroying)
         return;
-    m_pendingReset = false;
-    Q_EMIT AboutToReset();
-    Q_EMIT ResetDone();
-    Q_EMIT StateChanged();
-    Q_EMIT CurrentChanged();
+    const int pending = m_pending;
+    std::vector<const QVariant*> rows = std::move(m_pendingRows);
+    m_pending = 0;
+    m_pendingRows.clear();
+    if (pending & PendingReset) {
+        Q_EMIT AboutToReset();
+        Q_EMIT ResetDone();
+        Q_EMIT StateChanged();
+        Q_EMIT CurrentChanged();
+        return;
+    }
+    // Only values, labels, the state or the cursor changed: the views hear of those alone, and keep
+    // their groups, selection and scroll position.
+    if (pending & PendingFields)
+        Q_EMIT FieldsChanged();
+    if (pending & PendingCalculated)
+        Q_EMIT CalculatedChanged();
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    for (const QVariant* row : rows) {
+        const auto it = std::find(m_view.begin(), m_view.end(), row);
+        if (it != m_view.end())
+            Q_EMIT RowChanged(int(it - m_view.begin()));
+    }
+    if (pending & PendingState)
+        Q_EMIT StateChanged();
+    if (pending & PendingCurrent)
+        Q_EMIT CurrentChanged();
 }
 
 bool TLWDataSet::Notify() noexcept {
+    return Notify(PendingReset);
+}
+
+bool TLWDataSet::Notify(int what, const QVariant* row) noexcept {
     if (m_destroying)
         return false;
     if (m_disableCount > 0) {
-        m_pendingReset = true;
+        m_pending |= what;
+        if (row && (what & PendingRow)) {
+            try {
+                m_pendingRows.push_back(row);
+            } catch (...) {
+                m_pending |= PendingReset;
+            }
+        }
         return false;
     }
     return true;

@@ -160,7 +160,8 @@ public:
     void SetFiltered(bool filtered);
     bool Filtered() const noexcept { return m_filtered; }
 
-    // While disabled, bound views are not told of changes; enabling tells them once.
+    // While disabled, bound views are not told of changes; enabling tells them once: with a reset
+    // when rows came, went or moved, else with the values, labels, state and cursor that changed.
     void DisableControls();
     void EnableControls();
     bool ControlsDisabled() const noexcept { return m_disableCount > 0; }
@@ -248,10 +249,24 @@ private:
     void SetCursor(int row, bool bof, bool eof);
     void MoveCursor(int row);
     void ApplyFilter();
+    // Brings the view to what the filter lets through now, telling the rows that leave and come
+    // (in runs, by one pass over the rows).
+    void MergeFilteredView();
     void SortByKey(std::vector<QVariant*>& rows) const;
 
-    // False while controls are disabled (the change then ends in one reset at enabling).
+    // What bound controls have to hear of once they are enabled again.
+    enum TPending : int {
+        PendingReset = 1,      // rows came, went or moved: everything is told anew
+        PendingFields = 2,     // labels or field properties
+        PendingCalculated = 4, // every row's calculated fields
+        PendingRow = 8,        // values of the rows listed
+        PendingState = 16,
+        PendingCurrent = 32
+    };
+    // False while controls are disabled: a change of rows then ends in one reset at enabling, other
+    // changes in their own notices.
     bool Notify() noexcept;
+    bool Notify(int what, const QVariant* row = nullptr) noexcept;
     template <typename F> void ChangeAll(F&& change);
 
     TSQLiteConnection* m_connection = nullptr;
@@ -301,7 +316,8 @@ private:
     TReadMode m_readMode = TReadMode::None;
 
     int m_disableCount = 0;
-    bool m_pendingReset = false;
+    int m_pending = 0;
+    std::vector<const QVariant*> m_pendingRows;
     bool m_destroying = false;
 
     mutable TLWPictureCache m_cache;

@@ -26,9 +26,9 @@ void TLWDataSetModel::SetDisplayTextResolver(TLWDisplayTextResolver resolver) {
     displayTextResolver() = std::move(resolver);
     for (TLWDataSetModel* model : liveModels()) {
         model->ResolveDisplayTexts();
-        if (model->m_rowCount > 0 && !model->m_columns.empty())
+        if (model->m_rowCount > 0 && model->m_columnCount > 0)
             Q_EMIT model->dataChanged(model->index(0, 0),
-                                      model->index(model->m_rowCount - 1, int(model->m_columns.size()) - 1),
+                                      model->index(model->m_rowCount - 1, model->m_columnCount - 1),
                                       {Qt::DisplayRole});
     }
 }
@@ -43,29 +43,43 @@ TLWDataSetModel::TLWDataSetModel(TLWDataSet* dataSet, QObject* parent)
             &TLWDataSetModel::OnPictureReady);
     connect(dataSet, &TLWDataSet::AboutToReset, this, &TLWDataSetModel::OnAboutToReset);
     connect(dataSet, &TLWDataSet::ResetDone, this, &TLWDataSetModel::OnResetDone);
-    connect(dataSet, &TLWDataSet::RowsAboutToBeInserted, this,
-            [this](int first, int last) { beginInsertRows(QModelIndex(), first, last); });
+    connect(dataSet, &TLWDataSet::RowsAboutToBeInserted, this, [this](int first, int last) {
+        BeginChange();
+        beginInsertRows(QModelIndex(), first, last);
+    });
     connect(dataSet, &TLWDataSet::RowsInserted, this, &TLWDataSetModel::OnRowsInserted);
-    connect(dataSet, &TLWDataSet::RowsAboutToBeRemoved, this,
-            [this](int first, int last) { beginRemoveRows(QModelIndex(), first, last); });
+    connect(dataSet, &TLWDataSet::RowsAboutToBeRemoved, this, [this](int first, int last) {
+        BeginChange();
+        beginRemoveRows(QModelIndex(), first, last);
+    });
     connect(dataSet, &TLWDataSet::RowsRemoved, this, &TLWDataSetModel::OnRowsRemoved);
     connect(dataSet, &TLWDataSet::RowAboutToBeMoved, this, [this](int from, int to) {
+        BeginChange();
         // Qt counts the destination before the move.
         beginMoveRows(QModelIndex(), from, from, QModelIndex(), to > from ? to + 1 : to);
     });
-    connect(dataSet, &TLWDataSet::RowMoved, this, [this](int, int) { endMoveRows(); });
+    connect(dataSet, &TLWDataSet::RowMoved, this, [this](int, int) {
+        endMoveRows();
+        EndChange();
+    });
     connect(dataSet, &TLWDataSet::RowChanged, this, &TLWDataSetModel::OnRowChanged);
     connect(dataSet, &TLWDataSet::CellChanged, this, &TLWDataSetModel::OnCellChanged);
     connect(dataSet, &TLWDataSet::CalculatedChanged, this, &TLWDataSetModel::OnCalculatedChanged);
     connect(dataSet, &TLWDataSet::FieldsChanged, this, &TLWDataSetModel::OnFieldsChanged);
     connect(dataSet, &QObject::destroyed, this, [this] {
+        BeginChange();
         beginResetModel();
-        m_columns.clear();
-        m_columnOfField.clear();
+        m_columnCount = 0;
         m_displayTexts.clear();
         m_rowCount = 0;
         endResetModel();
+        EndChange();
     });
+}
+
+void TLWDataSetModel::EndChange() {
+    if (--m_changing == 0)
+        Q_EMIT ChangeTold();
 }
 
 TLWDataSetModel::~TLWDataSetModel() {
@@ -100,21 +114,12 @@ QImage TLWDataSetModel::CellPicture(const QModelIndex& index, const QSize& size)
     return TLWPictureLoader::Of(*m_dataSet).Picture(index.row(), field->Index(), size);
 }
 
-std::vector<int> TLWDataSetModel::VisibleFields() const {
-    std::vector<int> fields;
-    if (!m_dataSet)
-        return fields;
-    for (int i = 0; i < m_dataSet->FieldCount(); ++i)
-        if (m_dataSet->Field(i)->Visible())
-            fields.push_back(i);
-    return fields;
+int TLWDataSetModel::FieldCount() const {
+    return m_dataSet ? m_dataSet->FieldCount() : 0;
 }
 
 void TLWDataSetModel::TakeLayout() {
-    m_columns = VisibleFields();
-    m_columnOfField.assign(m_dataSet ? size_t(m_dataSet->FieldCount()) : 0, -1);
-    for (size_t c = 0; c < m_columns.size(); ++c)
-        m_columnOfField[size_t(m_columns[c])] = int(c);
+    m_columnCount = FieldCount();
     m_rowCount = m_dataSet ? m_dataSet->RecordCount() : 0;
     ResolveDisplayTexts();
 }
@@ -123,31 +128,37 @@ void TLWDataSetModel::OnAboutToReset() {
     if (m_resetting)
         return;
     m_resetting = true;
+    BeginChange();
     beginResetModel();
 }
 
 void TLWDataSetModel::OnResetDone() {
-    if (!m_resetting)
+    if (!m_resetting) {
+        BeginChange();
         beginResetModel();
+    }
     TakeLayout();
     m_resetting = false;
     endResetModel();
+    EndChange();
 }
 
 void TLWDataSetModel::OnRowsInserted(int first, int last) {
     m_rowCount += last - first + 1;
     endInsertRows();
+    EndChange();
 }
 
 void TLWDataSetModel::OnRowsRemoved(int first, int last) {
     m_rowCount -= last - first + 1;
     endRemoveRows();
+    EndChange();
 }
 
 void TLWDataSetModel::OnRowChanged(int row) {
-    if (row < 0 || row >= m_rowCount || m_columns.empty())
+    if (row < 0 || row >= m_rowCount || m_columnCount == 0)
         return;
-    Q_EMIT dataChanged(index(row, 0), index(row, int(m_columns.size()) - 1));
+    Q_EMIT dataChanged(index(row, 0), index(row, m_columnCount - 1));
 }
 
 void TLWDataSetModel::OnCellChanged(int row, int field) {
@@ -160,12 +171,12 @@ void TLWDataSetModel::OnCellChanged(int row, int field) {
 
 void TLWDataSetModel::OnCalculatedChanged() {
     int first = -1, last = -1;
-    for (size_t c = 0; c < m_columns.size(); ++c) {
-        if (m_dataSet->Field(m_columns[c])->Role() != TLWFieldRole::Calculated)
+    for (int c = 0; c < m_columnCount; ++c) {
+        if (m_dataSet->Field(c)->Role() != TLWFieldRole::Calculated)
             continue;
         if (first < 0)
-            first = int(c);
-        last = int(c);
+            first = c;
+        last = c;
     }
     if (first < 0 || m_rowCount == 0)
         return;
@@ -174,25 +185,27 @@ void TLWDataSetModel::OnCalculatedChanged() {
 
 void TLWDataSetModel::OnFieldsChanged() {
     ResolveDisplayTexts();
-    if (VisibleFields() != m_columns || int(m_columnOfField.size()) != m_dataSet->FieldCount()) {
+    // Labels and the fields' own visibility change no column: only a new set of fields does (the
+    // fields made from a statement, which come with opening).
+    if (FieldCount() != m_columnCount) {
+        BeginChange();
         beginResetModel();
         TakeLayout();
         endResetModel();
-    } else if (!m_columns.empty()) {
-        Q_EMIT headerDataChanged(Qt::Horizontal, 0, int(m_columns.size()) - 1);
+        EndChange();
+    } else if (m_columnCount > 0) {
+        Q_EMIT headerDataChanged(Qt::Horizontal, 0, m_columnCount - 1);
     }
 }
 
 TLWField* TLWDataSetModel::FieldOfColumn(int column) const {
-    if (!m_dataSet || column < 0 || column >= int(m_columns.size()))
+    if (!m_dataSet || column < 0 || column >= m_columnCount)
         return nullptr;
-    return m_dataSet->Field(m_columns[size_t(column)]);
+    return m_dataSet->Field(column);
 }
 
 int TLWDataSetModel::ColumnOfField(int fieldIndex) const {
-    if (fieldIndex < 0 || fieldIndex >= int(m_columnOfField.size()))
-        return -1;
-    return m_columnOfField[size_t(fieldIndex)];
+    return fieldIndex >= 0 && fieldIndex < m_columnCount ? fieldIndex : -1;
 }
 
 int TLWDataSetModel::ColumnOfField(const QString& fieldName) const {
@@ -205,7 +218,7 @@ int TLWDataSetModel::rowCount(const QModelIndex& parent) const {
 }
 
 int TLWDataSetModel::columnCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : int(m_columns.size());
+    return parent.isValid() ? 0 : m_columnCount;
 }
 
 QVariant TLWDataSetModel::data(const QModelIndex& index, int role) const {

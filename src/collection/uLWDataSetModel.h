@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TGridChangeState.h"
 #include "TGridRoles.h"
 #include "uLWDataSet.h"
 
@@ -15,14 +16,18 @@ using TLWDisplayText = std::function<QString(const QVariant& value)>;
 // Gives the display text of a field (empty function: the value itself is shown).
 using TLWDisplayTextResolver = std::function<TLWDisplayText(const TLWField& field)>;
 
-// Presents the rows a data set shows (its filter applied) to Qt views: one column per visible
-// field, headed by its display label. Follows the data set's changes; while the data set's
-// controls are disabled it shows the state of before and takes the changes in one reset.
+// Presents the rows a data set shows (its filter applied) to Qt views: column c is field c, for
+// every field, headed by its display label; a column never changes its field while the data set
+// stays open, so views hide the columns they do not show themselves (and a stored layout keeps
+// meaning the same columns). Follows the data set's changes row by row (a filter change arrives
+// as the rows removed and inserted); while the data set's controls are disabled it shows the
+// state of before and takes the changes in one reset. A reset comes only with opening, closing,
+// reading anew or the end of such a pause.
 //
 // Roles (TGridRole): the display role gives the text of the field's editor (the resolver the
 // editor repository registers), the sort role the raw value; pictures are painted through
 // CellPicture, decoded in the background into the data set's picture cache.
-class TLWDataSetModel : public QAbstractTableModel, public TGridPictureSource {
+class TLWDataSetModel : public QAbstractTableModel, public TGridPictureSource, public TGridChangeState {
     Q_OBJECT
 
 public:
@@ -41,8 +46,18 @@ public:
     ~TLWDataSetModel() override;
 
     TLWDataSet* DataSet() const { return m_dataSet; }
+    // The model is telling its views of rows inserted, removed or moved, or of a reset, now: what
+    // views do meanwhile (a selection model moving its current index off a removed row) follows
+    // from the change and asks nothing of the data.
+    bool Changing() const noexcept override { return m_changing > 0; }
+
+Q_SIGNALS:
+    // A change that Changing covered has been told to every view.
+    void ChangeTold();
+
+public:
     TLWField* FieldOfColumn(int column) const;
-    // The column that shows the field, or -1.
+    // The column of the field (its index), or -1 when there is no such field.
     int ColumnOfField(int fieldIndex) const;
     int ColumnOfField(const QString& fieldName) const;
 
@@ -68,14 +83,16 @@ private:
     void OnCellChanged(int row, int field);
     void OnCalculatedChanged();
     void OnFieldsChanged();
-    std::vector<int> VisibleFields() const;
+    int FieldCount() const;
     void ResolveDisplayTexts();
     void OnPictureReady(qint64 key, int field);
+    void BeginChange() { ++m_changing; }
+    void EndChange();
 
     QPointer<TLWDataSet> m_dataSet;
-    std::vector<int> m_columns;       // field index of each column
-    std::vector<int> m_columnOfField; // column of each field, -1 when hidden
+    int m_columnCount = 0;
     int m_rowCount = 0;
     bool m_resetting = false;
+    int m_changing = 0;
     std::vector<TLWDisplayText> m_displayTexts; // by field index
 };

@@ -2,6 +2,7 @@
 
 #include "uItemValues.h"
 #include "uPictureDownloadQueue.h"
+#include "uStringUtils.h"
 #include "uZTStrings.h"
 
 #include <iterator>
@@ -24,7 +25,7 @@ QString TMetalAsset::GetCaption() const {
 void TMetalAsset::DownloadPictures(TPictureDownloadQueue& queue, TPictureKinds kinds, QObject* window,
                                    int message, bool StartNow) {
     for (const auto& picture : Pictures) {
-        if (PictureKindInSet(picture->Kind, kinds) && picture->IsEmpty() && !picture->URL.isEmpty())
+        if (PictureKindInSet(picture->Kind, kinds) && picture->IsEmpty() && IsWebAddress(picture->URL))
             queue.QueuePictureDownload(
                 picture->URL, message, window,
                 std::make_shared<TMetalCovertMsgObj>(shared_from_this(), picture.get()));

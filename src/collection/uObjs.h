@@ -25,8 +25,8 @@ public:
     // Name, weight, year (when known), metal and item type; empty for EmptyAsset.
     QString GetCaption() const;
     // Queues on queue the download of every picture whose kind is in kinds, that is still empty
-    // and has an address; each result goes to window as message. StartNow starts the queue.
-    // The item must be held by a shared pointer.
+    // and has a web address (http or https); each result goes to window as message. StartNow starts the
+    // queue. The item must be held by a shared pointer.
     void DownloadPictures(TPictureDownloadQueue& queue, TPictureKinds kinds, QObject* window, int message,
                           bool StartNow);
 

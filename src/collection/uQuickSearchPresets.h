@@ -1,6 +1,7 @@
 #pragma once
 
 #include "uCatalogueSearch.h"
+#include "uCoinPresetImages.h"
 
 #include <QList>
 #include <QString>
@@ -24,12 +25,12 @@ struct TQuickSearchPreset {
     const char* YearFilter;
     // The catalogue's own mint number; none for a preset without a mint filter.
     std::optional<int> Mint;
-    // The picture of the item in the image module's preset image list ilCoins; -1 for none.
-    int ImageIndex;
 
     // "metals=[M]&coin_types=[C]", then "&keywords=K", "&" + the year filter and "&mints=[N]"
     // where the preset has them; nothing is encoded.
     QString Query() const;
+    // The picture of the item in the image module's preset image list ilCoins; -1 for none.
+    int ImageIndex() const { return CoinPresetImageIndex(int(Mode), Tag); }
 };
 
 // One of the five quick-search galleries of the add-items window's ribbon.
@@ -54,4 +55,4 @@ const TQuickSearchPreset* FindQuickSearchPreset(TSearchMode mode, int tag);
 // The presets of one gallery in the order it shows them.
 QList<const TQuickSearchPreset*> QuickSearchPresetsOf(TSearchMode mode);
 // The number of pictures of presets in ilCoins.
-constexpr int QuickSearchImageCount = 71;
+constexpr int QuickSearchImageCount = CoinPresetImageCount;

@@ -1,5 +1,7 @@
 #include "uStringUtils.h"
 
+#include <QUrl>
+
 namespace {
 
 constexpr char kBase64Alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
@@ -107,6 +109,12 @@ QString URLEncode(const QString& s) {
         }
     }
     return result;
+}
+
+bool IsWebAddress(const QString& url) {
+    const QUrl address(url);
+    const QString scheme = address.scheme().toLower();
+    return address.isValid() && !address.host().isEmpty() && (scheme == u"https" || scheme == u"http");
 }
 
 QString AsciiUpperCase(const QString& s) {

@@ -16,6 +16,9 @@ QByteArray Base64Decode(const QByteArray& s);
 // Form encoding of the UTF-8 bytes of s, up to the first zero byte: letters, digits and
 // ! $ ' ( ) * - . @ _ stay, a blank becomes "+", every other byte becomes %XX.
 QString URLEncode(const QString& s);
+// An address of the web: http or https with a host, as the downloader reads it. Addresses from
+// outside (a catalogue answer) must not reach local files or resources.
+bool IsWebAddress(const QString& url);
 
 // The lines of a text: a line ends at CR LF, CR or LF, and a break at the very end starts no
 // further line.

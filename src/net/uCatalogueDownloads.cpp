@@ -5,6 +5,7 @@
 #include "uEncryptedDownloader.h"
 #include "uMessages.h"
 #include "uPictureDownloader.h"
+#include "uStringUtils.h"
 
 bool QueueCatalogueSearch(TDownloadQueue& queue, const QString& URL, QObject* window, QObject* view) {
     // The same search twice before its answer would give the view every card twice.
@@ -34,7 +35,7 @@ TCatalogueAnswer ReadSearchResult(TDownloadResultEvent& event, const QString& ho
 QStringList ThumbnailAddresses(const TMetalAsset& item) {
     QStringList addresses;
     for (const auto& picture : item.Pictures)
-        if (picture->IsThumbnail() && !picture->URL.trimmed().isEmpty())
+        if (picture->IsThumbnail() && !picture->URL.trimmed().isEmpty() && IsWebAddress(picture->URL))
             addresses.append(picture->URL);
     return addresses;
 }

@@ -24,7 +24,8 @@ bool QueueCatalogueSearch(TDownloadQueue& queue, const QString& URL, QObject* wi
 // CR LF, and read as a catalogue answer with pictures on host (empty: the build's server).
 TCatalogueAnswer ReadSearchResult(TDownloadResultEvent& event, const QString& host = QString());
 
-// The addresses of an item's thumbnails that are worth a download: not blank once trimmed.
+// The addresses of an item's thumbnails that are worth a download: not blank once trimmed, and
+// web addresses (http or https).
 QStringList ThumbnailAddresses(const TMetalAsset& item);
 
 // Queues the thumbnail at URL for a result card: the picture reaches window as

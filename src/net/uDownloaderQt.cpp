@@ -5,6 +5,7 @@
 #include "uFileUtils.h"
 #include "uHttpBodyDecoder.h"
 #include "uProxyValues.h"
+#include "uStringUtils.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -57,12 +58,6 @@ bool isStatusError(QNetworkReply::NetworkError error) {
     return (error >= QNetworkReply::ContentAccessDenied && error <= QNetworkReply::UnknownContentError) ||
            error == QNetworkReply::ProtocolInvalidOperationError ||
            (error >= QNetworkReply::InternalServerError && error <= QNetworkReply::UnknownServerError);
-}
-
-// Addresses from outside (a catalogue answer) must not reach local files or resources.
-bool isWebAddress(const QUrl& url) {
-    const QString scheme = url.scheme().toLower();
-    return url.isValid() && !url.host().isEmpty() && (scheme == u"https" || scheme == u"http");
 }
 
 } // namespace
@@ -128,7 +123,7 @@ bool TQtDownloader::Request(QIODevice& target) {
         &m_busy, [](std::atomic<bool>* busy) { busy->store(false, std::memory_order_release); });
     int status = 0;
     const QUrl url(m_url);
-    if (isWebAddress(url)) {
+    if (IsWebAddress(m_url)) {
         QNetworkAccessManager manager;
         manager.setProxy(m_proxy);
         manager.setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);

@@ -56,17 +56,23 @@ private Q_SLOTS:
         TLWDataSetModel& model = fixture.Model;
         TSpies& spies = fixture.Spies;
         QCOMPARE(model.rowCount(), 5);
-        // The key is hidden from the views.
-        QCOMPARE(model.columnCount(), f.Items.FieldCount() - 1);
-        QCOMPARE(model.FieldOfColumn(0)->FieldName(), QStringLiteral("Name"));
-        QCOMPARE(model.ColumnOfField(QStringLiteral("ID")), -1);
-        f.Items.FieldByName(QStringLiteral("ID"))->SetVisible(true);
-        QCOMPARE(spies.Reset.count(), 1);
+        // Column c is field c, the key included; a field's own visibility moves no column.
         QCOMPARE(model.columnCount(), f.Items.FieldCount());
-        QCOMPARE(model.FieldOfColumn(0)->FieldName(), QStringLiteral("ID"));
-        f.Items.FieldByName(QStringLiteral("ID"))->SetVisible(false);
-        QCOMPARE(spies.Reset.count(), 2);
-        QCOMPARE(model.ColumnOfField(QStringLiteral("ID")), -1);
+        for (int c = 0; c < model.columnCount(); ++c) {
+            QCOMPARE(model.FieldOfColumn(c), f.Items.Field(c));
+            QCOMPARE(model.ColumnOfField(c), c);
+        }
+        QCOMPARE(model.ColumnOfField(QStringLiteral("ID")),
+                 f.Items.FieldByName(QStringLiteral("ID"))->Index());
+        QCOMPARE(model.ColumnOfField(QStringLiteral("NoSuchField")), -1);
+        f.Items.FieldByName(QStringLiteral("Name"))->SetVisible(false);
+        QCOMPARE(spies.Reset.count(), 0);
+        QCOMPARE(model.columnCount(), f.Items.FieldCount());
+        QCOMPARE(model.ColumnOfField(QStringLiteral("Name")),
+                 f.Items.FieldByName(QStringLiteral("Name"))->Index());
+        f.Items.FieldByName(QStringLiteral("Name"))->SetVisible(true);
+        QCOMPARE(spies.Reset.count(), 0);
+        spies.Clear();
         const int price = model.ColumnOfField(QStringLiteral("Price"));
         QCOMPARE(model.headerData(price, Qt::Horizontal).toString(), QStringLiteral("Price"));
         f.Items.FieldByName(QStringLiteral("Price"))->SetDisplayLabel(QStringLiteral("Price (per item)"));
@@ -159,14 +165,63 @@ private Q_SLOTS:
         spies.Clear();
         ds.Refresh();
         QCOMPARE(spies.Reset.count(), 1);
-        const TLWField* metal = ds.FieldByName(QStringLiteral("Metal"));
-        ds.SetFilter([metal](TLWDataSet&) { return metal->AsInteger() == 1; });
-        ds.SetFiltered(true);
-        QCOMPARE(spies.Reset.count(), 2);
-        QCOMPARE(model.rowCount(), 2);
-        QCOMPARE(model.data(model.index(1, 0), TLWDataSetModel::KeyRole), QVariant(qlonglong(269)));
         ds.Close();
         QCOMPARE(model.rowCount(), 0);
+    }
+
+    // A filter change tells the rows that leave and come, in runs and in the order of the rows;
+    // the current row stays when it passes.
+    void filterChangesAreRowsRemovedAndInserted() {
+        TModelFixture fixture(12);
+        TLWDataSet& ds = fixture.F.Items;
+        TLWDataSetModel& model = fixture.Model;
+        TSpies& spies = fixture.Spies;
+        const TLWField* metal = ds.FieldByName(QStringLiteral("Metal"));
+        const auto keys = [&] {
+            QList<qlonglong> k;
+            for (int r = 0; r < model.rowCount(); ++r)
+                k.append(model.index(r, 0).data(TLWDataSetModel::KeyRole).toLongLong());
+            return k;
+        };
+        ds.Locate(269); // metal 1
+        ds.SetFilter([metal](TLWDataSet&) { return metal->AsInteger() != 0; });
+        ds.SetFiltered(true);
+        // Metal 0 is every third row from the first: four runs of one row, told from the last.
+        QCOMPARE(spies.Removed.count(), 4);
+        QCOMPARE(spies.Removed.at(0).at(1).toInt(), 9);
+        QCOMPARE(spies.Removed.at(3).at(1).toInt(), 0);
+        QCOMPARE(spies.Inserted.count(), 0);
+        QCOMPARE(keys(), (QList<qlonglong>{266, 267, 269, 270, 272, 273, 275, 276}));
+        QCOMPARE(ds.KeyOf(ds.CurrentRow()), 269);
+        spies.Clear();
+        // Metal 0 or 2: metal 1 leaves, metal 0 comes, the cursor's row leaves.
+        QSignalSpy current(&ds, &TLWDataSet::CurrentChanged);
+        ds.SetFilter([metal](TLWDataSet&) { return metal->AsInteger() != 1; });
+        QCOMPARE(spies.Removed.count(), 4);
+        QCOMPARE(spies.Inserted.count(), 4);
+        QCOMPARE(spies.Inserted.at(0).at(1).toInt(), 0);
+        QCOMPARE(keys(), (QList<qlonglong>{265, 267, 268, 270, 271, 273, 274, 276}));
+        QCOMPARE(current.count(), 1);
+        QCOMPARE(ds.CurrentRow(), 0);
+        spies.Clear();
+        ds.SetFiltered(false);
+        QCOMPARE(model.rowCount(), 12);
+        QCOMPARE(spies.Reset.count(), 0);
+        QCOMPARE(spies.Removed.count(), 0);
+        // Everything comes back in one pass: the rows of metal 1 one by one between the others.
+        QCOMPARE(spies.Inserted.count(), 4);
+        // A filter that lets nothing through, then everything: one run each.
+        spies.Clear();
+        ds.SetFilter([](TLWDataSet&) { return false; });
+        ds.SetFiltered(true);
+        QCOMPARE(spies.Removed.count(), 1);
+        QCOMPARE(model.rowCount(), 0);
+        QCOMPARE(ds.CurrentRow(), -1);
+        ds.SetFilter({});
+        QCOMPARE(spies.Inserted.count(), 1);
+        QCOMPARE(model.rowCount(), 12);
+        QCOMPARE(ds.CurrentRow(), 0);
+        QCOMPARE(spies.Reset.count(), 0);
     }
 
     void disabledControlsMeanOneReset() {
@@ -204,6 +259,29 @@ private Q_SLOTS:
         ds.EnableControls();
         QCOMPARE(spies.Total(), 1);
         ds.EnableControls(); // one too many does no harm
+
+        // A pause in which only values, labels and the cursor change ends without a reset: the
+        // views hear of the changed row, the labels, the new values and the cursor.
+        spies.Clear();
+        current.clear();
+        ds.DisableControls();
+        ds.MoveTo(1);
+        ds.Edit();
+        ds.SetValue(QStringLiteral("Qty"), 77);
+        ds.Post();
+        ds.FieldByName(QStringLiteral("Name"))->SetDisplayLabel(QStringLiteral("Label"));
+        ds.RecalculateAll();
+        QCOMPARE(spies.Total(), 0);
+        ds.EnableControls();
+        QCOMPARE(spies.Reset.count(), 0);
+        QCOMPARE(spies.Headers.count(), 1);
+        QCOMPARE(current.count(), 1);
+        const int qty = model.ColumnOfField(QStringLiteral("Qty"));
+        QVERIFY(std::any_of(spies.Changed.begin(), spies.Changed.end(), [&](const QList<QVariant>& args) {
+            return args.at(0).toModelIndex().row() <= 1 && args.at(1).toModelIndex().row() >= 1 &&
+                   args.at(0).toModelIndex().column() <= qty && args.at(1).toModelIndex().column() >= qty;
+        }));
+        QCOMPARE(model.data(model.index(1, qty)), QVariant(77));
     }
 
     void viewShowsTheRows() {

@@ -154,10 +154,10 @@ void TestQuickSearchPresets::pictures() {
     for (TSearchMode mode :
          {TSearchMode::GoldCoins, TSearchMode::SilverCoins, TSearchMode::GoldBars, TSearchMode::SilverBars})
         for (const TQuickSearchPreset* preset : QuickSearchPresetsOf(mode)) {
-            if (preset->ImageIndex < 0)
+            if (preset->ImageIndex() < 0)
                 withoutPicture.insert(preset->Tag);
             else
-                indexes.append(preset->ImageIndex);
+                indexes.append(preset->ImageIndex());
         }
     QCOMPARE(indexes.size(), QuickSearchImageCount);
     for (int i = 0; i < indexes.size(); ++i)
@@ -167,9 +167,9 @@ void TestQuickSearchPresets::pictures() {
         if (withoutPicture.contains(preset->Tag))
             QCOMPARE(preset->YearFilter, "years_filter=[2019]");
     for (const TQuickSearchPreset* other : QuickSearchPresetsOf(TSearchMode::OtherMetals))
-        QCOMPARE(other->ImageIndex, -1);
-    QCOMPARE(FindQuickSearchPreset(TSearchMode::SilverCoins, 1)->ImageIndex, 22);
-    QCOMPARE(FindQuickSearchPreset(TSearchMode::SilverBars, 14)->ImageIndex, 70);
+        QCOMPARE(other->ImageIndex(), -1);
+    QCOMPARE(FindQuickSearchPreset(TSearchMode::SilverCoins, 1)->ImageIndex(), 22);
+    QCOMPARE(FindQuickSearchPreset(TSearchMode::SilverBars, 14)->ImageIndex(), 70);
 }
 
 QTEST_GUILESS_MAIN(TestQuickSearchPresets)

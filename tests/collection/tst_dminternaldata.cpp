@@ -669,9 +669,10 @@ void TestDMInternalData::localizeFieldLabels() {
     QCOMPARE(label(dm.tblMints, "Country"), QStringLiteral("Country"));
     QCOMPARE(label(dm.qDS_Items, "Metal"), QStringLiteral("M\u00e9tal"));
     QCOMPARE(label(dm.qDS_Items, "ExpectedPremium"), QStringLiteral("ExpectedPremium"));
-    // The views learnt of it once, with controls disabled throughout.
-    QCOMPARE(resets.size(), 1);
-    QCOMPARE(fieldChanges.size(), 0);
+    // The views learnt of it once, with controls disabled throughout, without a reset: only
+    // labels changed, so groups, selection and scroll position stay.
+    QCOMPARE(resets.size(), 0);
+    QCOMPARE(fieldChanges.size(), 1);
     const int nameColumn = dm.dsMain.ColumnOfField(QStringLiteral("Name"));
     QCOMPARE(dm.dsMain.headerData(nameColumn, Qt::Horizontal).toString(), QStringLiteral("Nom"));
 

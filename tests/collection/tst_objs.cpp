@@ -52,6 +52,11 @@ std::shared_ptr<TMetalAsset> itemWithPictures() {
     add(pkOther, QStringLiteral("https://h/x.jpg"));
     add(pkObverse, QStringLiteral("https://h/o2.jpg"));
     item->Pictures[4]->LoadFromData(png()); // already loaded
+    // Only web addresses are fetched.
+    add(pkOther, QStringLiteral("file:///etc/passwd"));
+    add(pkSide, QStringLiteral("qrc:/lgw/side.jpg"));
+    add(pkSide, QStringLiteral("https:///no-host.jpg"));
+    add(pkReverse, QStringLiteral("http://h/r2.jpg"));
     add(TPictureKind(9), QStringLiteral("https://h/nine.jpg"));
     return item;
 }
@@ -192,12 +197,12 @@ void TestObjs::downloadPictures_data() {
     QTest::addColumn<QStringList>("urls");
 
     QTest::newRow("thumbnail only") << 0x01 << true << QStringList{"https://h/t.jpg"};
-    QTest::newRow("obverse to other")
-        << 0x3E << false
-        << QStringList{"https://h/o.jpg", "https://h/r.jpg", "https://h/x.jpg", "https://h/o2.jpg"};
+    QTest::newRow("obverse to other") << 0x3E << false
+                                      << QStringList{"https://h/o.jpg", "https://h/r.jpg", "https://h/x.jpg",
+                                                     "https://h/o2.jpg", "http://h/r2.jpg"};
     QTest::newRow("every bit") << 0xFF << true
-                               << QStringList{"https://h/t.jpg", "https://h/o.jpg", "https://h/r.jpg",
-                                              "https://h/x.jpg", "https://h/o2.jpg"};
+                               << QStringList{"https://h/t.jpg", "https://h/o.jpg",  "https://h/r.jpg",
+                                              "https://h/x.jpg", "https://h/o2.jpg", "http://h/r2.jpg"};
     QTest::newRow("none") << 0x00 << true << QStringList{};
 }
 

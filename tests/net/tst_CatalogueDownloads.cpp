@@ -125,13 +125,8 @@ void TestCatalogueDownloads::initTestCase() {
 
 void TestCatalogueDownloads::init() {
     m_server = std::make_unique<TLoopbackServer>();
-    QVERIFY2(m_server->Start(), qPrintable(m_server->ErrorText()));
     QString error;
-    QVERIFY2(LoopbackFixtures::InstallSampleAnswers(*m_server, LoopbackFixtures::TestKey1(),
-                                                    LoopbackFixtures::TestKey2(), &error),
-             qPrintable(error));
-    BuildConfig::SetServerHost(m_server->Host());
-    BuildConfig::SetExchangeKeys(LoopbackFixtures::TestKey1(), LoopbackFixtures::TestKey2());
+    QVERIFY2(LoopbackFixtures::StartSampleServer(*m_server, &error), qPrintable(error));
 }
 
 void TestCatalogueDownloads::cleanup() {

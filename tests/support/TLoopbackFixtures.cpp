@@ -3,6 +3,7 @@
 #include "TLoopbackCatalogue.h"
 #include "TLoopbackServer.h"
 #include "TOpensslTool.h"
+#include "uBuildConfig.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -96,6 +97,19 @@ bool InstallSampleAnswers(TLoopbackServer& server, const QByteArray& key1, const
     if (spot.isEmpty() || !TLoopbackCatalogue::Instance().Install(server, key1, key2, error))
         return false;
     server.SetAnswer("/lgw/spot.php", TLoopbackAnswer::Ok(spot));
+    return true;
+}
+
+bool StartSampleServer(TLoopbackServer& server, QString* error) {
+    if (!server.Start()) {
+        if (error)
+            *error = server.ErrorText();
+        return false;
+    }
+    if (!InstallSampleAnswers(server, TestKey1(), TestKey2(), error))
+        return false;
+    BuildConfig::SetServerHost(server.Host());
+    BuildConfig::SetExchangeKeys(TestKey1(), TestKey2());
     return true;
 }
 

@@ -42,4 +42,9 @@ QByteArray PictureContentType(const QString& name);
 bool InstallSampleAnswers(TLoopbackServer& server, const QByteArray& key1, const QByteArray& key2,
                           QString* error = nullptr);
 
+// Starts server with the sample answers made with the test key texts, and points this process's
+// build configuration at it (server host and key texts; BuildConfig::Reset undoes it). False when
+// the server cannot start or openssl fails (see `error`).
+bool StartSampleServer(TLoopbackServer& server, QString* error = nullptr);
+
 } // namespace LoopbackFixtures

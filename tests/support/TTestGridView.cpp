@@ -1,6 +1,7 @@
 #include "TTestGridView.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 TTestGridView::TTestGridView(const QString& name, TGridViewKind kind, const QStringList& fieldNames,
                              int recordCount)
@@ -48,11 +49,21 @@ void TTestGridView::SetGroups(const QList<int>& groupKeyOfRecord) {
     BuildRows();
 }
 
+void TTestGridView::SetRecordOrder(const QList<int>& records) {
+    m_recordOrder = records;
+    BuildRows();
+}
+
 void TTestGridView::BuildRows() {
     const int focused = FocusedRecordIndex();
     m_rows.clear();
-    if (m_groupKeys.isEmpty()) {
+    QList<int> shown = m_recordOrder;
+    if (shown.isEmpty()) {
         for (int r = 0; r < m_recordCount; ++r)
+            shown.append(r);
+    }
+    if (m_groupKeys.isEmpty()) {
+        for (int r : shown)
             m_rows.append({TGridRow::Data, 0, r, -1, {}, false});
     } else {
         QList<int> keys;
@@ -62,7 +73,7 @@ void TTestGridView::BuildRows() {
         }
         for (int g = 0; g < keys.size(); ++g) {
             m_rows.append({TGridRow::Group, 0, -1, g, QStringLiteral("Group %1").arg(keys[g]), true});
-            for (int r = 0; r < m_recordCount; ++r) {
+            for (int r : shown) {
                 if (m_groupKeys.value(r) == keys[g])
                     m_rows.append({TGridRow::Data, 1, r, -1, {}, false});
             }
@@ -131,5 +142,43 @@ void TTestGridView::SelectAll() {
 
 void TTestGridView::PostEditing() {
     ++PostCalls;
+    if (!PostError.isEmpty() && m_editing)
+        throw std::runtime_error(PostError.toStdString());
     m_editing = false;
+}
+
+void TTestGridView::CancelEditing() {
+    ++CancelCalls;
+    m_editing = false;
+}
+
+void TTestGridView::AppendRecord() {
+    ++AppendCalls;
+    if (!m_recordOrder.isEmpty())
+        m_recordOrder.append(m_recordCount);
+    ++m_recordCount;
+    BuildRows();
+    SetFocusedRecordIndex(m_recordCount - 1);
+    m_editing = true;
+}
+
+void TTestGridView::DeleteFocusedRecord() {
+    ++DeleteFocusedCalls;
+    const int gone = m_focusedRecord;
+    if (gone < 0)
+        return;
+    const int row = m_focusedRow;
+    m_editing = false;
+    --m_recordCount;
+    QList<int> order;
+    for (int r : std::as_const(m_recordOrder)) {
+        if (r != gone)
+            order.append(r > gone ? r - 1 : r);
+    }
+    m_recordOrder = order;
+    if (!m_groupKeys.isEmpty() && gone < m_groupKeys.size())
+        m_groupKeys.removeAt(gone);
+    m_focusedRecord = -1;
+    BuildRows();
+    SetFocusedRowIndex(std::min(row, int(m_rows.size()) - 1));
 }

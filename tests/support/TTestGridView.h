@@ -21,6 +21,9 @@ public:
     // Puts each record under the group of its key (records in record order within a group; groups
     // in the order their first record comes); an empty list removes the groups.
     void SetGroups(const QList<int>& groupKeyOfRecord);
+    // Shows exactly these records, in this order (what sorting and filtering leave); an empty list
+    // shows every record in record order again.
+    void SetRecordOrder(const QList<int>& records);
     void SetSelected(const QList<int>& records);
     void SetEditing(bool editing) { m_editing = editing; }
     void SetHeaderRect(const QRect& rect) { m_header = rect; }
@@ -35,7 +38,12 @@ public:
     int BestFitCalls = 0;
     int CopyCalls = 0;
     int PostCalls = 0;
+    int CancelCalls = 0;
     int DeleteCalls = 0;
+    int AppendCalls = 0;
+    int DeleteFocusedCalls = 0;
+    // When set, posting fails with this message and the edit stays.
+    QString PostError;
     // ExpandAll was called while an update was open.
     bool ExpandedInsideUpdate = false;
     int UpdateDepth() const { return m_updateDepth; }
@@ -91,8 +99,12 @@ public:
 
     bool IsEditing() const override { return m_editing; }
     void PostEditing() override;
-    void CancelEditing() override { m_editing = false; }
+    void CancelEditing() override;
     void DeleteSelection() override { ++DeleteCalls; }
+    // A new record after the others, focused and being inserted.
+    void AppendRecord() override;
+    // The focused record goes; the records after it move up by one, the focus stays on its row.
+    void DeleteFocusedRecord() override;
 
     bool FindPanelVisible() const override { return m_findPanel; }
     void ShowFindPanel() override { m_findPanel = true; }
@@ -125,6 +137,7 @@ private:
     QList<int> m_order; // item numbers in display order
     int m_recordCount = 0;
     QList<int> m_groupKeys;
+    QList<int> m_recordOrder;
     QList<TGridRow> m_rows;
     int m_focusedRow = -1;
     int m_focusedRecord = -1;

@@ -4,11 +4,10 @@
 #include "TGridRoles.h"
 #include "TLWStyle.h"
 #include "TLWStyleSheet.h"
+#include "uWrappedText.h"
 
 #include <QAbstractItemModel>
 #include <QPainter>
-#include <QTextLayout>
-#include <QWindow>
 
 namespace {
 
@@ -37,45 +36,12 @@ QSize TGridCardDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex
 }
 
 void TGridCardDelegate::DrawLines(QPainter* painter, const QRect& rect, const QString& text, int maxLines) {
-    if (text.isEmpty() || rect.width() <= 0 || maxLines <= 0)
-        return;
-    const QFont font = painter->font();
-    const QFontMetrics metrics(font);
-    QString flat = text;
-    flat.replace(QLatin1String("\r\n"), QString(QChar::LineSeparator));
-    flat.replace(QLatin1Char('\n'), QChar::LineSeparator);
-    QTextLayout layout(flat, font);
-    QTextOption option;
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    layout.setTextOption(option);
-    QList<QPair<int, int>> lines; // start and length of each line
-    layout.beginLayout();
-    bool more = false;
-    for (;;) {
-        QTextLine line = layout.createLine();
-        if (!line.isValid())
-            break;
-        if (int(lines.size()) == maxLines) {
-            more = true;
-            break;
-        }
-        line.setLineWidth(rect.width());
-        lines.append({line.textStart(), line.textLength()});
-    }
-    layout.endLayout();
-    const int spacing = metrics.lineSpacing();
+    const QStringList lines = WrappedLines(text, painter->font(), rect.width(), maxLines);
+    const int spacing = QFontMetrics(painter->font()).lineSpacing();
     int y = rect.top() + std::max(0, (rect.height() - int(lines.size()) * spacing) / 2);
-    for (int i = 0; i < lines.size(); ++i) {
-        const bool last = i == lines.size() - 1;
-        QString part = last && more ? flat.mid(lines[i].first) : flat.mid(lines[i].first, lines[i].second);
-        part.replace(QChar::LineSeparator, QLatin1Char(' '));
-        part = part.trimmed();
-        if (last && more)
-            part = metrics.elidedText(part + QStringLiteral(" \u2026"), Qt::ElideRight, rect.width());
-        else
-            part = metrics.elidedText(part, Qt::ElideRight, rect.width());
+    for (const QString& line : lines) {
         painter->drawText(QRect(rect.left(), y, rect.width(), spacing), Qt::AlignHCenter | Qt::AlignVCenter,
-                          part);
+                          line);
         y += spacing;
     }
 }
@@ -155,7 +121,11 @@ void TGridCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
                 if (captionRow->HasColor())
                     painter->fillRect(value.adjusted(-pad, 0, pad, 0) & card.adjusted(b, b, -b, -b),
                                       captionRow->Color());
-                labelText = styleTextColor(captionRow, text);
+                // A band without a text colour of its own gets the one that reads on it.
+                const QColor readable = captionRow->HasColor() && qGray(captionRow->Color().rgb()) < 128
+                                            ? QColor(Qt::white)
+                                            : QColor(Qt::black);
+                labelText = styleTextColor(captionRow, captionRow->HasColor() ? readable : text);
             }
             painter->setPen(labelText);
             if (cell.isValid())

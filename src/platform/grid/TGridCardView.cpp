@@ -534,6 +534,18 @@ void TGridCardView::DeleteSelection() {
         m_controller->DeleteRecords(SelectedRecordIndexes());
 }
 
+void TGridCardView::AppendRecord() {
+    // The new record becomes the data's current one, and the focus follows it there.
+    if (m_controller)
+        m_controller->AppendRecord();
+}
+
+void TGridCardView::DeleteFocusedRecord() {
+    const int record = FocusedRecordIndex();
+    if (m_controller && record >= 0)
+        m_controller->DeleteRecords({record});
+}
+
 QString TGridCardView::SelectionText() const {
     QList<int> items;
     for (int item : ShownItems()) {

@@ -150,6 +150,8 @@ public:
     void PostEditing() override;
     void CancelEditing() override;
     void DeleteSelection() override;
+    void AppendRecord() override;
+    void DeleteFocusedRecord() override;
 
     bool FindPanelVisible() const override { return false; }
     void ShowFindPanel() override {}

@@ -116,6 +116,12 @@ public:
     virtual void CancelEditing() = 0;
     // Deletes the selected records from the data.
     virtual void DeleteSelection() = 0;
+    // Appends a new record to the data and focuses it; the data is then inserting it (IsEditing).
+    // Errors of the data reach the caller.
+    virtual void AppendRecord() = 0;
+    // Deletes the focused record from the data (whatever is selected); nothing when no record is
+    // focused. Errors of the data reach the caller.
+    virtual void DeleteFocusedRecord() = 0;
 
     // Commands on the view.
     virtual bool FindPanelVisible() const = 0;
@@ -132,6 +138,8 @@ public:
     virtual void ApplyBestFit() {}
     // The column header row in the widget's coordinates; empty when the view has none.
     virtual QRect HeaderRect() const { return {}; }
+    // The text the view shows while it has no rows.
+    virtual void SetNoDataText(const QString& /*text*/) {}
     // Printing and export. What a view that says nothing here gives: no item is a picture, every card
     // row shows its caption, and there are no summaries.
     // Whether the item shows a picture (printed as one; exports write its display text).

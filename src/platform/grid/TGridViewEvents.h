@@ -23,6 +23,7 @@ Q_SIGNALS:
     void DataChanged();
     // The view's size or its header changed, so what is placed over it may have to move.
     void GeometryChanged();
-    // A double click hit a record on the view's own surface.
+    // A double click that opens the focused record: on a data cell of a table view, on a record,
+    // a cell or a row caption of a card view.
     void RecordDoubleClicked();
 };

@@ -6,11 +6,18 @@
 #include <QLabel>
 #include <QWidget>
 
+namespace {
+
+void takeLabel(QLabel* caption, const QWidget* control) {
+    const TDataBinding* binding = TDataBinding::Of(control);
+    if (caption && binding && binding->HasField())
+        caption->setText(binding->FieldDisplayLabel());
+}
+
+} // namespace
+
 void CaptionsFromFieldLabels(QWidget* layoutControl) {
     if (!layoutControl)
-        return;
-    auto* form = qobject_cast<QFormLayout*>(layoutControl->layout());
-    if (!form)
         return;
     const bool updates = layoutControl->updatesEnabled();
     layoutControl->setUpdatesEnabled(false);
@@ -19,14 +26,16 @@ void CaptionsFromFieldLabels(QWidget* layoutControl) {
         bool updates;
         ~TEnd() { control->setUpdatesEnabled(updates); }
     } end{layoutControl, updates};
-    for (QObject* child : layoutControl->children()) {
-        auto* control = qobject_cast<QWidget*>(child);
-        if (!control)
-            continue;
-        auto* caption = qobject_cast<QLabel*>(form->labelForField(control));
-        const TDataBinding* binding = TDataBinding::Of(control);
-        if (!caption || !binding || !binding->HasField())
-            continue;
-        caption->setText(binding->FieldDisplayLabel());
+    if (auto* form = qobject_cast<QFormLayout*>(layoutControl->layout())) {
+        for (QObject* child : layoutControl->children()) {
+            auto* control = qobject_cast<QWidget*>(child);
+            if (control)
+                takeLabel(qobject_cast<QLabel*>(form->labelForField(control)), control);
+        }
+    }
+    for (QLabel* caption : layoutControl->findChildren<QLabel*>()) {
+        QWidget* control = caption->buddy();
+        if (control && layoutControl->isAncestorOf(control))
+            takeLabel(caption, control);
     }
 }

@@ -2,6 +2,7 @@
 
 #include "TRibbonButton.h"
 
+#include <QFrame>
 #include <QHBoxLayout>
 
 TRibbonQuickAccessToolbar::TRibbonQuickAccessToolbar(QWidget* parent) : QWidget(parent) {
@@ -17,4 +18,14 @@ TRibbonButton* TRibbonQuickAccessToolbar::AddAction(QAction* action) {
     m_layout->addWidget(button);
     m_buttons.append(button);
     return button;
+}
+
+void TRibbonQuickAccessToolbar::AddSeparator() {
+    auto* line = new QFrame(this);
+    line->setObjectName(QStringLiteral("Separator%1").arg(m_layout->count()));
+    line->setFrameShape(QFrame::VLine);
+    line->setFrameShadow(QFrame::Plain);
+    line->setForegroundRole(QPalette::Mid);
+    line->setFixedWidth(5);
+    m_layout->addWidget(line);
 }

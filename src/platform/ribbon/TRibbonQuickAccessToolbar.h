@@ -16,6 +16,8 @@ public:
     explicit TRibbonQuickAccessToolbar(QWidget* parent = nullptr);
 
     TRibbonButton* AddAction(QAction* action);
+    // A thin line between the buttons before and after it.
+    void AddSeparator();
     QList<TRibbonButton*> Buttons() const { return m_buttons; }
 
 private:

@@ -1,5 +1,6 @@
 #include "TRibbonStatusBar.h"
 
+#include "TKeyboardStatePanel.h"
 #include "TRibbon.h"
 #include "TRibbonStatusBarToolbar.h"
 #include "uRibbonPaint.h"
@@ -54,6 +55,12 @@ QWidget* TRibbonStatusBar::AddStretchPanel(const QString& name) {
     auto* panel = new QWidget(this);
     panel->setObjectName(name);
     AddPanel(panel, 1);
+    return panel;
+}
+
+TKeyboardStatePanel* TRibbonStatusBar::AddKeyboardStatePanel(const QString& name) {
+    auto* panel = new TKeyboardStatePanel(name, this);
+    AddPanel(panel, 0);
     return panel;
 }
 

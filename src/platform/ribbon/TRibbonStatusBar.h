@@ -6,6 +6,7 @@
 
 class QHBoxLayout;
 class QSizeGrip;
+class TKeyboardStatePanel;
 class TRibbon;
 class TRibbonStatusBarToolbar;
 
@@ -24,6 +25,8 @@ public:
     TRibbonStatusBarToolbar* AddToolbarPanel(const QString& name, int width = 0);
     // An empty panel that takes the space the others leave.
     QWidget* AddStretchPanel(const QString& name);
+    // A panel showing the lock keys and the insert mode (TKeyboardStatePanel).
+    TKeyboardStatePanel* AddKeyboardStatePanel(const QString& name);
     QList<QWidget*> Panels() const { return m_panels; }
 
     QSize sizeHint() const override;

@@ -19,6 +19,7 @@
 #include "uApplication.h"
 #include "uDebug.h"
 #include "uDefaults.h"
+#include "uGridHelpers.h"
 #include "uGridLayoutStore.h"
 #include "uLWDataSetUtils.h"
 #include "uMainFormEvents.h"
@@ -72,6 +73,7 @@ TLGWMainForm::TLGWMainForm(QWidget* parent) : QMainWindow(parent) {
     CreateBackstage();
     CreateClientArea();
     ConnectHandlers();
+    ConnectItemsFilter();
     FormCreate();
 }
 
@@ -119,17 +121,8 @@ void TLGWMainForm::ConnectHandlers() {
     onTableView(actApplyBestFit, [](TGridView& v) { v.ApplyBestFit(); });
     onTableView(actTableViewShowHorScroll,
                 [this](TGridView& v) { v.SetColumnAutoWidth(actTableViewShowHorScroll->isChecked()); });
-    // Every sort item of the view gets the order; which items sort, and in which order, stays.
-    const auto sortAll = [](TGridView& v, TGridSortOrder order) {
-        v.BeginUpdate();
-        for (int item = 0; item < v.ItemCount(); ++item) {
-            if (v.ItemSortIndex(item) >= 0)
-                v.SetItemSorting(item, v.ItemSortIndex(item), order);
-        }
-        v.EndUpdate();
-    };
-    onView(actSortAsc, [sortAll](TGridView& v) { sortAll(v, TGridSortOrder::Ascending); });
-    onView(actSortDesc, [sortAll](TGridView& v) { sortAll(v, TGridSortOrder::Descending); });
+    onView(actSortAsc, [](TGridView& v) { SetSortedItemsOrder(v, TGridSortOrder::Ascending); });
+    onView(actSortDesc, [](TGridView& v) { SetSortedItemsOrder(v, TGridSortOrder::Descending); });
 
     actExit->SetOnExecute([this] { close(); });
     actRefreshSpot->SetOnExecute([] {
@@ -165,6 +158,7 @@ void TLGWMainForm::ConnectHandlers() {
     connect(BackstageGalleryDBMgmt, &TRibbonGallery::ItemClicked, this, hideBackstage);
 
     ConnectFileCommands();
+    ConnectToolHandlers();
 
     connect(splDetails, &TCollapsibleSplitter::Moved, this, &TLGWMainForm::splDetailsMoved);
     connect(splThumbs, &TCollapsibleSplitter::Moved, this, &TLGWMainForm::splThumbsMoved);
@@ -298,6 +292,8 @@ void TLGWMainForm::SetGridView(int level, TGridView* view) {
         return;
     const auto post = [this](QEvent::Type type) { QCoreApplication::postEvent(this, new QEvent(type)); };
     TGridViewEvents* events = view->Events();
+    // A double click on a record opens it in the editor, when editing is enabled.
+    connect(events, &TGridViewEvents::RecordDoubleClicked, this, [this] { actEdit->Execute(); });
     if (level == GridLevelTableView || level == GridLevelTableViewROI) {
         connect(events, &TGridViewEvents::GroupingChanged, this, [post] { post(WM_USER_GROUPING_CHANGED); });
         connect(events, &TGridViewEvents::FindPanelVisibilityChanged, this,

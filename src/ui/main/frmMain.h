@@ -1,5 +1,8 @@
 #pragma once
 
+#include "uCatalogueSearch.h"
+
+#include <QList>
 #include <QMainWindow>
 #include <functional>
 #include <memory>
@@ -13,6 +16,7 @@ class TGridReportLink;
 enum class TGridExportFormat;
 class TGridView;
 class TLWAction;
+class TMetalAsset;
 class TRibbon;
 class TRibbonBackstageView;
 class TRibbonButton;
@@ -76,6 +80,24 @@ public:
     void PrintView();
     void PrintQuickView();
     void PrintPreviewView();
+    // Opening the editors and tools (frmMainTools.cpp).
+    // Runs the add-items window modally (created with owner, given the search to start with) and
+    // gives the catalogue items chosen there, which then belong to the caller. Registered by the
+    // add-items window's unit; tests put their own in its place. Without one nothing opens.
+    using TAddWindowRunner = std::function<QList<std::shared_ptr<TMetalAsset>>(
+        QWidget* owner, TSearchMode mode, int tag, const QString& keyword, bool autoSearch)>;
+    static void SetAddWindowRunner(TAddWindowRunner runner);
+    // Opens the add-items window and inserts the items chosen there into the open collection, in
+    // order; an item that cannot be inserted is reported with the ones that went in before it.
+    void OpenAddWindow(TSearchMode mode, int tag, const QString& keyword, bool autoSearch);
+    // Runs the options window modally and gives its modal result. Registered by the options
+    // window's unit; without one, "Options" opens nothing.
+    using TOptionsWindowRunner = std::function<int(QWidget* owner)>;
+    static void SetOptionsWindowRunner(TOptionsWindowRunner runner);
+    // After the options window: the previous language again unless it was accepted, then the
+    // captions, the caption bar, the focused view, the stored theme and the custom fields.
+    void AfterOptionsWindow(bool accepted, const QString& previousLanguage);
+
     // The grid's printing: the report settings of every print, preview and PDF.
     std::unique_ptr<TGridReportLink> dxComponentPrinterLinkGrid;
     // The window is to be shown maximised (from the settings).
@@ -261,12 +283,24 @@ private:
     bool IsTableView(const TGridView* view) const;
     static void Step(const char* name);
 
+    // The filter by metal and item type (frmMainTableViews.cpp).
+    void ConnectItemsFilter();
+    void ItemsFilterExecute();
+
     // File commands (frmMainFile.cpp).
     bool AskCollectionFile(bool save, const QString& title, QString& fileName);
     bool ConfirmReplace(const QString& fileName);
     void CompactAfterRemove();
     QString ReportTitle() const;
     void PrepareReport();
+
+    // Opening the editors and tools (frmMainTools.cpp).
+    void FillBackstageGalleryAdd();
+    void ConnectToolHandlers();
+    void BackstageGalleryAddClick(int group, int item);
+    void actAddManuallyExecute();
+    void actEditExecute();
+    void actOptionsExecute();
 
     // Window messages.
     void WMAfterShow();

@@ -313,8 +313,7 @@ QWidget* TLGWMainForm::CreateBackstageAddPage() {
     BackstageGalleryAdd->setObjectName(QStringLiteral("BackstageGalleryAdd"));
     BackstageGalleryAdd->SetPictureSize(QSize(64, 64));
     BackstageGalleryAdd->SetMinimumItemWidth(120);
-    for (const char* group : {"gGoldCoins", "gSilverCoins", "gGoldBars", "gSilverBars"})
-        BackstageGalleryAdd->AddGroup(QString::fromLatin1(group), QString());
+    FillBackstageGalleryAdd();
     layout->addWidget(BackstageGalleryAdd, 1);
     return page;
 }

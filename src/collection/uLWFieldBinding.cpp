@@ -1,0 +1,119 @@
+#include "uLWFieldBinding.h"
+
+#include "TCustomEdit.h"
+#include "TNumberEdit.h"
+#include "uLWDataSet.h"
+#include "uLWField.h"
+
+#include <QLineEdit>
+#include <exception>
+
+TLWFieldBinding::TLWFieldBinding(TCustomEdit* editor, TLWDataSet* dataSet, const QString& fieldName)
+    : TDataBinding(editor), m_dataSet(dataSet), m_fieldName(fieldName) {
+    connect(editor, &TCustomEdit::EditValueChanged, this, &TLWFieldBinding::Write);
+    // A number is taken when the user leaves the editor; the row is in edit state from the first
+    // key on, as with every other editor.
+    if (auto* number = qobject_cast<TNumberEdit*>(editor))
+        connect(number->LineEdit(), &QLineEdit::textEdited, this, &TLWFieldBinding::BeginEdit);
+    if (dataSet) {
+        connect(dataSet, &TLWDataSet::CurrentChanged, this, &TLWFieldBinding::Refresh);
+        connect(dataSet, &TLWDataSet::ResetDone, this, &TLWFieldBinding::Refresh);
+        connect(dataSet, &TLWDataSet::StateChanged, this, [this] {
+            // Opening and closing change what there is to show; entering and leaving an edit
+            // change nothing shown (Cancel reports the row it restores).
+            if (!m_dataSet->Active() || m_dataSet->State() == TLWDataSetState::Browse)
+                Refresh();
+        });
+        connect(dataSet, &TLWDataSet::RowChanged, this, &TLWFieldBinding::OnRowChanged);
+        connect(dataSet, &TLWDataSet::CellChanged, this, &TLWFieldBinding::OnCellChanged);
+        connect(dataSet, &TLWDataSet::FieldsChanged, this, &TLWFieldBinding::Refresh);
+    }
+    Refresh();
+}
+
+TCustomEdit* TLWFieldBinding::Editor() const {
+    return static_cast<TCustomEdit*>(parent());
+}
+
+TLWField* TLWFieldBinding::Field() const {
+    return m_dataSet ? m_dataSet->FindField(m_fieldName) : nullptr;
+}
+
+bool TLWFieldBinding::HasField() const {
+    return Field() != nullptr;
+}
+
+QString TLWFieldBinding::FieldDisplayLabel() const {
+    const TLWField* field = Field();
+    return field ? field->DisplayLabel() : QString();
+}
+
+void TLWFieldBinding::Refresh() {
+    if (m_writing)
+        return;
+    TCustomEdit* editor = Editor();
+    const TLWField* field = Field();
+    const bool hasRow = field && m_dataSet->Active() && !m_dataSet->IsEmpty() && m_dataSet->CurrentRow() >= 0;
+    m_refreshing = true;
+    struct TEnd {
+        bool& flag;
+        ~TEnd() { flag = false; }
+    } end{m_refreshing};
+    editor->SetEditValue(hasRow ? field->Value() : QVariant());
+    // A closed data set offers nothing to edit; an empty one is edited by inserting.
+    editor->setEnabled(field && m_dataSet->Active());
+}
+
+void TLWFieldBinding::OnRowChanged(int row) {
+    if (m_dataSet && row == m_dataSet->CurrentRow())
+        Refresh();
+}
+
+void TLWFieldBinding::OnCellChanged(int row, int fieldIndex) {
+    const TLWField* field = Field();
+    if (field && row == m_dataSet->CurrentRow() && fieldIndex == field->Index())
+        Refresh();
+}
+
+void TLWFieldBinding::BeginEdit() {
+    if (m_refreshing || !m_dataSet || !m_dataSet->Active() || m_dataSet->State() != TLWDataSetState::Browse)
+        return;
+    try {
+        m_dataSet->Edit();
+    } catch (const std::exception& e) {
+        if (m_onError)
+            m_onError(QString::fromUtf8(e.what()));
+    }
+}
+
+void TLWFieldBinding::Write() {
+    TLWField* field = Field();
+    if (m_refreshing || !field || !m_dataSet->Active())
+        return;
+    bool failed = false;
+    QString failure;
+    {
+        m_writing = true;
+        struct TEnd {
+            bool& flag;
+            ~TEnd() { flag = false; }
+        } end{m_writing};
+        try {
+            if (m_dataSet->State() == TLWDataSetState::Browse)
+                m_dataSet->Edit();
+            field->SetValue(Editor()->EditValue());
+        } catch (const std::exception& e) {
+            failed = true;
+            failure = QString::fromUtf8(e.what());
+        }
+    }
+    if (!failed)
+        return;
+    Refresh();
+    if (m_onError)
+        m_onError(failure);
+}
+
+TLWFieldBinding* FieldBindingOf(const TCustomEdit* editor) {
+    return qobject_cast<TLWFieldBinding*>(TDataBinding::Of(editor));
+}

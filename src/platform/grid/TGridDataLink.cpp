@@ -1,0 +1,3 @@
+#include "TGridDataLink.h"
+
+TGridDataLink::~TGridDataLink() = default;

@@ -1,0 +1,1340 @@
+#include "TGridTableView.h"
+
+#include "TGridDataController.h"
+#include "TGridDataLink.h"
+#include "TGridFilterBuilder.h"
+#include "TGridRoles.h"
+#include "TGridSortFilterProxy.h"
+#include "uGridModelChain.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QHelpEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPainter>
+#include <QScrollBar>
+#include <QToolButton>
+#include <QToolTip>
+#include <QTreeView>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+
+std::function<void(QWidget&)>& customizationHook() {
+    static std::function<void(QWidget&)> hook;
+    return hook;
+}
+
+Qt::SortOrder QtOrder(TGridSortOrder order) {
+    return order == TGridSortOrder::Descending ? Qt::DescendingOrder : Qt::AscendingOrder;
+}
+
+} // namespace
+
+// ---- the parts ----
+
+// The rows: group rows painted across the row with their text, group footers with their
+// summaries under their columns, and the no-data text while there are no rows.
+class TGridTableView::TTree : public QTreeView {
+public:
+    explicit TTree(TGridTableView* view) : QTreeView(view), m_view(view) {}
+    // The width the column's content needs in the rows in view.
+    int ContentWidth(int column) const { return sizeHintForColumn(column); }
+
+protected:
+    void drawRow(QPainter* painter, const QStyleOptionViewItem& option,
+                 const QModelIndex& index) const override {
+        const TGridGroupProxy* group = m_view->m_group;
+        const TGridGroupProxy::TRowKind kind = group->RowKind(index);
+        if (kind == TGridGroupProxy::DataRow) {
+            QTreeView::drawRow(painter, option, index);
+            return;
+        }
+        const QRect row = option.rect;
+        const int level = std::max(0, group->Level(index));
+        const int indent = indentation() * (level + 1);
+        painter->save();
+        if (kind == TGridGroupProxy::GroupRow) {
+            const bool selected = selectionModel() && selectionModel()->isSelected(index);
+            const bool current = currentIndex().isValid() && currentIndex().row() == index.row() &&
+                                 currentIndex().parent() == index.parent();
+            painter->fillRect(row, selected
+                                       ? palette().brush(hasFocus() ? QPalette::Active : QPalette::Inactive,
+                                                         QPalette::Highlight)
+                                       : palette().brush(QPalette::AlternateBase));
+            drawBranches(painter, QRect(row.left(), row.top(), indent, row.height()), index);
+            QFont font = painter->font();
+            font.setBold(true);
+            painter->setFont(font);
+            painter->setPen(palette().color(selected ? QPalette::HighlightedText : QPalette::Text));
+            const QRect text = row.adjusted(indent + 4, 0, -4, 0);
+            painter->drawText(
+                text, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine,
+                painter->fontMetrics().elidedText(index.sibling(index.row(), 0).data().toString(),
+                                                  Qt::ElideRight, text.width()));
+            painter->setPen(palette().color(QPalette::Mid));
+            painter->drawLine(row.bottomLeft(), row.bottomRight());
+            if (current && hasFocus()) {
+                QStyleOptionFocusRect focus;
+                focus.initFrom(this);
+                focus.rect = row;
+                style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, painter, this);
+            }
+        } else {
+            // A group footer: the group's summaries under their columns, left-aligned.
+            painter->fillRect(row, palette().brush(QPalette::Button));
+            painter->setPen(palette().color(QPalette::Mid));
+            painter->drawLine(row.left() + indent, row.top(), row.right(), row.top());
+            painter->setPen(palette().color(QPalette::ButtonText));
+            const QHeaderView* head = header();
+            for (int visual = 0; visual < head->count(); ++visual) {
+                const int column = head->logicalIndex(visual);
+                if (head->isSectionHidden(column))
+                    continue;
+                const QString text = index.sibling(index.row(), column).data().toString();
+                if (text.isEmpty())
+                    continue;
+                QRect cell(head->sectionViewportPosition(column), row.top(), head->sectionSize(column),
+                           row.height());
+                if (visual == 0 || cell.left() < indent)
+                    cell.setLeft(std::max(cell.left(), indent));
+                cell.adjust(4, 1, -4, -1);
+                painter->drawText(cell, Qt::AlignLeft | Qt::AlignVCenter, text);
+            }
+        }
+        painter->restore();
+    }
+
+    void paintEvent(QPaintEvent* event) override {
+        QTreeView::paintEvent(event);
+        if (model() && model()->rowCount() == 0 && !m_view->m_noDataText.isEmpty()) {
+            QPainter painter(viewport());
+            painter.setPen(palette().color(QPalette::Disabled, QPalette::Text));
+            painter.drawText(viewport()->rect().adjusted(8, 8, -8, -8),
+                             Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, m_view->m_noDataText);
+        }
+    }
+
+    void mouseDoubleClickEvent(QMouseEvent* event) override {
+        const QModelIndex index = indexAt(event->position().toPoint());
+        if (index.isValid() && m_view->m_group->RowKind(index) == TGridGroupProxy::DataRow) {
+            Q_EMIT m_view->Events()->RecordDoubleClicked();
+            return;
+        }
+        QTreeView::mouseDoubleClickEvent(event);
+    }
+
+    void keyPressEvent(QKeyEvent* event) override {
+        if (event->matches(QKeySequence::Copy)) {
+            m_view->CopyToClipboard();
+            return;
+        }
+        if (event->matches(QKeySequence::Find)) {
+            m_view->ShowFindPanel();
+            return;
+        }
+        QTreeView::keyPressEvent(event);
+    }
+
+    void scrollContentsBy(int dx, int dy) override {
+        QTreeView::scrollContentsBy(dx, dy);
+        if (dx != 0 && m_view->m_footer)
+            m_view->UpdateFooter();
+    }
+
+private:
+    TGridTableView* m_view;
+};
+
+// The column header: a click sorts (Shift adds a sort column, Ctrl removes it), a header dropped on
+// the group-by box groups by its column, a right click opens the header menu.
+class TGridTableView::THeader : public QHeaderView {
+public:
+    explicit THeader(TGridTableView* view) : QHeaderView(Qt::Horizontal, view), m_view(view) {}
+    bool m_dropped = false;
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override {
+        m_pressed = logicalIndexAt(event->position().toPoint());
+        m_dropped = false;
+        QHeaderView::mousePressEvent(event);
+    }
+    void mouseReleaseEvent(QMouseEvent* event) override {
+        const int pressed = m_pressed;
+        m_pressed = -1;
+        QWidget* box = m_view->m_groupBox;
+        const QPoint global = event->globalPosition().toPoint();
+        if (pressed >= 0 && box->isVisible() && box->rect().contains(box->mapFromGlobal(global))) {
+            m_dropped = true;
+            QHeaderView::mouseReleaseEvent(event);
+            m_view->HeaderDroppedOnGroupBox(pressed);
+            return;
+        }
+        QHeaderView::mouseReleaseEvent(event);
+    }
+    void contextMenuEvent(QContextMenuEvent* event) override {
+        const int item = m_view->ItemOfColumn(logicalIndexAt(event->pos()));
+        m_view->HeaderMenu(item)->popup(event->globalPos());
+    }
+    bool event(QEvent* e) override {
+        if (e->type() == QEvent::ToolTip) {
+            const auto* help = static_cast<QHelpEvent*>(e);
+            const int item = m_view->ItemOfColumn(logicalIndexAt(help->pos()));
+            if (item >= 0 && !m_view->m_items[item].Hint.isEmpty()) {
+                QToolTip::showText(help->globalPos(), m_view->m_items[item].Hint, this);
+                return true;
+            }
+        }
+        return QHeaderView::event(e);
+    }
+
+private:
+    TGridTableView* m_view;
+    int m_pressed = -1;
+};
+
+// The footer under the rows: the footer summaries under their columns, one a line, left-aligned;
+// the hint of a cell names its summaries.
+class TGridTableView::TFooter : public QWidget {
+public:
+    explicit TFooter(TGridTableView* view) : QWidget(view), m_view(view) {
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    }
+    QSize sizeHint() const override {
+        const int lines = std::max(1, m_view->m_group->FooterLines());
+        return {100, lines * fontMetrics().lineSpacing() + 8};
+    }
+    int ColumnAt(int x) const {
+        const QTreeView* tree = m_view->m_tree;
+        return tree->header()->logicalIndexAt(x - tree->viewport()->x());
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.fillRect(rect(), palette().brush(QPalette::Button));
+        painter.setPen(palette().color(QPalette::Mid));
+        painter.drawLine(rect().topLeft(), rect().topRight());
+        painter.setPen(palette().color(QPalette::ButtonText));
+        const QTreeView* tree = m_view->m_tree;
+        const QHeaderView* head = tree->header();
+        const int origin = tree->viewport()->x();
+        for (int visual = 0; visual < head->count(); ++visual) {
+            const int column = head->logicalIndex(visual);
+            if (head->isSectionHidden(column))
+                continue;
+            const QString text = m_view->m_group->FooterText(column);
+            if (text.isEmpty())
+                continue;
+            QRect cell(origin + head->sectionViewportPosition(column), 0, head->sectionSize(column),
+                       height());
+            painter.drawText(cell.adjusted(4, 4, -4, -4), Qt::AlignLeft | Qt::AlignTop, text);
+        }
+    }
+    bool event(QEvent* e) override {
+        if (e->type() == QEvent::ToolTip) {
+            const auto* help = static_cast<QHelpEvent*>(e);
+            const QString hint = m_view->m_group->FooterHint(ColumnAt(help->pos().x()));
+            if (hint.isEmpty())
+                QToolTip::hideText();
+            else
+                QToolTip::showText(help->globalPos(), hint, this);
+            return true;
+        }
+        return QWidget::event(e);
+    }
+
+private:
+    TGridTableView* m_view;
+};
+
+// ---- the view ----
+
+TGridTableView::TGridTableView(const QString& name, QWidget* parent) : QWidget(parent) {
+    setObjectName(name);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    m_groupBox = new QFrame(this);
+    m_groupBox->setObjectName(QStringLiteral("GroupByBox"));
+    m_groupBox->setAutoFillBackground(true);
+    m_groupBox->setBackgroundRole(QPalette::Window);
+    m_groupBox->setMinimumHeight(fontMetrics().height() * 2 + 12);
+    m_groupBoxLayout = new QHBoxLayout(m_groupBox);
+    m_groupBoxLayout->setContentsMargins(8, 6, 8, 6);
+    m_groupBoxLabel = new QLabel(m_groupBox);
+    m_groupBoxLabel->setForegroundRole(QPalette::PlaceholderText);
+    m_groupBoxLabel->setAlignment(Qt::AlignVCenter | Qt::AlignLeft);
+    layout->addWidget(m_groupBox);
+
+    m_findPanel = new QFrame(this);
+    m_findPanel->setObjectName(QStringLiteral("FindPanel"));
+    m_findPanel->setFrameShape(QFrame::StyledPanel);
+    auto* find = new QHBoxLayout(m_findPanel);
+    find->setContentsMargins(6, 4, 6, 4);
+    auto* close = new QToolButton(m_findPanel);
+    close->setText(QStringLiteral("\u2715"));
+    close->setAutoRaise(true);
+    close->setToolTip(tr("Close"));
+    connect(close, &QToolButton::clicked, this, [this] { HideFindPanel(); });
+    find->addWidget(close);
+    m_findEdit = new QLineEdit(m_findPanel);
+    m_findEdit->setObjectName(QStringLiteral("FindEdit"));
+    m_findEdit->setPlaceholderText(tr("Enter text to search..."));
+    m_findEdit->setClearButtonEnabled(true);
+    m_findEdit->installEventFilter(this);
+    connect(m_findEdit, &QLineEdit::textChanged, this, [this] { ApplyRowFilter(); });
+    find->addWidget(m_findEdit, 1);
+    m_findPanel->hide();
+    layout->addWidget(m_findPanel);
+
+    m_sort = new TGridSortFilterProxy(this);
+    m_group = new TGridGroupProxy(this);
+    m_group->setSourceModel(m_sort);
+    m_group->SetCaptionProvider([this](int column) {
+        const int item = ItemOfColumn(column);
+        if (item < 0)
+            return m_sort->headerData(column, Qt::Horizontal).toString();
+        return m_items[item].GroupCaption.isEmpty() ? ItemCaption(item) : m_items[item].GroupCaption;
+    });
+    connect(m_group, &TGridGroupProxy::SummariesChanged, this, [this] {
+        if (m_footer)
+            UpdateFooter();
+        m_tree->viewport()->update();
+    });
+
+    m_tree = new TTree(this);
+    m_header = new THeader(this);
+    m_tree->setHeader(m_header);
+    m_header->setSectionsMovable(true);
+    m_header->setSectionsClickable(true);
+    m_header->setSortIndicatorShown(true);
+    m_header->setSortIndicator(-1, Qt::AscendingOrder);
+    m_header->setTextElideMode(Qt::ElideRight);
+    m_header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    m_header->setStretchLastSection(false);
+    m_header->setMinimumSectionSize(20);
+    m_tree->setModel(m_group);
+    m_tree->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    m_tree->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_tree->setUniformRowHeights(false);
+    m_tree->setAllColumnsShowFocus(true);
+    m_tree->setAlternatingRowColors(false);
+    m_tree->setExpandsOnDoubleClick(true);
+    m_tree->setTextElideMode(Qt::ElideRight);
+    m_tree->setFrameShape(QFrame::NoFrame);
+    m_tree->setRootIsDecorated(false);
+    m_tree->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_tree->viewport()->installEventFilter(this);
+    layout->addWidget(m_tree, 1);
+
+    m_footer = new TFooter(this);
+    m_footer->hide();
+    layout->addWidget(m_footer);
+
+    m_filterBar = new QFrame(this);
+    m_filterBar->setObjectName(QStringLiteral("FilterBar"));
+    m_filterBar->setFrameShape(QFrame::StyledPanel);
+    auto* bar = new QHBoxLayout(m_filterBar);
+    bar->setContentsMargins(6, 2, 6, 2);
+    auto* clear = new QToolButton(m_filterBar);
+    clear->setText(QStringLiteral("\u2715"));
+    clear->setAutoRaise(true);
+    clear->setToolTip(tr("Clear the filter"));
+    connect(clear, &QToolButton::clicked, this, [this] { SetFilter({}); });
+    bar->addWidget(clear);
+    m_filterOn = new QToolButton(m_filterBar);
+    m_filterOn->setCheckable(true);
+    m_filterOn->setChecked(true);
+    m_filterOn->setAutoRaise(true);
+    m_filterOn->setText(QStringLiteral("\u2714"));
+    m_filterOn->setToolTip(tr("Apply the filter"));
+    connect(m_filterOn, &QToolButton::toggled, this, [this](bool on) {
+        m_filterEnabled = on;
+        ApplyRowFilter();
+    });
+    bar->addWidget(m_filterOn);
+    m_filterLabel = new QLabel(m_filterBar);
+    m_filterLabel->setTextFormat(Qt::PlainText);
+    bar->addWidget(m_filterLabel, 1);
+    auto* edit = new QToolButton(m_filterBar);
+    edit->setText(tr("Edit filter"));
+    edit->setAutoRaise(true);
+    connect(edit, &QToolButton::clicked, this, [this] { ShowFilterBuilder(); });
+    bar->addWidget(edit);
+    m_filterBar->hide();
+    layout->addWidget(m_filterBar);
+
+    connect(m_header, &QHeaderView::sectionClicked, this, &TGridTableView::HeaderClicked);
+    connect(m_header, &QHeaderView::sectionResized, this, [this](int column, int, int size) {
+        if (m_footer)
+            UpdateFooter();
+        const int item = ItemOfColumn(column);
+        if (m_applying || item < 0 || size <= 0)
+            return;
+        m_items[item].Width = size;
+        if (m_autoWidth && m_updateDepth == 0)
+            FitColumns();
+        Q_EMIT Events()->GeometryChanged();
+    });
+    connect(m_header, &QHeaderView::sectionMoved, this, [this] {
+        if (m_footer)
+            UpdateFooter();
+    });
+    connect(m_header, &QHeaderView::geometriesChanged, this, [this] { Q_EMIT Events()->GeometryChanged(); });
+    connect(m_tree, &QTreeView::expanded, this, [this] { m_tree->viewport()->update(); });
+    connect(m_tree->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this] { Q_EMIT Events()->FocusedRecordChanged(); });
+    connect(m_tree->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            [this] { Q_EMIT Events()->SelectionChanged(); });
+    for (auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
+        connect(m_group, signal, this, [this] { NotifyData(); });
+    connect(m_group, &QAbstractItemModel::modelReset, this, [this] { NotifyData(); });
+    connect(m_group, &QAbstractItemModel::dataChanged, this, [this] { NotifyData(); });
+    UpdateGroupByBox();
+}
+
+TGridTableView::~TGridTableView() {
+    if (auto* link = dynamic_cast<TGridDataLink*>(m_controller))
+        link->Detach(m_tree->selectionModel());
+}
+
+void TGridTableView::NotifyData() {
+    if (m_footer && m_footer->isVisible())
+        UpdateFooter();
+    Q_EMIT Events()->DataChanged();
+}
+
+void TGridTableView::SetSourceModel(QAbstractItemModel* model) {
+    if (m_source) {
+        disconnect(m_source, nullptr, this, nullptr);
+    }
+    m_source = model;
+    m_sort->setSourceModel(model);
+    if (model) {
+        connect(model, &QAbstractItemModel::modelReset, this, [this] {
+            FindColumns();
+            ApplySections();
+            ApplyGrouping();
+        });
+        connect(model, &QAbstractItemModel::headerDataChanged, this, [this] { FindColumns(); });
+    }
+    FindColumns();
+    ApplySections();
+    ApplyGrouping();
+}
+
+QAbstractItemModel* TGridTableView::SourceModel() const {
+    return m_source;
+}
+
+void TGridTableView::SetDataController(TGridDataController* controller) {
+    if (auto* old = dynamic_cast<TGridDataLink*>(m_controller))
+        old->Detach(m_tree->selectionModel());
+    m_controller = controller;
+    if (auto* link = dynamic_cast<TGridDataLink*>(controller))
+        link->Attach(m_tree->selectionModel());
+}
+
+int TGridTableView::AddItem(const QString& fieldName, bool visible) {
+    TItem item;
+    item.FieldName = fieldName;
+    item.Visible = visible;
+    m_items.append(item);
+    m_columns.append(-1);
+    FindColumns();
+    ApplySections();
+    return int(m_items.size()) - 1;
+}
+
+void TGridTableView::SetItemHint(int item, const QString& hint) {
+    if (item >= 0 && item < m_items.size())
+        m_items[item].Hint = hint;
+}
+
+void TGridTableView::SetItemGroupCaption(int item, const QString& caption) {
+    if (item >= 0 && item < m_items.size())
+        m_items[item].GroupCaption = caption;
+}
+
+void TGridTableView::FindColumns() {
+    QHash<QString, int> byName;
+    if (m_source) {
+        const int count = m_source->columnCount();
+        for (int c = 0; c < count; ++c)
+            byName.insert(m_source->headerData(c, Qt::Horizontal, TGridRole::FieldName).toString(), c);
+    }
+    bool changed = false;
+    for (int i = 0; i < m_items.size(); ++i) {
+        const int column = byName.value(m_items[i].FieldName, -1);
+        changed = changed || column != m_columns[i];
+        m_columns[i] = column;
+    }
+    if (changed) {
+        ApplySections();
+        ApplyGrouping();
+    }
+    m_header->viewport()->update();
+}
+
+int TGridTableView::ColumnOfItem(int item) const {
+    return item >= 0 && item < m_columns.size() ? m_columns[item] : -1;
+}
+
+int TGridTableView::ItemOfColumn(int column) const {
+    if (column < 0)
+        return -1;
+    const qsizetype i = m_columns.indexOf(column);
+    return int(i);
+}
+
+// Shows the columns of the visible items that are not grouped by, in the items' order and
+// widths; every other column of the model is hidden.
+void TGridTableView::ApplySections() {
+    if (m_updateDepth > 0) {
+        m_sectionsPending = true;
+        return;
+    }
+    if (!m_source || m_applying)
+        return;
+    m_applying = true;
+    const int count = m_source->columnCount();
+    QList<bool> shown(count, false);
+    for (int i = 0; i < m_items.size(); ++i) {
+        const int column = m_columns[i];
+        if (column < 0 || column >= count)
+            continue;
+        shown[column] = m_items[i].Visible && m_items[i].GroupIndex < 0;
+        m_header->resizeSection(column, m_items[i].Width);
+    }
+    for (int c = 0; c < count; ++c)
+        m_header->setSectionHidden(c, !shown[c]);
+    m_applying = false;
+    if (m_autoWidth)
+        FitColumns();
+    if (m_footer)
+        UpdateFooter();
+}
+
+// Columns fitted to the width: each visible column gets its share of the viewport's width in
+// proportion to its own width.
+void TGridTableView::FitColumns() {
+    if (!m_autoWidth || m_applying || !m_source)
+        return;
+    const int available = m_tree->viewport()->width();
+    if (available <= 0)
+        return;
+    QList<int> columns;
+    int total = 0;
+    for (int i = 0; i < m_items.size(); ++i) {
+        const int column = m_columns[i];
+        if (column >= 0 && !m_header->isSectionHidden(column)) {
+            columns.append(column);
+            total += std::max(1, m_items[i].Width);
+        }
+    }
+    if (columns.isEmpty() || total <= 0)
+        return;
+    m_applying = true;
+    // Left to right in view order, the last one takes what rounding left.
+    std::sort(columns.begin(), columns.end(),
+              [this](int a, int b) { return m_header->visualIndex(a) < m_header->visualIndex(b); });
+    int used = 0;
+    for (qsizetype k = 0; k < columns.size(); ++k) {
+        const int item = ItemOfColumn(columns[k]);
+        int size = k + 1 == columns.size()
+                       ? available - used
+                       : int(qint64(std::max(1, m_items[item].Width)) * available / total);
+        size = std::max(size, m_header->minimumSectionSize());
+        m_header->resizeSection(columns[k], size);
+        used += size;
+    }
+    m_applying = false;
+}
+
+QList<int> TGridTableView::ItemsByGroupIndex() const {
+    QList<int> items;
+    for (int i = 0; i < m_items.size(); ++i)
+        if (m_items[i].GroupIndex >= 0)
+            items.append(i);
+    std::stable_sort(items.begin(), items.end(),
+                     [this](int a, int b) { return m_items[a].GroupIndex < m_items[b].GroupIndex; });
+    return items;
+}
+
+QList<int> TGridTableView::ItemsBySortIndex() const {
+    QList<int> items;
+    for (int i = 0; i < m_items.size(); ++i)
+        if (m_items[i].SortIndex >= 0 && m_items[i].SortOrder != TGridSortOrder::None)
+            items.append(i);
+    std::stable_sort(items.begin(), items.end(),
+                     [this](int a, int b) { return m_items[a].SortIndex < m_items[b].SortIndex; });
+    return items;
+}
+
+void TGridTableView::ApplyGrouping() {
+    if (m_updateDepth > 0) {
+        m_groupingPending = true;
+        return;
+    }
+    QList<TGridSortFilterProxy::TSortKey> groups, sorts;
+    for (int item : ItemsByGroupIndex())
+        if (m_columns[item] >= 0)
+            groups.append({m_columns[item], QtOrder(m_items[item].SortOrder)});
+    const QList<int> sortItems = ItemsBySortIndex();
+    for (int item : sortItems)
+        if (m_columns[item] >= 0 && m_items[item].GroupIndex < 0)
+            sorts.append({m_columns[item], QtOrder(m_items[item].SortOrder)});
+    const bool regrouped = groups != m_group->GroupColumns();
+    m_group->SetGrouping(groups, sorts);
+    // The header shows the first sort column that is not grouped by.
+    int indicator = -1;
+    Qt::SortOrder order = Qt::AscendingOrder;
+    for (int item : sortItems)
+        if (m_items[item].GroupIndex < 0 && m_columns[item] >= 0) {
+            indicator = m_columns[item];
+            order = QtOrder(m_items[item].SortOrder);
+            break;
+        }
+    m_header->setSortIndicator(indicator, order);
+    m_tree->setRootIsDecorated(false);
+    UpdateGroupByBox();
+    if (regrouped)
+        Q_EMIT Events()->GroupingChanged();
+}
+
+void TGridTableView::UpdateGroupByBox() {
+    // Buttons of the grouped columns, outermost first, then the box's text: centred when the box
+    // holds a column, at the left when it is empty.
+    while (QLayoutItem* child = m_groupBoxLayout->takeAt(0)) {
+        if (child->widget() && child->widget() != m_groupBoxLabel)
+            child->widget()->deleteLater();
+        delete child;
+    }
+    const QList<int> grouped = ItemsByGroupIndex();
+    for (int item : grouped) {
+        auto* button = new QToolButton(m_groupBox);
+        const bool descending = m_items[item].SortOrder == TGridSortOrder::Descending;
+        button->setText(ItemCaption(item) +
+                        (descending ? QStringLiteral("  \u25BC") : QStringLiteral("  \u25B2")));
+        button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        button->setToolTip(tr("Click to change the order; right click to stop grouping by this column"));
+        button->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(button, &QToolButton::clicked, this, [this, item] {
+            const bool down = m_items[item].SortOrder == TGridSortOrder::Descending;
+            m_items[item].SortOrder = down ? TGridSortOrder::Ascending : TGridSortOrder::Descending;
+            ApplyGrouping();
+        });
+        connect(button, &QToolButton::customContextMenuRequested, this,
+                [this, item, button](const QPoint& pos) {
+                    QMenu menu;
+                    menu.addAction(tr("Ungroup"), this, [this, item] { SetItemGroupIndex(item, -1); });
+                    menu.exec(button->mapToGlobal(pos));
+                });
+        m_groupBoxLayout->addWidget(button);
+    }
+    if (!grouped.isEmpty())
+        m_groupBoxLayout->addStretch();
+    m_groupBoxLabel->setText(m_groupByText);
+    m_groupBoxLayout->addWidget(m_groupBoxLabel, grouped.isEmpty() ? 1 : 0);
+    m_groupBoxLayout->addStretch();
+    m_groupBoxLabel->setAlignment(Qt::AlignVCenter | (grouped.isEmpty() ? Qt::AlignLeft : Qt::AlignHCenter));
+}
+
+void TGridTableView::SetGroupByBoxText(const QString& text) {
+    m_groupByText = text;
+    m_groupBoxLabel->setText(text);
+}
+
+bool TGridTableView::GroupByBoxVisible() const {
+    return !m_groupBox->isHidden();
+}
+
+void TGridTableView::SetGroupByBoxVisible(bool visible) {
+    m_groupBox->setVisible(visible);
+}
+
+void TGridTableView::SetFooterVisible(bool visible) {
+    m_footer->setVisible(visible);
+}
+
+bool TGridTableView::FooterVisible() const {
+    return !m_footer->isHidden();
+}
+
+void TGridTableView::SetGroupFooters(bool on) {
+    m_group->SetGroupFooters(on);
+}
+
+void TGridTableView::SetSummaries(const QList<TGridSummaryItem>& groupItems,
+                                  const QList<TGridSummaryItem>& footerItems) {
+    m_group->SetSummaries(groupItems, footerItems);
+    m_footer->updateGeometry();
+    m_footer->update();
+}
+
+void TGridTableView::SetAfterSummary(std::function<void(TGridGroupProxy& proxy)> hook) {
+    m_group->SetAfterSummary(std::move(hook));
+}
+
+void TGridTableView::HeaderClicked(int column) {
+    if (m_header->m_dropped) {
+        m_header->m_dropped = false;
+        ApplyGrouping();
+        return;
+    }
+    const int item = ItemOfColumn(column);
+    if (item < 0) {
+        ApplyGrouping();
+        return;
+    }
+    const Qt::KeyboardModifiers keys = QApplication::keyboardModifiers();
+    TItem& clicked = m_items[item];
+    const bool sorted = clicked.SortIndex >= 0 && clicked.SortOrder != TGridSortOrder::None;
+    const TGridSortOrder next = sorted && clicked.SortOrder == TGridSortOrder::Ascending
+                                    ? TGridSortOrder::Descending
+                                    : TGridSortOrder::Ascending;
+    BeginUpdate();
+    if (keys & Qt::ControlModifier) {
+        SetItemSorting(item, -1, TGridSortOrder::None);
+    } else if (keys & Qt::ShiftModifier) {
+        // Another sort column after those there are, or the other order of one that is there.
+        SetItemSorting(item, sorted ? clicked.SortIndex : int(ItemsBySortIndex().size()), next);
+    } else {
+        // The only sort column, besides the grouped ones.
+        for (int i = 0; i < m_items.size(); ++i)
+            if (i != item && m_items[i].GroupIndex < 0 && m_items[i].SortIndex >= 0)
+                SetItemSorting(i, -1, TGridSortOrder::None);
+        SetItemSorting(item, 0, next);
+    }
+    EndUpdate();
+}
+
+void TGridTableView::HeaderDroppedOnGroupBox(int column) {
+    const int item = ItemOfColumn(column);
+    if (item < 0 || m_items[item].GroupIndex >= 0)
+        return;
+    SetItemGroupIndex(item, int(ItemsByGroupIndex().size()));
+}
+
+QMenu* TGridTableView::HeaderMenu(int item) {
+    auto* menu = new QMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    if (item >= 0) {
+        menu->addAction(tr("Sort Ascending"), this, [this, item] {
+            BeginUpdate();
+            SetItemSorting(item, std::max(0, m_items[item].SortIndex), TGridSortOrder::Ascending);
+            EndUpdate();
+        });
+        menu->addAction(tr("Sort Descending"), this, [this, item] {
+            BeginUpdate();
+            SetItemSorting(item, std::max(0, m_items[item].SortIndex), TGridSortOrder::Descending);
+            EndUpdate();
+        });
+        menu->addAction(tr("Clear Sorting"), this,
+                        [this, item] { SetItemSorting(item, -1, TGridSortOrder::None); })
+            ->setEnabled(m_items[item].SortIndex >= 0);
+        menu->addSeparator();
+        if (m_items[item].GroupIndex < 0)
+            menu->addAction(tr("Group By This Column"), this,
+                            [this, item] { SetItemGroupIndex(item, int(ItemsByGroupIndex().size())); });
+        else
+            menu->addAction(tr("Ungroup"), this, [this, item] { SetItemGroupIndex(item, -1); });
+        menu->addAction(m_groupBox->isHidden() ? tr("Show Group By Box") : tr("Hide Group By Box"), this,
+                        [this] { SetGroupByBoxVisible(m_groupBox->isHidden()); });
+        menu->addSeparator();
+        menu->addAction(tr("Remove This Column"), this, [this, item] { SetItemVisible(item, false); })
+            ->setEnabled(m_items[item].Customizable);
+    }
+    menu->addAction(tr("Column Chooser"), this, [this] { ShowCustomization(); });
+    menu->addAction(tr("Best Fit (all columns)"), this, [this] { ApplyBestFit(); });
+    menu->addSeparator();
+    menu->addAction(tr("Filter Editor..."), this, [this] { ShowFilterBuilder(); });
+    menu->addAction(tr("Show Find Panel"), this, [this] { ShowFindPanel(); });
+    return menu;
+}
+
+// ---- items ----
+
+QString TGridTableView::ItemFieldName(int item) const {
+    return m_items.value(item).FieldName;
+}
+
+QString TGridTableView::ItemCaption(int item) const {
+    if (item < 0 || item >= m_items.size())
+        return {};
+    if (!m_items[item].Caption.isEmpty())
+        return m_items[item].Caption;
+    const int column = m_columns[item];
+    return column >= 0 && m_source ? m_source->headerData(column, Qt::Horizontal).toString()
+                                   : m_items[item].FieldName;
+}
+
+void TGridTableView::SetItemCaption(int item, const QString& caption) {
+    if (item < 0 || item >= m_items.size())
+        return;
+    m_items[item].Caption = caption;
+    const int column = m_columns[item];
+    if (column >= 0)
+        m_header->headerDataChanged(Qt::Horizontal, column, column);
+    UpdateGroupByBox();
+}
+
+bool TGridTableView::ItemVisible(int item) const {
+    return m_items.value(item).Visible;
+}
+
+void TGridTableView::SetItemVisible(int item, bool visible) {
+    if (item < 0 || item >= m_items.size() || m_items[item].Visible == visible)
+        return;
+    m_items[item].Visible = visible;
+    ApplySections();
+}
+
+int TGridTableView::ItemPosition(int item) const {
+    // Place among the items by the header's order; items without a column keep their own order.
+    if (item < 0 || item >= m_items.size())
+        return -1;
+    QList<int> order;
+    for (int i = 0; i < m_items.size(); ++i)
+        order.append(i);
+    std::stable_sort(order.begin(), order.end(), [this](int a, int b) {
+        const int va = m_columns[a] >= 0 ? m_header->visualIndex(m_columns[a]) : INT_MAX;
+        const int vb = m_columns[b] >= 0 ? m_header->visualIndex(m_columns[b]) : INT_MAX;
+        return va < vb;
+    });
+    return int(order.indexOf(item));
+}
+
+void TGridTableView::SetItemPosition(int item, int position) {
+    if (item < 0 || item >= m_items.size() || m_columns[item] < 0)
+        return;
+    QList<int> order;
+    for (int i = 0; i < m_items.size(); ++i)
+        if (m_columns[i] >= 0)
+            order.append(i);
+    std::stable_sort(order.begin(), order.end(), [this](int a, int b) {
+        return m_header->visualIndex(m_columns[a]) < m_header->visualIndex(m_columns[b]);
+    });
+    position = std::clamp(position, 0, int(order.size()) - 1);
+    const int target = order[position];
+    if (target == item)
+        return;
+    m_header->moveSection(m_header->visualIndex(m_columns[item]), m_header->visualIndex(m_columns[target]));
+}
+
+int TGridTableView::ItemWidth(int item) const {
+    return item >= 0 && item < m_items.size() ? m_items[item].Width : 0;
+}
+
+void TGridTableView::SetItemWidth(int item, int width) {
+    if (item < 0 || item >= m_items.size() || width <= 0)
+        return;
+    m_items[item].Width = width;
+    ApplySections();
+}
+
+bool TGridTableView::ItemCustomizable(int item) const {
+    return m_items.value(item).Customizable;
+}
+
+void TGridTableView::SetItemCustomizable(int item, bool customizable) {
+    if (item >= 0 && item < m_items.size())
+        m_items[item].Customizable = customizable;
+}
+
+int TGridTableView::ItemSortIndex(int item) const {
+    return item >= 0 && item < m_items.size() && m_items[item].SortOrder != TGridSortOrder::None
+               ? m_items[item].SortIndex
+               : -1;
+}
+
+TGridSortOrder TGridTableView::ItemSortOrder(int item) const {
+    return m_items.value(item).SortOrder;
+}
+
+void TGridTableView::SetItemSorting(int item, int sortIndex, TGridSortOrder order) {
+    if (item < 0 || item >= m_items.size())
+        return;
+    QList<int> sorted = ItemsBySortIndex();
+    sorted.removeAll(item);
+    if (sortIndex >= 0 && order != TGridSortOrder::None)
+        sorted.insert(std::clamp<qsizetype>(sortIndex, 0, sorted.size()), item);
+    else if (m_items[item].GroupIndex < 0)
+        m_items[item].SortOrder = TGridSortOrder::None;
+    m_items[item].SortIndex = -1;
+    if (sortIndex >= 0 && order != TGridSortOrder::None)
+        m_items[item].SortOrder = order;
+    for (qsizetype k = 0; k < sorted.size(); ++k)
+        m_items[sorted[k]].SortIndex = int(k);
+    ApplyGrouping();
+}
+
+int TGridTableView::ItemGroupIndex(int item) const {
+    return item >= 0 && item < m_items.size() ? m_items[item].GroupIndex : -1;
+}
+
+void TGridTableView::SetItemGroupIndex(int item, int groupIndex) {
+    if (item < 0 || item >= m_items.size())
+        return;
+    QList<int> grouped = ItemsByGroupIndex();
+    grouped.removeAll(item);
+    if (groupIndex >= 0) {
+        grouped.insert(std::clamp<qsizetype>(groupIndex, 0, grouped.size()), item);
+        if (m_items[item].SortOrder == TGridSortOrder::None)
+            m_items[item].SortOrder = TGridSortOrder::Ascending;
+    } else if (m_items[item].SortIndex < 0) {
+        m_items[item].SortOrder = TGridSortOrder::None;
+    }
+    m_items[item].GroupIndex = -1;
+    for (qsizetype k = 0; k < grouped.size(); ++k)
+        m_items[grouped[k]].GroupIndex = int(k);
+    ApplySections();
+    ApplyGrouping();
+}
+
+void TGridTableView::BeginUpdate() {
+    ++m_updateDepth;
+}
+
+void TGridTableView::EndUpdate() {
+    if (m_updateDepth == 0 || --m_updateDepth > 0)
+        return;
+    if (m_sectionsPending) {
+        m_sectionsPending = false;
+        ApplySections();
+    }
+    if (m_groupingPending) {
+        m_groupingPending = false;
+        ApplyGrouping();
+    }
+}
+
+// ---- records and rows ----
+
+QModelIndex TGridTableView::RecordIndex(int record, int column) const {
+    if (!m_source || record < 0 || record >= m_source->rowCount())
+        return {};
+    return m_group->mapFromSource(m_sort->mapFromSource(m_source->index(record, column)));
+}
+
+int TGridTableView::RecordOf(const QModelIndex& index) const {
+    if (!index.isValid() || m_group->RowKind(index) != TGridGroupProxy::DataRow)
+        return -1;
+    return m_sort->mapToSource(m_group->mapToSource(index)).row();
+}
+
+int TGridTableView::RecordCount() const {
+    return m_source ? m_source->rowCount() : 0;
+}
+
+int TGridTableView::FocusedRecordIndex() const {
+    return RecordOf(m_tree->currentIndex());
+}
+
+void TGridTableView::SetFocusedRecordIndex(int record) {
+    const int column = m_tree->currentIndex().isValid() ? m_tree->currentIndex().column() : 0;
+    const QModelIndex index = RecordIndex(record, column);
+    if (!index.isValid())
+        return;
+    m_tree->setCurrentIndex(index);
+    m_tree->scrollTo(index);
+}
+
+qint64 TGridTableView::RecordKey(int record) const {
+    if (!m_source || record < 0 || record >= m_source->rowCount())
+        return -1;
+    return m_source->index(record, 0).data(TGridRole::Key).toLongLong();
+}
+
+QString TGridTableView::DisplayText(int record, int item) const {
+    const int column = ColumnOfItem(item);
+    if (!m_source || column < 0 || record < 0 || record >= m_source->rowCount())
+        return {};
+    return m_source->index(record, column).data(TGridRole::DisplayText).toString();
+}
+
+QVariant TGridTableView::Value(int record, int item) const {
+    const int column = ColumnOfItem(item);
+    if (!m_source || column < 0 || record < 0 || record >= m_source->rowCount())
+        return {};
+    return m_source->index(record, column).data(TGridRole::SortValue);
+}
+
+QModelIndexList TGridTableView::VisibleRows() const {
+    QModelIndexList rows;
+    for (QModelIndex index = m_group->index(0, 0); index.isValid(); index = m_tree->indexBelow(index))
+        if (m_group->RowKind(index) != TGridGroupProxy::FooterRow)
+            rows.append(index);
+    return rows;
+}
+
+TGridRow TGridTableView::RowOf(const QModelIndex& index) const {
+    TGridRow row;
+    if (m_group->RowKind(index) == TGridGroupProxy::GroupRow) {
+        row.Kind = TGridRow::Group;
+        row.Level = m_group->Level(index);
+        row.GroupIndex = m_group->GroupNumber(index);
+        row.Text = m_group->GroupCaption(index) + QStringLiteral(": ") + m_group->GroupValueText(index);
+        row.Expanded = m_tree->isExpanded(index);
+    } else {
+        row.Level = m_group->GroupDepth();
+        row.RecordIndex = RecordOf(index);
+    }
+    return row;
+}
+
+int TGridTableView::RowCount() const {
+    return int(VisibleRows().size());
+}
+
+TGridRow TGridTableView::Row(int row) const {
+    const QModelIndexList rows = VisibleRows();
+    return row >= 0 && row < rows.size() ? RowOf(rows[row]) : TGridRow{};
+}
+
+int TGridTableView::FocusedRowIndex() const {
+    const QModelIndex current = m_tree->currentIndex();
+    if (!current.isValid())
+        return -1;
+    return int(VisibleRows().indexOf(current.siblingAtColumn(0)));
+}
+
+void TGridTableView::SetFocusedRowIndex(int row) {
+    const QModelIndexList rows = VisibleRows();
+    if (row < 0 || row >= rows.size())
+        return;
+    m_tree->setCurrentIndex(rows[row]);
+}
+
+QList<TGridRow> TGridTableView::AllRows() const {
+    QList<TGridRow> rows;
+    for (const QModelIndex& index : m_group->AllRows())
+        rows.append(RowOf(index));
+    return rows;
+}
+
+int TGridTableView::GroupCount() const {
+    return m_group->GroupCount();
+}
+
+void TGridTableView::ExpandAll() {
+    m_tree->expandAll();
+}
+
+void TGridTableView::CollapseAll() {
+    m_tree->collapseAll();
+}
+
+int TGridTableView::SelectedRecordCount() const {
+    int count = 0;
+    for (const QModelIndex& index : m_tree->selectionModel()->selectedRows())
+        if (m_group->RowKind(index) == TGridGroupProxy::DataRow)
+            ++count;
+    return count;
+}
+
+QList<int> TGridTableView::SelectedRecordIndexes() const {
+    QList<int> records;
+    for (const QModelIndex& index : m_tree->selectionModel()->selectedRows())
+        if (const int record = RecordOf(index); record >= 0)
+            records.append(record);
+    std::sort(records.begin(), records.end());
+    return records;
+}
+
+void TGridTableView::SelectAll() {
+    // Every record, those of collapsed groups too: one range per run of rows under one group.
+    QItemSelection selection;
+    const int lastColumn = std::max(0, m_group->columnCount() - 1);
+    QModelIndex first, previous;
+    const auto close = [&] {
+        if (first.isValid())
+            selection.select(first, previous.siblingAtColumn(lastColumn));
+    };
+    for (const QModelIndex& index : m_group->AllRows()) {
+        if (m_group->RowKind(index) != TGridGroupProxy::DataRow)
+            continue;
+        if (!first.isValid() || index.parent() != previous.parent() || index.row() != previous.row() + 1) {
+            close();
+            first = index;
+        }
+        previous = index;
+    }
+    close();
+    m_tree->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
+}
+
+void TGridTableView::ClearSelection() {
+    m_tree->selectionModel()->clearSelection();
+}
+
+bool TGridTableView::IsEditing() const {
+    return m_controller && m_controller->IsEditing();
+}
+
+void TGridTableView::PostEditing() {
+    if (m_controller)
+        m_controller->PostEditing();
+}
+
+void TGridTableView::CancelEditing() {
+    if (m_controller)
+        m_controller->CancelEditing();
+}
+
+void TGridTableView::DeleteSelection() {
+    if (m_controller)
+        m_controller->DeleteRecords(SelectedRecordIndexes());
+}
+
+// ---- find panel and filter ----
+
+bool TGridTableView::FindPanelVisible() const {
+    return !m_findPanel->isHidden();
+}
+
+void TGridTableView::ShowFindPanel() {
+    const bool was = FindPanelVisible();
+    m_findPanel->show();
+    m_findEdit->setFocus();
+    m_findEdit->selectAll();
+    if (!was)
+        Q_EMIT Events()->FindPanelVisibilityChanged();
+}
+
+void TGridTableView::HideFindPanel() {
+    if (!FindPanelVisible())
+        return;
+    m_findEdit->clear();
+    m_findPanel->hide();
+    m_tree->setFocus();
+    Q_EMIT Events()->FindPanelVisibilityChanged();
+}
+
+void TGridTableView::SetFindText(const QString& text) {
+    m_findEdit->setText(text);
+}
+
+QString TGridTableView::FindText() const {
+    return m_findEdit->text();
+}
+
+void TGridTableView::SetFilter(const TGridFilter& filter) {
+    m_filter = filter;
+    m_filterEnabled = true;
+    m_filterOn->setChecked(true);
+    UpdateFilterBar();
+    ApplyRowFilter();
+}
+
+QString TGridTableView::FilterText() const {
+    return m_filter.Text([this](int column) {
+        const int item = ItemOfColumn(column);
+        return item >= 0 ? ItemCaption(item) : m_sort->headerData(column, Qt::Horizontal).toString();
+    });
+}
+
+void TGridTableView::UpdateFilterBar() {
+    m_filterLabel->setText(FilterText());
+    m_filterBar->setVisible(!m_filter.IsEmpty());
+}
+
+// The find panel's text and the built filter decide together which rows the sort proxy lets
+// through; the proxy removes and inserts the rows that change, so groups keep their state.
+void TGridTableView::ApplyRowFilter() {
+    const QString find = m_findEdit->text().trimmed();
+    const bool filtering = m_filterEnabled && !m_filter.IsEmpty();
+    if (find.isEmpty() && !filtering) {
+        m_sort->SetRowFilter({});
+        return;
+    }
+    QList<int> columns;
+    for (int i = 0; i < m_items.size(); ++i)
+        if (m_columns[i] >= 0 && m_items[i].Visible)
+            columns.append(m_columns[i]);
+    const QStringList words = find.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    const TGridFilter filter = filtering ? m_filter : TGridFilter{};
+    QPointer<QAbstractItemModel> source = m_source;
+    m_sort->SetRowFilter([source, columns, words, filter](int row) {
+        if (!source)
+            return true;
+        if (!filter.Matches(*source, row))
+            return false;
+        // Every word found in some visible column.
+        for (const QString& word : words) {
+            bool found = false;
+            for (int column : columns)
+                if (source->index(row, column)
+                        .data(Qt::DisplayRole)
+                        .toString()
+                        .contains(word, Qt::CaseInsensitive)) {
+                    found = true;
+                    break;
+                }
+            if (!found)
+                return false;
+        }
+        return true;
+    });
+}
+
+void TGridTableView::ShowFilterBuilder() {
+    QList<QPair<int, QString>> columns;
+    for (int i = 0; i < m_items.size(); ++i)
+        if (m_columns[i] >= 0 && (m_items[i].Visible || m_items[i].Customizable))
+            columns.append({m_columns[i], ItemCaption(i)});
+    TGridFilterBuilder builder(columns, m_filter, this);
+    connect(&builder, &TGridFilterBuilder::Applied, this, [this, &builder] { SetFilter(builder.Filter()); });
+    if (builder.exec() == QDialog::Accepted)
+        SetFilter(builder.Filter());
+}
+
+void TGridTableView::SetCustomizationTestHook(std::function<void(QWidget& dialog)> hook) {
+    customizationHook() = std::move(hook);
+}
+
+// The columns the user may show or hide, each with a box; checked shows the column.
+void TGridTableView::ShowCustomization() {
+    QDialog dialog(this);
+    dialog.setObjectName(QStringLiteral("Customization"));
+    dialog.setWindowTitle(tr("Customization"));
+    auto* layout = new QVBoxLayout(&dialog);
+    layout->addWidget(new QLabel(tr("Columns shown:"), &dialog));
+    auto* list = new QListWidget(&dialog);
+    list->setObjectName(QStringLiteral("Columns"));
+    QList<int> offered;
+    for (int i = 0; i < m_items.size(); ++i)
+        if (m_items[i].Customizable && m_columns[i] >= 0)
+            offered.append(i);
+    std::sort(offered.begin(), offered.end(),
+              [this](int a, int b) { return ItemCaption(a).localeAwareCompare(ItemCaption(b)) < 0; });
+    for (int item : offered) {
+        auto* row = new QListWidgetItem(ItemCaption(item), list);
+        row->setData(Qt::UserRole, item);
+        row->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
+        row->setCheckState(m_items[item].Visible ? Qt::Checked : Qt::Unchecked);
+    }
+    layout->addWidget(list, 1);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    layout->addWidget(buttons);
+    dialog.resize(300, 420);
+    int result = QDialog::Rejected;
+    if (customizationHook()) {
+        customizationHook()(dialog);
+        result = dialog.result();
+    } else {
+        result = dialog.exec();
+    }
+    if (result != QDialog::Accepted)
+        return;
+    BeginUpdate();
+    for (int r = 0; r < list->count(); ++r)
+        SetItemVisible(list->item(r)->data(Qt::UserRole).toInt(), list->item(r)->checkState() == Qt::Checked);
+    EndUpdate();
+}
+
+// ---- widths, copying, geometry ----
+
+void TGridTableView::SetColumnAutoWidth(bool on) {
+    if (m_autoWidth == on)
+        return;
+    m_autoWidth = on;
+    m_tree->setHorizontalScrollBarPolicy(on ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
+    if (on)
+        FitColumns();
+    else
+        ApplySections();
+}
+
+void TGridTableView::ApplyBestFit() {
+    // sizeHintForColumn measures the rows in view only; the header's text counts too.
+    m_applying = true;
+    for (int i = 0; i < m_items.size(); ++i) {
+        const int column = m_columns[i];
+        if (column < 0 || m_header->isSectionHidden(column))
+            continue;
+        const int width = std::max(m_tree->ContentWidth(column), m_header->sectionSizeHint(column));
+        m_items[i].Width = std::max(width, m_header->minimumSectionSize());
+        m_header->resizeSection(column, m_items[i].Width);
+    }
+    m_applying = false;
+    if (m_autoWidth)
+        FitColumns();
+}
+
+QRect TGridTableView::HeaderRect() const {
+    if (m_header->isHidden())
+        return {};
+    return QRect(m_header->mapTo(this, QPoint(0, 0)), m_header->size());
+}
+
+void TGridTableView::SetNoDataText(const QString& text) {
+    m_noDataText = text;
+    m_tree->viewport()->update();
+}
+
+void TGridTableView::CopyToClipboard() {
+    const QModelIndex current = m_tree->currentIndex();
+    if (!current.isValid() || m_group->RowKind(current) != TGridGroupProxy::DataRow ||
+        m_header->isSectionHidden(current.column()))
+        return;
+    QApplication::clipboard()->setText(current.data(TGridRole::DisplayText).toString());
+}
+
+QString TGridTableView::GroupFooterText(int group, int item) const {
+    const int column = ColumnOfItem(item);
+    const QModelIndex row = m_group->GroupIndex(group);
+    if (column < 0 || !row.isValid() || !m_group->GroupFooters())
+        return {};
+    const QModelIndex footer = m_group->index(m_group->rowCount(row) - 1, column, row);
+    return footer.data().toString();
+}
+
+QString TGridTableView::FooterText(int item) const {
+    const int column = ColumnOfItem(item);
+    return column >= 0 && FooterVisible() ? m_group->FooterText(column) : QString();
+}
+
+void TGridTableView::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (m_autoWidth)
+        FitColumns();
+    Q_EMIT Events()->GeometryChanged();
+}
+
+bool TGridTableView::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_findEdit && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+        HideFindPanel();
+        return true;
+    }
+    if (watched == m_tree->viewport() && event->type() == QEvent::Resize && m_autoWidth)
+        FitColumns();
+    return QWidget::eventFilter(watched, event);
+}
+
+QTreeView* TGridTableView::Tree() const {
+    return m_tree;
+}
+
+void TGridTableView::UpdateFooter() {
+    if (m_footer)
+        m_footer->update();
+}

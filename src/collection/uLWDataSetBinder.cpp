@@ -170,6 +170,12 @@ void TLWDataSetBinder::CancelEditing() {
         m_model.DataSet()->Cancel();
 }
 
+void TLWDataSetBinder::AppendRecord() {
+    TLWDataSet* dataSet = m_model.DataSet();
+    if (dataSet && dataSet->Active())
+        dataSet->Append();
+}
+
 void TLWDataSetBinder::DeleteRecords(const QList<int>& records) {
     TLWDataSet* dataSet = m_model.DataSet();
     if (!dataSet || !dataSet->Active())

@@ -44,6 +44,7 @@ public:
     bool IsEditing() const override;
     void PostEditing() override;
     void CancelEditing() override;
+    void AppendRecord() override;
     void DeleteRecords(const QList<int>& records) override;
 
     // Every attached view focuses the data set's current row.

@@ -162,8 +162,8 @@ void TLGWMainForm::FillBackstageGalleryAdd() {
                 item.Hint = QString::fromLatin1(entry.Description);
             item.Tag = entry.Tag;
             const TQuickSearchPreset* preset = FindQuickSearchPreset(group.Mode, entry.Tag);
-            if (preset && preset->ImageIndex >= 0 && DataModuleImages)
-                item.Picture = DataModuleImages->ilCoins.Icon(preset->ImageIndex);
+            if (preset && preset->ImageIndex() >= 0 && DataModuleImages)
+                item.Picture = DataModuleImages->ilCoins.Icon(preset->ImageIndex());
             BackstageGalleryAdd->AddItem(g, item);
         }
     }

@@ -247,8 +247,8 @@ private Q_SLOTS:
         QCOMPARE(lines.value(2), QStringLiteral("Coin 0,Gold,\"1,000.50\""));
         QCOMPARE(lines.value(32), QStringLiteral(",,\"900,450.00\""));
         QCOMPARE(lines.value(33), QStringLiteral("Metal: Silver  30 coins"));
-        QCOMPARE(lines.value(65), QStringLiteral(",,\"930,465.00\""));
-        QCOMPARE(lines.value(66), QStringLiteral(",,\"1,830,915.00\""));
+        QCOMPARE(lines.value(64), QStringLiteral(",,\"930,465.00\""));
+        QCOMPARE(lines.value(65), QStringLiteral(",,\"1,830,915.00\""));
 
         TGridReportLink link;
         const QString pdfPath = m_dir.filePath(QStringLiteral("realtable.pdf"));

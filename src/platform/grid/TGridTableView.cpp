@@ -1105,6 +1105,18 @@ void TGridTableView::DeleteSelection() {
 
 // ---- find panel and filter ----
 
+void TGridTableView::AppendRecord() {
+    // The new record becomes the data's current one, and the focus follows it there.
+    if (m_controller)
+        m_controller->AppendRecord();
+}
+
+void TGridTableView::DeleteFocusedRecord() {
+    const int record = FocusedRecordIndex();
+    if (m_controller && record >= 0)
+        m_controller->DeleteRecords({record});
+}
+
 bool TGridTableView::FindPanelVisible() const {
     return !m_findPanel->isHidden();
 }

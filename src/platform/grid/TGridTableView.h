@@ -138,6 +138,8 @@ public:
     void PostEditing() override;
     void CancelEditing() override;
     void DeleteSelection() override;
+    void AppendRecord() override;
+    void DeleteFocusedRecord() override;
 
     bool FindPanelVisible() const override;
     void ShowFindPanel() override;

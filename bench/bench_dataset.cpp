@@ -18,6 +18,7 @@
 //   peak     the peak resident memory of a process that opens the file (and of a refresh)
 // The last lines are, per fixture, "<fixture> ratio open/scan R", "... ratio open/floor R",
 // "... ratio revalue/scan R" and "... peak_rss_mb M".
+#include "BenchSupport.h"
 #include "dmInternalData.h"
 #include "uBlankDatabase.h"
 #include "uDefaults.h"
@@ -116,8 +117,7 @@ QString ColumnList() {
 }
 
 [[noreturn]] void Fail(const QString& what) {
-    std::fprintf(stderr, "bench_dataset: %s\n", qPrintable(what));
-    std::exit(1);
+    bench::Fail("bench_dataset", what);
 }
 
 // ---- fixtures ----
@@ -398,12 +398,6 @@ double Revalue(TDM_InternalData& dm, int round) {
     return ms;
 }
 
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    const size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
 qint64 PeakKilobytes() {
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly))
@@ -464,16 +458,8 @@ int main(int argc, char** argv) {
     if (args.size() == 3 && args[1] == QLatin1String("--peaks"))
         return MeasurePeaks(args[2]);
     const bool thumbsOnly = args.contains(QStringLiteral("--thumbs-only"));
-    int rounds = 5;
-    if (const qsizetype at = args.indexOf(QStringLiteral("--rounds")); at >= 0 && at + 1 < args.size())
-        rounds = std::max(5, args[at + 1].toInt());
-
-    const QString folder = qEnvironmentVariableIsSet("LW_BENCH_DIR")
-                               ? qEnvironmentVariable("LW_BENCH_DIR")
-                               : QCoreApplication::applicationDirPath() + QStringLiteral("/fixtures");
-    const QDir dir(folder);
-    if (!QDir().mkpath(dir.path()))
-        Fail(QStringLiteral("cannot make %1").arg(dir.path()));
+    const int rounds = bench::Rounds(args);
+    const QDir dir = bench::FixtureFolder("bench_dataset");
     std::vector<TFixture> fixtures;
     if (!thumbsOnly)
         fixtures.push_back(MakeFixture(dir, true));
@@ -515,19 +501,19 @@ int main(int argc, char** argv) {
         const TResults& r = results[i];
         std::printf("%s: %s, %.2f GB\n", qPrintable(f.Label), qPrintable(f.Items),
                     double(QFileInfo(f.Items).size()) / 1e9);
-        std::printf("  scan     %9.1f ms\n", Median(r.Scan));
-        std::printf("  floor    %9.1f ms\n", Median(r.Floor));
-        std::printf("  open     %9.1f ms\n", Median(r.Open));
-        std::printf("  revalue  %9.2f ms\n", Median(r.Revalue));
+        std::printf("  scan     %9.1f ms\n", bench::Median(r.Scan));
+        std::printf("  floor    %9.1f ms\n", bench::Median(r.Floor));
+        std::printf("  open     %9.1f ms\n", bench::Median(r.Open));
+        std::printf("  revalue  %9.2f ms\n", bench::Median(r.Revalue));
         std::printf("  peak     %9.1f MB open, %.1f MB refresh\n", peaks[i].OpenMB, peaks[i].RefreshMB);
     }
     for (size_t i = 0; i < fixtures.size(); ++i) {
         const QByteArray labelText = fixtures[i].Label.toUtf8();
         const char* label = labelText.constData();
         const TResults& r = results[i];
-        std::printf("%s ratio open/scan %.3g\n", label, Median(r.Open) / Median(r.Scan));
-        std::printf("%s ratio open/floor %.3g\n", label, Median(r.Open) / Median(r.Floor));
-        std::printf("%s ratio revalue/scan %.3g\n", label, Median(r.Revalue) / Median(r.Scan));
+        std::printf("%s ratio open/scan %.3g\n", label, bench::Median(r.Open) / bench::Median(r.Scan));
+        std::printf("%s ratio open/floor %.3g\n", label, bench::Median(r.Open) / bench::Median(r.Floor));
+        std::printf("%s ratio revalue/scan %.3g\n", label, bench::Median(r.Revalue) / bench::Median(r.Scan));
         std::printf("%s peak_rss_mb %.0f\n", label, peaks[i].OpenMB);
     }
     return 0;

@@ -13,6 +13,7 @@
 //   csv    the CSV export of the view (the file written aside and renamed)
 //   xlsx   the .xlsx export of the view
 // The last lines are "ratio export_csv/plain R" and "ratio export_xlsx/plain R".
+#include "BenchSupport.h"
 #include "TGridCardView.h"
 #include "TGridExporter.h"
 #include "dmInternalData.h"
@@ -39,8 +40,7 @@ const char* const VisibleFields[] = {
     "Condition", "Status", "Location", "Grade", "Qty",     "Price",     "PurchaseDate", "Description"};
 
 [[noreturn]] void Fail(const QString& what) {
-    std::fprintf(stderr, "bench_export: %s\n", qPrintable(what));
-    std::exit(1);
+    bench::Fail("bench_export", what);
 }
 
 void FillItems(const QString& path) {
@@ -121,29 +121,14 @@ double Export(const TGridView& view, TGridExportFormat format, const QString& pa
     return Milliseconds(timer);
 }
 
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    const size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    const QStringList args = app.arguments();
-    int rounds = 5;
-    if (const qsizetype at = args.indexOf(QStringLiteral("--rounds")); at >= 0 && at + 1 < args.size())
-        rounds = std::max(5, args[at + 1].toInt());
-
-    const QString folder = qEnvironmentVariableIsSet("LW_BENCH_DIR")
-                               ? qEnvironmentVariable("LW_BENCH_DIR")
-                               : QCoreApplication::applicationDirPath() + QStringLiteral("/fixtures");
-    const QDir dir(folder);
-    if (!QDir().mkpath(dir.path()))
-        Fail(QStringLiteral("cannot make %1").arg(dir.path()));
+    const int rounds = bench::Rounds(app.arguments());
+    const QDir dir = bench::FixtureFolder("bench_export");
     const QString items = dir.filePath(QStringLiteral("export-items.db"));
     if (!QFileInfo::exists(items))
         FillItems(items);
@@ -174,11 +159,11 @@ int main(int argc, char** argv) {
         xlsx.push_back(x);
     }
     std::printf("%d items, %d visible items, %d rounds\n", ItemCount, int(std::size(VisibleFields)), rounds);
-    std::printf("  plain  %9.1f ms, %lld bytes\n", Median(plain), QFileInfo(plainPath).size());
-    std::printf("  csv    %9.1f ms, %lld bytes\n", Median(csv), QFileInfo(csvPath).size());
-    std::printf("  xlsx   %9.1f ms, %lld bytes\n", Median(xlsx), QFileInfo(xlsxPath).size());
-    std::printf("ratio export_csv/plain %.3g\n", Median(csv) / Median(plain));
-    std::printf("ratio export_xlsx/plain %.3g\n", Median(xlsx) / Median(plain));
+    std::printf("  plain  %9.1f ms, %lld bytes\n", bench::Median(plain), QFileInfo(plainPath).size());
+    std::printf("  csv    %9.1f ms, %lld bytes\n", bench::Median(csv), QFileInfo(csvPath).size());
+    std::printf("  xlsx   %9.1f ms, %lld bytes\n", bench::Median(xlsx), QFileInfo(xlsxPath).size());
+    std::printf("ratio export_csv/plain %.3g\n", bench::Median(csv) / bench::Median(plain));
+    std::printf("ratio export_xlsx/plain %.3g\n", bench::Median(xlsx) / bench::Median(plain));
     for (const QString& path : {plainPath, csvPath, xlsxPath})
         QFile::remove(path);
     return 0;

@@ -2,9 +2,11 @@
 // pdftotext), cards printed as cards, the print preview on the same renderer.
 
 #include "TGridCardView.h"
+#include "TGridExporter.h"
 #include "TGridReportLink.h"
 #include "TGridReportRenderer.h"
 #include "TGridRoles.h"
+#include "TGridTableView.h"
 #include "TReportFixtureView.h"
 
 #include <QBuffer>
@@ -50,18 +52,27 @@ public:
         image.save(&buffer, "PNG");
     }
     int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : m_rows; }
-    int columnCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : 3; }
+    int columnCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : 4; }
     QVariant data(const QModelIndex& index, int role) const override {
         const int row = index.row();
         switch (role) {
         case TGridRole::DisplayText:
-            return index.column() == 0 ? QVariant(QStringLiteral("Coin %1").arg(row))
-                   : index.column() == 1
-                       ? QVariant(row % 2 ? QStringLiteral("Silver") : QStringLiteral("Gold"))
-                       : QVariant();
+            switch (index.column()) {
+            case 0:
+                return QStringLiteral("Coin %1").arg(row);
+            case 1:
+                return row % 2 ? QStringLiteral("Silver") : QStringLiteral("Gold");
+            case 3:
+                return QLocale().toString(Price(row), 'f', 2);
+            default:
+                return {};
+            }
         case TGridRole::EditValue:
+        case TGridRole::SortValue:
             if (index.column() == 2)
-                return row % 3 == 2 ? QVariant() : QVariant(m_photo);
+                return role == TGridRole::SortValue || row % 3 == 2 ? QVariant() : QVariant(m_photo);
+            if (index.column() == 3)
+                return Price(row);
             return data(index, TGridRole::DisplayText);
         case TGridRole::Key:
             return QVariant(qlonglong(row + 1));
@@ -70,8 +81,8 @@ public:
         }
     }
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
-        static const char* names[] = {"Name", "Metal", "PhotoFront"};
-        if (orientation != Qt::Horizontal || section < 0 || section > 2)
+        static const char* names[] = {"Name", "Metal", "PhotoFront", "Price"};
+        if (orientation != Qt::Horizontal || section < 0 || section > 3)
             return {};
         if (role == TGridRole::FieldName)
             return QString::fromLatin1(names[section]);
@@ -79,6 +90,8 @@ public:
             return section == 1 ? QStringLiteral("Metal") : QString::fromLatin1(names[section]);
         return {};
     }
+    // Coin n costs 1,000.50 times n + 1.
+    static double Price(int row) { return 1000.5 * (row + 1); }
 
 private:
     int m_rows;
@@ -195,6 +208,62 @@ private Q_SLOTS:
             return line.contains(QStringLiteral(" image "));
         });
         QCOMPARE(listed, 6);
+    }
+
+    // The table view itself, grouped by metal with group footers and a footer: its rows in view
+    // order (group row, records, group footer; the footer last) on paper and in a file.
+    void theTableViewPrintsItsGroups() {
+        TCoinModel model(60);
+        TGridTableView view(QStringLiteral("GridTableView"));
+        view.resize(800, 400);
+        view.SetSourceModel(&model);
+        view.AddItem(QStringLiteral("Name"));
+        const int metal = view.AddItem(QStringLiteral("Metal"));
+        view.AddItem(QStringLiteral("Price"));
+        view.SetItemGroupIndex(metal, 0);
+        TGridSummaryItem sum;
+        sum.Column = 3;
+        sum.Text = [](double value) { return QLocale().toString(value, 'f', 2); };
+        TGridSummaryItem inRow = sum;
+        inRow.Kind = TGridSummaryItem::Count;
+        inRow.Column = 0;
+        inRow.Position = TGridSummaryItem::InGroupRow;
+        inRow.Text = [](double value) { return QStringLiteral("%1 coins").arg(value); };
+        view.SetGroupFooters(true);
+        view.SetFooterVisible(true);
+        view.SetSummaries({sum, inRow}, {sum});
+        // Collapsed on screen; printed and exported expanded.
+        view.CollapseAll();
+
+        const QString csvPath = m_dir.filePath(QStringLiteral("table.csv"));
+        QCOMPARE(TGridExporter::Export(view, TGridExportFormat::CSV, csvPath, {}).Status,
+                 TGridExportResult::Written);
+        QFile csv(csvPath);
+        QVERIFY(csv.open(QIODevice::ReadOnly));
+        const QStringList lines = QString::fromUtf8(csv.readAll().mid(3)).split(QStringLiteral("\r\n"));
+        // Gold: coins 0, 2, ... 58 cost 1,000.50 times 1, 3, ... 59: 900,450.00 in all.
+        QCOMPARE(lines.value(0), QStringLiteral("Name,Metal,Price"));
+        QCOMPARE(lines.value(1), QStringLiteral("Metal: Gold  30 coins"));
+        QCOMPARE(lines.value(2), QStringLiteral("Coin 0,Gold,\"1,000.50\""));
+        QCOMPARE(lines.value(32), QStringLiteral(",,\"900,450.00\""));
+        QCOMPARE(lines.value(33), QStringLiteral("Metal: Silver  30 coins"));
+        QCOMPARE(lines.value(64), QStringLiteral(",,\"930,465.00\""));
+        QCOMPARE(lines.value(65), QStringLiteral(",,\"1,830,915.00\""));
+
+        TGridReportLink link;
+        const QString pdfPath = m_dir.filePath(QStringLiteral("realtable.pdf"));
+        QCOMPARE(link.ExportPDF(view, pdfPath, QStringLiteral("Coins")).Status, TGridExportResult::Written);
+        const int pages = pdfPages(pdfPath);
+        QVERIFY2(pages >= 2, qPrintable(QString::number(pages)));
+        QString all;
+        for (int p = 1; p <= pages; ++p)
+            all += pdfText(pdfPath, p);
+        const qsizetype gold = all.indexOf(QStringLiteral("Metal: Gold"));
+        const qsizetype goldSum = all.indexOf(QStringLiteral("900,450.00"));
+        const qsizetype silver = all.indexOf(QStringLiteral("Metal: Silver"));
+        const qsizetype total = all.indexOf(QStringLiteral("1,830,915.00"));
+        QVERIFY2(gold >= 0 && gold < goldSum && goldSum < silver && silver < total, qPrintable(all));
+        QVERIFY(all.contains(QStringLiteral("Coin 59")));
     }
 
     void aStoppedExportLeavesNoFile() {

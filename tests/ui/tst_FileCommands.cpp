@@ -108,6 +108,17 @@ private:
         form->ActionList->SetIdleUpdates(false);
         return form;
     }
+    // A main window showing the open collection's items in its table view.
+    struct TItemsWindow {
+        std::unique_ptr<TItemsView> View;
+        std::unique_ptr<TLGWMainForm> Form;
+    };
+    TItemsWindow ShowItems() {
+        TItemsWindow window{std::make_unique<TItemsView>(*m_dm), NewForm()};
+        window.Form->SetGridView(TLGWMainForm::GridLevelTableView, window.View.get());
+        window.Form->actViewTable->Execute();
+        return window;
+    }
     QString Path(const char* name) const { return m_dir->filePath(QString::fromLatin1(name)); }
 
 private Q_SLOTS:
@@ -260,11 +271,9 @@ private Q_SLOTS:
     void removeDeletesTheSelectionInOneTransactionAndCompacts() {
         const QString path = CollectionFixture::Create(*m_dir, 5, 20000);
         QVERIFY(m_dm->OpenDatabase(path));
-        auto form = NewForm();
-        TItemsView view(*m_dm);
-        form->SetGridView(TLGWMainForm::GridLevelTableView, &view);
-        form->actViewTable->Execute();
-        view.SetSelected({0, 2, 4});
+        const TItemsWindow window = ShowItems();
+        auto& form = window.Form;
+        window.View->SetSelected({0, 2, 4});
         const QList<qint64> keys{m_dm->qDS_Items.KeyOf(0), m_dm->qDS_Items.KeyOf(2),
                                  m_dm->qDS_Items.KeyOf(4)};
 
@@ -312,11 +321,8 @@ private Q_SLOTS:
         const QString target = locked.FilePath(QStringLiteral("other.db"));
         TMessageDlgAnswerer answers;
         m_answers << target;
-        // Run from the event loop, as a click runs it.
-        TLWAction* action = saveAs ? form->actDBSaveAs : form->actDBNew;
-        QMetaObject::invokeMethod(
-            action, [action] { action->Execute(); }, Qt::QueuedConnection);
-        QTRY_COMPARE(m_errors.size(), 1);
+        QVERIFY((saveAs ? form->actDBSaveAs : form->actDBNew)->Execute());
+        QCOMPARE(m_errors.size(), 1);
         QVERIFY2(m_errors[0].contains(QDir::toNativeSeparators(target)), qPrintable(m_errors[0]));
         QVERIFY(!QFile::exists(target));
         QCOMPARE(m_dm->DBFileName(), path);
@@ -329,11 +335,9 @@ private Q_SLOTS:
     void aFailedCompactionIsReportedApart() {
         const QString path = CollectionFixture::Create(*m_dir, 5, 20000);
         QVERIFY(m_dm->OpenDatabase(path));
-        auto form = NewForm();
-        TItemsView view(*m_dm);
-        form->SetGridView(TLGWMainForm::GridLevelTableView, &view);
-        form->actViewTable->Execute();
-        view.SetSelected({1, 3});
+        const TItemsWindow window = ShowItems();
+        auto& form = window.Form;
+        window.View->SetSelected({1, 3});
         // The deletion's journal is the first write; every file opened after it (the compaction's)
         // is on a full disk.
         TTestVfs& vfs = TTestVfs::Instance();
@@ -419,6 +423,29 @@ private Q_SLOTS:
         QVERIFY(form->actExportExcel->Execute());
         QVERIFY(answers.Last().Text.contains(QDir::toNativeSeparators(Path("report.xlsx"))));
         QCOMPARE(m_opened.size(), 2);
+    }
+
+    // Cancel in the progress window: no file, nothing opened, nothing reported.
+    void aCancelledExportLeavesNothing() {
+        auto form = NewForm();
+        TReportFixtureView view(TGridViewKind::Table, 3000);
+        form->SetGridView(TLGWMainForm::GridLevelTableView, &view);
+        form->actViewTable->Execute();
+        qint64 seen = 0;
+        TCommandProgress::SetHook([&seen](qint64 done, qint64 total) {
+            seen = total;
+            return done < 1000;
+        });
+        const std::shared_ptr<void> restore(nullptr, [](void*) { TCommandProgress::SetHook({}); });
+        TMessageDlgAnswerer answers;
+        m_answers << Path("big");
+        QVERIFY(form->actExportXML->Execute());
+        QVERIFY(seen > 3000);
+        QVERIFY(!QFile::exists(Path("big.xml")));
+        QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden).size(), 0);
+        QVERIFY(m_opened.isEmpty());
+        QVERIFY(answers.Seen().isEmpty());
+        QVERIFY(m_errors.isEmpty());
     }
 
     void anExportIntoAFolderThatCannotBeWrittenIsReported() {

@@ -1016,7 +1016,8 @@ TGridRow TGridTableView::RowOf(const QModelIndex& index) const {
         row.Kind = TGridRow::Group;
         row.Level = m_group->Level(index);
         row.GroupIndex = m_group->GroupNumber(index);
-        row.Text = m_group->GroupCaption(index) + QStringLiteral(": ") + m_group->GroupValueText(index);
+        // What the group row shows: its caption and value, and the summaries it holds.
+        row.Text = index.siblingAtColumn(0).data(Qt::DisplayRole).toString();
         row.Expanded = m_tree->isExpanded(index);
     } else {
         row.Level = m_group->GroupDepth();

@@ -111,20 +111,22 @@ bool TGridExportXLSX::Write(const TGridReportData& data, const QString& path,
         } else {
             for (int i = 0; i < columns.size(); ++i) {
                 const lxw_col_t col = lxw_col_t(i);
+                // Each cell's text and value are read once.
+                const QString text = data.CellText(l, columns[i]);
                 if (l.Kind == TGridReportLine::Data) {
+                    const QVariant value = data.CellValue(l.Record, columns[i]);
                     int decimals = 0;
                     if (const std::optional<double> number =
-                            data.CellNumber(l.Record, columns[i], &decimals)) {
+                            TGridReportData::NumberShown(text, value, &decimals)) {
                         keep(worksheet_write_number(sheet, row, col, *number, numberFormat(decimals)));
                         continue;
                     }
-                    if (const std::optional<QDate> day = data.CellDate(l.Record, columns[i])) {
-                        lxw_datetime value{day->year(), day->month(), day->day(), 0, 0, 0.0};
-                        keep(worksheet_write_datetime(sheet, row, col, &value, date));
+                    if (const std::optional<QDate> day = TGridReportData::DateIn(value)) {
+                        lxw_datetime stamp{day->year(), day->month(), day->day(), 0, 0, 0.0};
+                        keep(worksheet_write_datetime(sheet, row, col, &stamp, date));
                         continue;
                     }
                 }
-                const QString text = data.CellText(l, columns[i]);
                 if (text.isEmpty() && l.Kind == TGridReportLine::Data)
                     continue;
                 const bool multiline = text.contains(QLatin1Char('\n'));

@@ -100,7 +100,14 @@ std::optional<double> TGridReportData::CellNumber(int record, int column, int* d
 }
 
 std::optional<QDate> TGridReportData::CellDate(int record, int column) const {
-    const QVariant value = m_view.Value(record, m_columns[column].Item);
+    return DateIn(CellValue(record, column));
+}
+
+QVariant TGridReportData::CellValue(int record, int column) const {
+    return m_view.Value(record, m_columns[column].Item);
+}
+
+std::optional<QDate> TGridReportData::DateIn(const QVariant& value) {
     if (value.typeId() == QMetaType::QDate && value.toDate().isValid())
         return value.toDate();
     if (value.typeId() == QMetaType::QDateTime && value.toDateTime().isValid())

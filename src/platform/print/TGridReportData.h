@@ -65,6 +65,11 @@ public:
     std::optional<double> CellNumber(int record, int column, int* decimals = nullptr) const;
     // A data cell whose value is a date.
     std::optional<QDate> CellDate(int record, int column) const;
+    // The value of a data cell.
+    QVariant CellValue(int record, int column) const;
+
+    // The date a value holds (a date, or the day of a date and time).
+    static std::optional<QDate> DateIn(const QVariant& value);
 
     // Whether text shows the number value in the user's locale (see CellNumber).
     static std::optional<double> NumberShown(const QString& text, const QVariant& value,

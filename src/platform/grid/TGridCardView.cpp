@@ -65,7 +65,7 @@ TGridCardView::~TGridCardView() {
 }
 
 void TGridCardView::SetDataController(TGridDataController* controller) {
-    if (auto* old = dynamic_cast<TGridDataLink*>(m_controller))
+    if (auto* old = dynamic_cast<TGridDataLink*>(m_controller.get()))
         old->Detach(selectionModel());
     m_controller = controller;
     if (auto* link = dynamic_cast<TGridDataLink*>(controller))

@@ -2,6 +2,7 @@
 
 #include "TGridCardItem.h"
 #include "TGridCardLayout.h"
+#include "TGridControllerRef.h"
 #include "TGridView.h"
 
 #include <QListView>
@@ -203,7 +204,7 @@ private:
     QPointer<QAbstractItemModel> m_source;
     TGridSortFilterProxy* m_sort = nullptr;
     TGridCardDelegate* m_delegate = nullptr;
-    TGridDataController* m_controller = nullptr;
+    TGridControllerRef m_controller;
     const TLWStyleSheet* m_styles = nullptr;
     QList<QMetaObject::Connection> m_styleConnections;
 

@@ -435,7 +435,7 @@ TGridTableView::TGridTableView(const QString& name, QWidget* parent) : QWidget(p
 }
 
 TGridTableView::~TGridTableView() {
-    if (auto* link = dynamic_cast<TGridDataLink*>(m_controller))
+    if (auto* link = dynamic_cast<TGridDataLink*>(m_controller.get()))
         link->Detach(m_tree->selectionModel());
     // The parts outlive this object's own part while QWidget frees them: they must not call back.
     for (QObject* part :
@@ -479,7 +479,7 @@ QAbstractItemModel* TGridTableView::SourceModel() const {
 }
 
 void TGridTableView::SetDataController(TGridDataController* controller) {
-    if (auto* old = dynamic_cast<TGridDataLink*>(m_controller))
+    if (auto* old = dynamic_cast<TGridDataLink*>(m_controller.get()))
         old->Detach(m_tree->selectionModel());
     m_controller = controller;
     if (auto* link = dynamic_cast<TGridDataLink*>(controller))

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TGridControllerRef.h"
 #include "TGridFilter.h"
 #include "TGridGroupProxy.h"
 #include "TGridSummaryItem.h"
@@ -217,7 +218,7 @@ private:
     QFrame* m_filterBar = nullptr;
     QLabel* m_filterLabel = nullptr;
     QToolButton* m_filterOn = nullptr;
-    TGridDataController* m_controller = nullptr;
+    TGridControllerRef m_controller;
     QString m_groupByText;
     QString m_noDataText;
     TGridFilter m_filter;

@@ -2,6 +2,7 @@
 // total-weight buttons and the spot-price buttons of the status bar.
 
 #include "frmMain.h"
+#include "uViewItemFields.h"
 
 #include "TActionList.h"
 #include "TCurrencyItem.h"
@@ -38,43 +39,6 @@ QString textOr(const char* id, const char* english) {
     return text.isEmpty() ? QString::fromUtf8(english) : text;
 }
 
-// The fields every card view has an item for, in item order; the picture fields are shown as
-// pictures.
-const char* const kCardFields[] = {"ThumbFront",    "ThumbBack",
-                                   "Caption",       "Name",
-                                   "Metal",         "ObverseDesc",
-                                   "ReverseDesc",   "Description",
-                                   "SerialNumbers", "Series",
-                                   "Year",          "WeightG",
-                                   "MintID",        "CoinType",
-                                   "FaceValue",     "FaceValueCurrency",
-                                   "Artist",        "Purity",
-                                   "Thickness",     "Diameter",
-                                   "Width",         "Height",
-                                   "Edge",          "MintMark",
-                                   "Rare",          "Qty",
-                                   "Country",       "ExpectedPremium",
-                                   "Mintage",       "Rating",
-                                   "WeightOz",      "WeightGram",
-                                   "WeightGxQty",   "WeightOZxQty",
-                                   "SpotValue",     "LiquidationValue",
-                                   "ROI",           "SpotValuexQty",
-                                   "AvgPricePerOz", "LiquidationValuexQty",
-                                   "ROIxQty",       "TotalPrice",
-                                   "ROIPercent",    "Condition",
-                                   "Status",        "Owner",
-                                   "Packaging",     "Location",
-                                   "Grade",         "GradeService",
-                                   "Store",         "Price",
-                                   "PurchaseDate",  "PurchaseYearMonth",
-                                   "PurchaseYear",  "PhotoSide",
-                                   "PhotoInBox",    "Custom1",
-                                   "Custom2",       "Custom3",
-                                   "Custom4",       "Custom5",
-                                   "Custom6",       "Custom7",
-                                   "Custom8",       "Custom9",
-                                   "Custom10"};
-
 bool isPictureField(const QString& field) {
     return field.startsWith(QLatin1String("Thumb")) || field.startsWith(QLatin1String("Photo"));
 }
@@ -83,9 +47,7 @@ bool isPictureField(const QString& field) {
 TGridCardView* newCardView(const char* name, const QStringList& visible, const QStringList& extra = {}) {
     auto* view = new TGridCardView(QString::fromLatin1(name));
     view->BeginUpdate();
-    QStringList fields;
-    for (const char* field : kCardFields)
-        fields << QString::fromLatin1(field);
+    QStringList fields = ViewItemFields(true);
     fields << extra;
     for (const QString& field : fields) {
         const int item = view->AddItem(field, isPictureField(field) ? TGridCardItemKind::Picture

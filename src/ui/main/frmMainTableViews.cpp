@@ -1,6 +1,7 @@
 // The main window's table views and the filter every view shares.
 
 #include "frmMain.h"
+#include "uViewItemFields.h"
 
 #include "TActionList.h"
 #include "TCurrencyItem.h"
@@ -20,43 +21,6 @@
 
 namespace {
 
-// The items of the table views, in item order: every field of the items the table views show or
-// can show (pictures are for the card views alone).
-const char* const TableFields[] = {
-    "Caption",       "Name",
-    "Metal",         "ObverseDesc",
-    "ReverseDesc",   "Description",
-    "SerialNumbers", "Series",
-    "Year",          "WeightG",
-    "MintID",        "CoinType",
-    "FaceValue",     "FaceValueCurrency",
-    "Artist",        "Purity",
-    "Thickness",     "Diameter",
-    "Width",         "Height",
-    "Edge",          "MintMark",
-    "Rare",          "Qty",
-    "Country",       "ExpectedPremium",
-    "Mintage",       "Rating",
-    "WeightOz",      "WeightGram",
-    "WeightGxQty",   "WeightOZxQty",
-    "SpotValue",     "LiquidationValue",
-    "ROI",           "SpotValuexQty",
-    "AvgPricePerOz", "LiquidationValuexQty",
-    "ROIxQty",       "TotalPrice",
-    "ROIPercent",    "Condition",
-    "Status",        "Owner",
-    "Packaging",     "Location",
-    "Grade",         "GradeService",
-    "Store",         "Price",
-    "PurchaseDate",  "PurchaseYearMonth",
-    "PurchaseYear",  "Custom1",
-    "Custom2",       "Custom3",
-    "Custom4",       "Custom5",
-    "Custom6",       "Custom7",
-    "Custom8",       "Custom9",
-    "Custom10",
-};
-
 // The display text of a repository item for a summary value (a Null value shows nothing).
 std::function<QString(double)>
 EditorText(std::function<const TEditRepositoryItem*(const TDataModuleImages&)> item) {
@@ -70,9 +34,9 @@ int AddItems(TGridTableView& view, const QStringList& visible) {
     // The visible ones first, in their order, then every other one hidden.
     for (const QString& field : visible)
         view.AddItem(field, true);
-    for (const char* field : TableFields)
-        if (!visible.contains(QLatin1String(field)))
-            view.AddItem(QString::fromLatin1(field), false);
+    for (const QString& field : ViewItemFields(false))
+        if (!visible.contains(field))
+            view.AddItem(field, false);
     return view.ItemCount();
 }
 

@@ -144,13 +144,12 @@ void TLGWMainForm::LocalizeTableViews() {
             continue;
         view->SetGroupByBoxText(
             TableViewText("cSMainGroupByText", "Drag a column header here to group by that column"));
-        view->SetNoDataText(TableViewText("cSMainNoDataText", "<No data to display>"));
+        view->SetNoDataText(TableViewText("cSNoDataToDisplay", "< No data to display >"));
     }
     if (GridTableViewROI) {
         const int item = GridTableViewROI->FindItemByFieldName(QStringLiteral("LiquidationValuexQty"));
         GridTableViewROI->SetItemHint(
-            item, TableViewText(
-                      "cSMainQuickStatsLiquidationHint",
+            item, QStringLiteral(
                       "Net liquidation value. Calculation: (Spot price * Weight + Expected premium) * Qty"));
     }
 }

@@ -658,7 +658,8 @@ void TGridTableView::ApplyGrouping() {
             break;
         }
     m_header->setSortIndicator(indicator, order);
-    m_tree->setRootIsDecorated(false);
+    // Group rows at the top level get their expand arrow too; an ungrouped list has no indent.
+    m_tree->setRootIsDecorated(!groups.isEmpty());
     UpdateGroupByBox();
     if (regrouped)
         Q_EMIT Events()->GroupingChanged();

@@ -415,9 +415,9 @@ void TGridGroupProxy::RemoveFlat(int first, int last) {
     }
 }
 
-void TGridGroupProxy::Relayout(const std::function<void()>& change, bool keepGroups) {
-    const TCount changing(m_changing);
-    Q_EMIT layoutAboutToBeChanged();
+// The persistent indexes before a change of layout: data rows by their source index, group rows
+// and footers by their group's path of values.
+void TGridGroupProxy::HoldPersistentIndexes() {
     m_heldIndexes = persistentIndexList();
     m_held.clear();
     for (const QModelIndex& index : std::as_const(m_heldIndexes)) {
@@ -430,11 +430,11 @@ void TGridGroupProxy::Relayout(const std::function<void()>& change, bool keepGro
             held.Path = PathOf(NodeOf(index));
         m_held.append(held);
     }
-    m_heldGrouping = m_groupColumns;
-    m_ownLayout = true;
-    change();
-    m_ownLayout = false;
-    Build();
+}
+
+// Moves the held indexes to where their rows stand after the change and ends it; a group row or
+// footer follows its group where groupKept says the group still stands, else it becomes invalid.
+void TGridGroupProxy::RestoreHeldIndexes(const std::function<bool(const THeld&)>& groupKept) {
     QModelIndexList after;
     after.reserve(m_held.size());
     for (const THeld& held : std::as_const(m_held)) {
@@ -442,11 +442,7 @@ void TGridGroupProxy::Relayout(const std::function<void()>& change, bool keepGro
             after.append(mapFromSource(held.Source));
             continue;
         }
-        // A group keeps its indexes while the columns up to its level are still grouped by.
-        const qsizetype levels = held.Path.size();
-        const bool same = keepGroups && levels <= m_groupColumns.size() &&
-                          m_groupColumns.mid(0, levels) == m_heldGrouping.mid(0, levels);
-        const TNode* node = same ? FindGroup(held.Path) : nullptr;
+        const TNode* node = groupKept(held) ? FindGroup(held.Path) : nullptr;
         if (!node)
             after.append(QModelIndex());
         else if (held.Kind == GroupRow)
@@ -461,6 +457,23 @@ void TGridGroupProxy::Relayout(const std::function<void()>& change, bool keepGro
     m_held.clear();
     Q_EMIT layoutChanged();
     InvalidateSummaries();
+}
+
+void TGridGroupProxy::Relayout(const std::function<void()>& change, bool keepGroups) {
+    const TCount changing(m_changing);
+    Q_EMIT layoutAboutToBeChanged();
+    HoldPersistentIndexes();
+    m_heldGrouping = m_groupColumns;
+    m_ownLayout = true;
+    change();
+    m_ownLayout = false;
+    Build();
+    // A group keeps its indexes while the columns up to its level are still grouped by.
+    RestoreHeldIndexes([&](const THeld& held) {
+        const qsizetype levels = held.Path.size();
+        return keepGroups && levels <= m_groupColumns.size() &&
+               m_groupColumns.mid(0, levels) == m_heldGrouping.mid(0, levels);
+    });
 }
 
 // ---- following the source ----
@@ -583,45 +596,14 @@ void TGridGroupProxy::SourceLayoutAboutToBeChanged() {
         return;
     ++m_changing;
     Q_EMIT layoutAboutToBeChanged();
-    m_heldIndexes = persistentIndexList();
-    m_held.clear();
-    for (const QModelIndex& index : std::as_const(m_heldIndexes)) {
-        THeld held;
-        held.Kind = RowKind(index);
-        held.Column = index.column();
-        if (held.Kind == DataRow)
-            held.Source = QPersistentModelIndex(mapToSource(index));
-        else
-            held.Path = PathOf(NodeOf(index));
-        m_held.append(held);
-    }
+    HoldPersistentIndexes();
 }
 
 void TGridGroupProxy::SourceLayoutChanged() {
     if (m_ownLayout)
         return;
     Build();
-    QModelIndexList after;
-    for (const THeld& held : std::as_const(m_held)) {
-        if (held.Kind == DataRow) {
-            after.append(mapFromSource(held.Source));
-            continue;
-        }
-        const TNode* node = FindGroup(held.Path);
-        if (!node)
-            after.append(QModelIndex());
-        else if (held.Kind == GroupRow)
-            after.append(IndexOf(node, held.Column));
-        else
-            after.append(HasFooter(node)
-                             ? createIndex(ChildCount(node) - 1, held.Column, const_cast<TNode*>(node))
-                             : QModelIndex());
-    }
-    changePersistentIndexList(m_heldIndexes, after);
-    m_heldIndexes.clear();
-    m_held.clear();
-    Q_EMIT layoutChanged();
-    InvalidateSummaries();
+    RestoreHeldIndexes([](const THeld&) { return true; });
     --m_changing;
 }
 

@@ -148,6 +148,8 @@ private:
     void InsertFlat(int first, int last);
     void RemoveFlat(int first, int last);
     void Relayout(const std::function<void()>& change, bool keepGroups);
+    void HoldPersistentIndexes();
+    void RestoreHeldIndexes(const std::function<bool(const THeld&)>& groupKept);
     void InvalidateSummaries();
     void EnsureSummaries() const;
     void ComputeSummaries();

@@ -22,7 +22,8 @@
 // Also measured each round: scan and floor (BenchFixtures.h) and open (OpenDatabase alone, no
 // window). Medians over the rounds (frames: median and 90th percentile of every frame); a first
 // round warms the page cache and is not counted. The last lines are
-// "ratio firstpaint/<view>/scan R", "frame_ms scroll <view> M P90", "frame_ms switch <view> M P90",
+// "ratio firstpaint/<view>/scan R", "ratio firstpaint/cards/floor R" and
+// "ratio firstpaint/table/floor R", "frame_ms scroll <view> M P90", "frame_ms switch <view> M P90",
 // "thumbs_ms <view> M", "regroup_ms M" and "sort_ms M".
 #include "BenchFixtures.h"
 #include "BenchSupport.h"
@@ -509,6 +510,14 @@ int main(int argc, char** argv) {
     for (int v = 0; v < ViewCount; ++v)
         std::printf("ratio firstpaint/%s/scan %.3g\n", Views[v].Name,
                     bench::Median(results.Views[size_t(v)].FirstPaint) / scan);
+    // The first screen of the cards and of the grouped table, against the floor: the first screen
+    // is read before the other items, which arrive afterwards.
+    const double floorMs = bench::Median(results.Floor);
+    for (int v = 0; v < ViewCount; ++v)
+        if (Views[v].Level == TLGWMainForm::GridLevelCards ||
+            Views[v].Level == TLGWMainForm::GridLevelTableView)
+            std::printf("ratio firstpaint/%s/floor %.3g\n", Views[v].Name,
+                        bench::Median(results.Views[size_t(v)].FirstPaint) / floorMs);
     const std::pair<const char*, std::vector<double> TViewResults::*> frameKinds[] = {
         {"scroll", &TViewResults::Scroll}, {"switch", &TViewResults::Switch}};
     for (const auto& [kind, frames] : frameKinds) {

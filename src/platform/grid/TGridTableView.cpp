@@ -358,6 +358,9 @@ TGridTableView::TGridTableView(const QString& name, QWidget* parent) : QWidget(p
         return m_items[item].GroupCaption.isEmpty() ? ItemCaption(item) : m_items[item].GroupCaption;
     });
     connect(m_group, &TGridGroupProxy::SummariesChanged, this, [this] {
+        // Columns fitted to the width make room for their summaries.
+        if (m_autoWidth && m_updateDepth == 0 && (FooterVisible() || m_group->GroupFooters()))
+            FitColumns();
         if (m_footer)
             UpdateFooter();
         m_tree->viewport()->update();
@@ -645,7 +648,7 @@ void TGridTableView::FitColumns() {
         for (int column : std::as_const(columns)) {
             if (fixed.contains(column))
                 continue;
-            const int minimum = m_header->MinimumWidth(column);
+            const int minimum = MinimumColumnWidth(column);
             if (weight(column) * std::max(0, room) / total < minimum) {
                 fixed.insert(column, minimum);
                 changed = true;
@@ -672,7 +675,7 @@ void TGridTableView::FitColumns() {
             size = column == lastFree ? std::max(0, room - used)
                                       : int(weight(column) * std::max(0, room) / total);
             used += size;
-            size = std::max(size, m_header->MinimumWidth(column));
+            size = std::max(size, MinimumColumnWidth(column));
         }
         m_header->resizeSection(column, size);
     }
@@ -1346,6 +1349,30 @@ void TGridTableView::ApplyBestFit() {
     m_applying = false;
     if (m_autoWidth)
         FitColumns();
+}
+
+int TGridTableView::MinimumColumnWidth(int column) const {
+    int width = m_header->MinimumWidth(column);
+    if (!FooterVisible() && !m_group->GroupFooters())
+        return width;
+    // The summaries under the column are read whole: the footer's and the first groups' footers.
+    const QFontMetrics metrics(m_tree->font());
+    const auto widest = [&](const QString& text) {
+        for (const QString& line : text.split(QLatin1Char('\n')))
+            width = std::max(width, metrics.horizontalAdvance(line) + 10);
+    };
+    if (FooterVisible())
+        widest(m_group->FooterText(column));
+    if (m_group->GroupFooters()) {
+        const int groups = std::min(m_group->GroupCount(), 256);
+        for (int g = 0; g < groups; ++g) {
+            const QModelIndex row = m_group->GroupIndex(g);
+            const int rows = row.isValid() ? m_group->rowCount(row) : 0;
+            if (rows > 0)
+                widest(m_group->index(rows - 1, column, row).data().toString());
+        }
+    }
+    return width;
 }
 
 void TGridTableView::SetHeaderReserve(const QSize& reserve) {

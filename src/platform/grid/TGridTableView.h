@@ -195,6 +195,8 @@ private:
     void UpdateGroupByBox();
     void UpdateFilterBar();
     void FitColumns();
+    // The narrowest a fitted column may be: its header's minimum, and its summaries' widest line.
+    int MinimumColumnWidth(int column) const;
     void HeaderClicked(int column);
     void HeaderDroppedOnGroupBox(int column);
     QList<int> ItemsByGroupIndex() const;

@@ -4,11 +4,16 @@
 // painted.
 
 #include "TGridCardView.h"
+#include "TGridCustomizationForm.h"
+#include "TGridFilterBuilder.h"
 #include "TGridRoles.h"
 #include "TGridViewLayout.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDialog>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QScrollBar>
 #include <QSet>
 #include <QSignalSpy>
@@ -125,6 +130,9 @@ private Q_SLOTS:
     void layoutRoundTripKeepsTheCardWidth();
     void onlyPaintedCardsAreRead();
     void picturesArriveLater();
+    void findPanelFiltersTheCards();
+    void filterBuilderAndFilterBar();
+    void customisationShowsAndHidesRows();
 };
 
 void TestGridCardView::zoomedCardWidth_data() {
@@ -381,6 +389,93 @@ void TestGridCardView::picturesArriveLater() {
     QTRY_VERIFY(model.PictureRows.contains(2));
     QVERIFY(!model.PictureRows.contains(0));
     QCOMPARE(changed.count(), 0);
+}
+
+// The find panel opens over the cards (Ctrl+F too), finds every word in some visible text row, and
+// closing it (Escape) shows every card again.
+void TestGridCardView::findPanelFiltersTheCards() {
+    TCountingModel model(12);
+    TShownView shown(model);
+    TGridCardView& v = shown.View;
+    QSignalSpy changed(v.Events(), &TGridViewEvents::FindPanelVisibilityChanged);
+    QTest::keyClick(&v, Qt::Key_F, Qt::ControlModifier);
+    QVERIFY(v.FindPanelVisible());
+    QCOMPARE(changed.count(), 1);
+    auto* panel = v.findChild<QWidget*>(QStringLiteral("FindPanel"));
+    QVERIFY(panel && panel->isVisible());
+    // The cards start under the panel.
+    QCOMPARE(v.viewport()->geometry().top(), panel->geometry().bottom() + 1);
+    auto* edit = v.findChild<QLineEdit*>(QStringLiteral("FindEdit"));
+    QVERIFY(edit);
+    QTest::keyClicks(edit, QStringLiteral("ITEM 1"));
+    // "1" in the name (1, 10, 11), the metal (1, 4, 7, 10) or the year (1, 6, 11).
+    QList<int> found;
+    for (int row = 0; row < v.RowCount(); ++row)
+        found << v.Row(row).RecordIndex;
+    std::sort(found.begin(), found.end());
+    QCOMPARE(found, (QList<int>{1, 4, 6, 7, 10, 11}));
+    // A hidden row is not searched.
+    v.SetItemVisible(2, false);
+    QCOMPARE(v.RowCount(), 4);
+    v.SetFindText(QStringLiteral("metal"));
+    QCOMPARE(v.RowCount(), 0);
+    QTest::keyClick(edit, Qt::Key_Escape);
+    QVERIFY(!v.FindPanelVisible());
+    QCOMPARE(changed.count(), 2);
+    QCOMPARE(v.FindText(), QString());
+    QCOMPARE(v.RowCount(), 12);
+    QCOMPARE(v.viewport()->geometry().top(), 0);
+}
+
+void TestGridCardView::filterBuilderAndFilterBar() {
+    TCountingModel model(10);
+    TShownView shown(model);
+    TGridCardView& v = shown.View;
+    TGridFilterBuilder::SetTestHook([](TGridFilterBuilder& builder) {
+        builder.AddCondition({2, TGridFilter::GreaterOrEqual, QStringLiteral("2003")});
+        builder.accept();
+    });
+    v.ShowFilterBuilder();
+    TGridFilterBuilder::SetTestHook({});
+    QCOMPARE(v.RowCount(), 4); // years 2003 and 2004: items 3, 4, 8, 9
+    auto* bar = v.findChild<QWidget*>(QStringLiteral("FilterBar"));
+    QVERIFY(bar && bar->isVisible());
+    QVERIFY(v.viewport()->geometry().bottom() < bar->geometry().top());
+    // The filter and the find text hold together.
+    v.ShowFindPanel();
+    v.SetFindText(QStringLiteral("item 9"));
+    QCOMPARE(v.RowCount(), 1);
+    v.HideFindPanel();
+    v.SetFilter({});
+    QVERIFY(!bar->isVisible());
+    QCOMPARE(v.RowCount(), 10);
+}
+
+void TestGridCardView::customisationShowsAndHidesRows() {
+    TCountingModel model(3);
+    TShownView shown(model);
+    TGridCardView& v = shown.View;
+    v.SetItemVisible(3, false);
+    v.SetItemCustomizable(1, false);
+    QStringList listed;
+    TGridCustomizationForm::SetTestHook([&listed](QWidget& dialog) {
+        auto* list = dialog.findChild<QListWidget*>(QStringLiteral("Columns"));
+        QVERIFY(list);
+        for (int r = 0; r < list->count(); ++r) {
+            listed << list->item(r)->text();
+            // Shows the year, hides the metal.
+            list->item(r)->setCheckState(list->item(r)->checkState() == Qt::Checked ? Qt::Unchecked
+                                                                                    : Qt::Checked);
+        }
+        static_cast<QDialog&>(dialog).accept();
+    });
+    v.ShowCustomization();
+    TGridCustomizationForm::SetTestHook({});
+    // The name is not offered; the others in alphabetical order of their captions.
+    QCOMPARE(listed, (QStringList{"The metal", "The picture", "The year"}));
+    QVERIFY(v.ItemVisible(3));
+    QVERIFY(!v.ItemVisible(2));
+    QVERIFY(!v.ItemVisible(0));
 }
 
 QTEST_MAIN(TestGridCardView)

@@ -1,8 +1,12 @@
 #include "TGridCardView.h"
 
 #include "TGridCardDelegate.h"
+#include "TGridCustomizationForm.h"
 #include "TGridDataController.h"
 #include "TGridDataLink.h"
+#include "TGridFilterBar.h"
+#include "TGridFilterBuilder.h"
+#include "TGridFindPanel.h"
 #include "TGridRoles.h"
 #include "TGridSortFilterProxy.h"
 #include "TLWStyle.h"
@@ -53,6 +57,16 @@ TGridCardView::TGridCardView(const QString& name, QWidget* parent) : QListView(p
     setFrameShape(QFrame::NoFrame);
     viewport()->setAutoFillBackground(false);
     QListView::setModel(m_sort);
+    m_findPanel = new TGridFindPanel(this);
+    connect(m_findPanel, &TGridFindPanel::TextChanged, this, [this] { ApplyRowFilter(); });
+    connect(m_findPanel, &TGridFindPanel::CloseRequested, this, [this] { HideFindPanel(); });
+    m_filterBar = new TGridFilterBar(this);
+    connect(m_filterBar, &TGridFilterBar::ClearRequested, this, [this] { SetFilter({}); });
+    connect(m_filterBar, &TGridFilterBar::FilterOnToggled, this, [this](bool on) {
+        m_filterEnabled = on;
+        ApplyRowFilter();
+    });
+    connect(m_filterBar, &TGridFilterBar::EditRequested, this, [this] { ShowFilterBuilder(); });
     connect(m_sort, &QAbstractItemModel::modelReset, this, [this] { Q_EMIT Events()->DataChanged(); });
     connect(m_sort, &QAbstractItemModel::layoutChanged, this, [this] { viewport()->update(); });
     connect(m_sort, &QAbstractItemModel::rowsRemoved, this, [this] { Q_EMIT Events()->DataChanged(); });
@@ -60,6 +74,8 @@ TGridCardView::TGridCardView(const QString& name, QWidget* parent) : QListView(p
 }
 
 TGridCardView::~TGridCardView() {
+    disconnect(m_findPanel, nullptr, this, nullptr);
+    disconnect(m_filterBar, nullptr, this, nullptr);
     for (const QMetaObject::Connection& c : m_styleConnections)
         disconnect(c);
 }
@@ -343,6 +359,9 @@ void TGridCardView::SetItemVisible(int item, bool visible) {
         return;
     m_items[item].Visible = visible;
     Relayout();
+    // The find panel searches the rows shown.
+    if (!FindText().trimmed().isEmpty())
+        ApplyRowFilter();
 }
 
 int TGridCardView::ItemPosition(int item) const {
@@ -591,6 +610,7 @@ void TGridCardView::CopyToClipboard() {
 }
 
 void TGridCardView::resizeEvent(QResizeEvent* event) {
+    PlacePanels();
     if (m_stretch)
         Relayout();
     QListView::resizeEvent(event);
@@ -642,6 +662,11 @@ void TGridCardView::wheelEvent(QWheelEvent* event) {
 }
 
 void TGridCardView::keyPressEvent(QKeyEvent* event) {
+    if (event->matches(QKeySequence::Find)) {
+        ShowFindPanel();
+        event->accept();
+        return;
+    }
     const bool copy = event->matches(QKeySequence::Copy) ||
                       (event->key() == Qt::Key_Insert && event->modifiers() == Qt::ControlModifier);
     if (copy) {
@@ -697,4 +722,89 @@ void TGridCardView::dataChanged(const QModelIndex& topLeft, const QModelIndex& b
 void TGridCardView::rowsInserted(const QModelIndex& parent, int start, int end) {
     QListView::rowsInserted(parent, start, end);
     Q_EMIT Events()->DataChanged();
+}
+
+// ---- find panel, filter and customisation ----
+
+bool TGridCardView::FindPanelVisible() const {
+    return !m_findPanel->isHidden();
+}
+
+void TGridCardView::ShowFindPanel() {
+    const bool was = FindPanelVisible();
+    m_findPanel->Open();
+    PlacePanels();
+    if (!was)
+        Q_EMIT Events()->FindPanelVisibilityChanged();
+}
+
+void TGridCardView::HideFindPanel() {
+    if (!FindPanelVisible())
+        return;
+    m_findPanel->SetText(QString());
+    m_findPanel->hide();
+    PlacePanels();
+    setFocus();
+    Q_EMIT Events()->FindPanelVisibilityChanged();
+}
+
+void TGridCardView::SetFindText(const QString& text) {
+    m_findPanel->SetText(text);
+}
+
+QString TGridCardView::FindText() const {
+    return m_findPanel->Text();
+}
+
+void TGridCardView::SetFilter(const TGridFilter& filter) {
+    m_filter = filter;
+    m_filterEnabled = true;
+    m_filterBar->SetFilterOn(true);
+    m_filterBar->SetFilterText(m_filter.IsEmpty() ? QString() : m_filter.Text([this](int column) {
+        for (int i = 0; i < m_items.size(); ++i)
+            if (m_columns[i] == column)
+                return ItemCaption(i);
+        return m_source ? m_source->headerData(column, Qt::Horizontal).toString() : QString();
+    }));
+    PlacePanels();
+    ApplyRowFilter();
+}
+
+void TGridCardView::ApplyRowFilter() {
+    QList<int> columns;
+    for (int i = 0; i < m_items.size(); ++i)
+        if (m_columns[i] >= 0 && m_items[i].Visible && m_items[i].Kind != TGridCardItemKind::Picture)
+            columns.append(m_columns[i]);
+    m_sort->SetRowFilter(TGridFilter::RowFilter(m_source, columns, m_findPanel->Text(),
+                                                m_filterEnabled ? m_filter : TGridFilter{}));
+}
+
+void TGridCardView::PlacePanels() {
+    const int top = FindPanelVisible() ? m_findPanel->sizeHint().height() : 0;
+    const int bottom = m_filterBar->isHidden() ? 0 : m_filterBar->sizeHint().height();
+    setViewportMargins(0, top, 0, bottom);
+    const QRect area = contentsRect();
+    m_findPanel->setGeometry(area.left(), area.top(), area.width(), top);
+    m_filterBar->setGeometry(area.left(), area.bottom() + 1 - bottom, area.width(), bottom);
+}
+
+void TGridCardView::ShowFilterBuilder() {
+    QList<QPair<int, QString>> columns;
+    for (int item : std::as_const(m_order))
+        if (m_columns[item] >= 0 && m_items[item].Kind != TGridCardItemKind::Picture &&
+            (m_items[item].Visible || m_items[item].Customizable))
+            columns.append({m_columns[item], ItemCaption(item)});
+    TGridFilterBuilder builder(columns, m_filter, this);
+    connect(&builder, &TGridFilterBuilder::Applied, this, [this, &builder] { SetFilter(builder.Filter()); });
+    if (builder.exec() == QDialog::Accepted)
+        SetFilter(builder.Filter());
+}
+
+// The card rows the user may show or hide.
+void TGridCardView::ShowCustomization() {
+    QList<int> offered;
+    for (int i = 0; i < m_items.size(); ++i)
+        if (m_items[i].Customizable && m_columns[i] >= 0)
+            offered.append(i);
+    TGridCustomizationForm::Run(*this, offered, tr("Card rows shown:"), this);
 }

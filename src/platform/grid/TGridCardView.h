@@ -3,6 +3,7 @@
 #include "TGridCardItem.h"
 #include "TGridCardLayout.h"
 #include "TGridControllerRef.h"
+#include "TGridFilter.h"
 #include "TGridView.h"
 
 #include <QListView>
@@ -12,6 +13,8 @@ class QAbstractItemModel;
 class TGridCardDelegate;
 class TGridSortFilterProxy;
 class TGridDataController;
+class TGridFilterBar;
+class TGridFindPanel;
 struct TLWStyleSheet;
 
 // A card view: the records of an item model as cards laid out in rows that wrap at the view's
@@ -155,11 +158,18 @@ public:
     void AppendRecord() override;
     void DeleteFocusedRecord() override;
 
-    bool FindPanelVisible() const override { return false; }
-    void ShowFindPanel() override {}
-    void HideFindPanel() override {}
-    void ShowFilterBuilder() override {}
-    void ShowCustomization() override {}
+    bool FindPanelVisible() const override;
+    void ShowFindPanel() override;
+    void HideFindPanel() override;
+    void ShowFilterBuilder() override;
+    void ShowCustomization() override;
+    // The text searched for in the find panel (every visible text row's display text).
+    void SetFindText(const QString& text);
+    QString FindText() const;
+    // The filter built in the filter builder (shown in the filter bar under the cards); empty
+    // shows every record.
+    void SetFilter(const TGridFilter& filter);
+    const TGridFilter& Filter() const { return m_filter; }
     // The selected records in view order: a line of the visible text items' captions, then a line
     // per record with their display texts, separated by tabs.
     QString SelectionText() const;
@@ -197,6 +207,10 @@ private:
     QRect CardRectInCell(const QRect& cell) const;
     void ConnectStyles();
     void ModelChanged();
+    // The find panel's text and the built filter decide together which records the view shows.
+    void ApplyRowFilter();
+    // The find panel over the cards and the filter bar under them, outside the cards' viewport.
+    void PlacePanels();
 
     QList<TGridCardItem> m_items;
     QList<int> m_order;   // item numbers in display order
@@ -217,6 +231,10 @@ private:
     int m_pitch = 0;
     int m_baseline = 0;
     QString m_noDataText;
+    TGridFindPanel* m_findPanel = nullptr;
+    TGridFilterBar* m_filterBar = nullptr;
+    TGridFilter m_filter;
+    bool m_filterEnabled = true;
     bool m_copyKeys = true;
     bool m_focusRectAlways = false;
     bool m_zoom = false;

@@ -6,7 +6,9 @@
 #include <QAbstractItemModel>
 #include <QCoreApplication>
 #include <QLocale>
+#include <QPointer>
 #include <QStringList>
+#include <algorithm>
 
 namespace {
 
@@ -118,4 +120,29 @@ QString TGridFilter::Text(const std::function<QString(int column)>& caption) con
     }
     return parts.join(All ? QCoreApplication::translate("TGridFilter", " and ")
                           : QCoreApplication::translate("TGridFilter", " or "));
+}
+
+std::function<bool(int row)> TGridFilter::RowFilter(QAbstractItemModel* source, const QList<int>& columns,
+                                                    const QString& find, const TGridFilter& filter) {
+    const QStringList words = find.trimmed().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    if (words.isEmpty() && filter.IsEmpty())
+        return {};
+    QPointer<QAbstractItemModel> model = source;
+    return [model, columns, words, filter](int row) {
+        if (!model)
+            return true;
+        if (!filter.Matches(*model, row))
+            return false;
+        for (const QString& word : words) {
+            const bool found = std::any_of(columns.begin(), columns.end(), [&](int column) {
+                return model->index(row, column)
+                    .data(Qt::DisplayRole)
+                    .toString()
+                    .contains(word, Qt::CaseInsensitive);
+            });
+            if (!found)
+                return false;
+        }
+        return true;
+    };
 }

@@ -39,6 +39,11 @@ struct TGridFilter {
     // The filter as the filter bar shows it, columns named by caption.
     QString Text(const std::function<QString(int column)>& caption) const;
     static QString OperatorText(TOperator op);
+    // The rows a view shows under its find text and a filter: every word of find (words apart by
+    // blanks) in the display text of one of columns, without regard to case, and the filter
+    // holding. An empty function when neither restricts; a row of a model that is gone passes.
+    static std::function<bool(int row)> RowFilter(QAbstractItemModel* source, const QList<int>& columns,
+                                                  const QString& find, const TGridFilter& filter);
     // At most this many conditions; the builder offers no more.
     static constexpr int MaxConditions = 64;
 

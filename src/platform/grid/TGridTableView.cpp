@@ -1,25 +1,24 @@
 #include "TGridTableView.h"
 
+#include "TGridCustomizationForm.h"
 #include "TGridDataController.h"
 #include "TGridDataLink.h"
+#include "TGridFilterBar.h"
 #include "TGridFilterBuilder.h"
+#include "TGridFindPanel.h"
 #include "TGridRoles.h"
 #include "TGridSortFilterProxy.h"
 #include "uGridModelChain.h"
 
 #include <QApplication>
-#include <QCheckBox>
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QDialog>
-#include <QDialogButtonBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QLineEdit>
-#include <QListWidget>
 #include <QMenu>
 #include <QPainter>
 #include <QScrollBar>
@@ -31,11 +30,6 @@
 #include <algorithm>
 
 namespace {
-
-std::function<void(QWidget&)>& customizationHook() {
-    static std::function<void(QWidget&)> hook;
-    return hook;
-}
 
 Qt::SortOrder QtOrder(TGridSortOrder order) {
     return order == TGridSortOrder::Descending ? Qt::DescendingOrder : Qt::AscendingOrder;
@@ -280,25 +274,9 @@ TGridTableView::TGridTableView(const QString& name, QWidget* parent) : QWidget(p
     m_groupBoxLabel->setAlignment(Qt::AlignVCenter | Qt::AlignLeft);
     layout->addWidget(m_groupBox);
 
-    m_findPanel = new QFrame(this);
-    m_findPanel->setObjectName(QStringLiteral("FindPanel"));
-    m_findPanel->setFrameShape(QFrame::StyledPanel);
-    auto* find = new QHBoxLayout(m_findPanel);
-    find->setContentsMargins(6, 4, 6, 4);
-    auto* close = new QToolButton(m_findPanel);
-    close->setText(QStringLiteral("\u2715"));
-    close->setAutoRaise(true);
-    close->setToolTip(tr("Close"));
-    connect(close, &QToolButton::clicked, this, [this] { HideFindPanel(); });
-    find->addWidget(close);
-    m_findEdit = new QLineEdit(m_findPanel);
-    m_findEdit->setObjectName(QStringLiteral("FindEdit"));
-    m_findEdit->setPlaceholderText(tr("Enter text to search..."));
-    m_findEdit->setClearButtonEnabled(true);
-    m_findEdit->installEventFilter(this);
-    connect(m_findEdit, &QLineEdit::textChanged, this, [this] { ApplyRowFilter(); });
-    find->addWidget(m_findEdit, 1);
-    m_findPanel->hide();
+    m_findPanel = new TGridFindPanel(this);
+    connect(m_findPanel, &TGridFindPanel::TextChanged, this, [this] { ApplyRowFilter(); });
+    connect(m_findPanel, &TGridFindPanel::CloseRequested, this, [this] { HideFindPanel(); });
     layout->addWidget(m_findPanel);
 
     m_sort = new TGridSortFilterProxy(this);
@@ -346,37 +324,13 @@ TGridTableView::TGridTableView(const QString& name, QWidget* parent) : QWidget(p
     m_footer->hide();
     layout->addWidget(m_footer);
 
-    m_filterBar = new QFrame(this);
-    m_filterBar->setObjectName(QStringLiteral("FilterBar"));
-    m_filterBar->setFrameShape(QFrame::StyledPanel);
-    auto* bar = new QHBoxLayout(m_filterBar);
-    bar->setContentsMargins(6, 2, 6, 2);
-    auto* clear = new QToolButton(m_filterBar);
-    clear->setText(QStringLiteral("\u2715"));
-    clear->setAutoRaise(true);
-    clear->setToolTip(tr("Clear the filter"));
-    connect(clear, &QToolButton::clicked, this, [this] { SetFilter({}); });
-    bar->addWidget(clear);
-    m_filterOn = new QToolButton(m_filterBar);
-    m_filterOn->setCheckable(true);
-    m_filterOn->setChecked(true);
-    m_filterOn->setAutoRaise(true);
-    m_filterOn->setText(QStringLiteral("\u2714"));
-    m_filterOn->setToolTip(tr("Apply the filter"));
-    connect(m_filterOn, &QToolButton::toggled, this, [this](bool on) {
+    m_filterBar = new TGridFilterBar(this);
+    connect(m_filterBar, &TGridFilterBar::ClearRequested, this, [this] { SetFilter({}); });
+    connect(m_filterBar, &TGridFilterBar::FilterOnToggled, this, [this](bool on) {
         m_filterEnabled = on;
         ApplyRowFilter();
     });
-    bar->addWidget(m_filterOn);
-    m_filterLabel = new QLabel(m_filterBar);
-    m_filterLabel->setTextFormat(Qt::PlainText);
-    bar->addWidget(m_filterLabel, 1);
-    auto* edit = new QToolButton(m_filterBar);
-    edit->setText(tr("Edit filter"));
-    edit->setAutoRaise(true);
-    connect(edit, &QToolButton::clicked, this, [this] { ShowFilterBuilder(); });
-    bar->addWidget(edit);
-    m_filterBar->hide();
+    connect(m_filterBar, &TGridFilterBar::EditRequested, this, [this] { ShowFilterBuilder(); });
     layout->addWidget(m_filterBar);
 
     connect(m_header, &QHeaderView::sectionClicked, this, &TGridTableView::HeaderClicked);
@@ -444,7 +398,8 @@ TGridTableView::~TGridTableView() {
     if (m_source)
         disconnect(m_source, nullptr, this, nullptr);
     m_tree->viewport()->removeEventFilter(this);
-    m_findEdit->removeEventFilter(this);
+    disconnect(m_findPanel, nullptr, this, nullptr);
+    disconnect(m_filterBar, nullptr, this, nullptr);
     delete m_tree;
     m_tree = nullptr;
 }
@@ -851,6 +806,9 @@ void TGridTableView::SetItemVisible(int item, bool visible) {
         return;
     m_items[item].Visible = visible;
     ApplySections();
+    // The find panel searches the columns shown.
+    if (!FindText().trimmed().isEmpty())
+        ApplyRowFilter();
 }
 
 int TGridTableView::ItemPosition(int item) const {
@@ -1172,9 +1130,7 @@ bool TGridTableView::FindPanelVisible() const {
 
 void TGridTableView::ShowFindPanel() {
     const bool was = FindPanelVisible();
-    m_findPanel->show();
-    m_findEdit->setFocus();
-    m_findEdit->selectAll();
+    m_findPanel->Open();
     if (!was)
         Q_EMIT Events()->FindPanelVisibilityChanged();
 }
@@ -1182,24 +1138,24 @@ void TGridTableView::ShowFindPanel() {
 void TGridTableView::HideFindPanel() {
     if (!FindPanelVisible())
         return;
-    m_findEdit->clear();
+    m_findPanel->SetText(QString());
     m_findPanel->hide();
     m_tree->setFocus();
     Q_EMIT Events()->FindPanelVisibilityChanged();
 }
 
 void TGridTableView::SetFindText(const QString& text) {
-    m_findEdit->setText(text);
+    m_findPanel->SetText(text);
 }
 
 QString TGridTableView::FindText() const {
-    return m_findEdit->text();
+    return m_findPanel->Text();
 }
 
 void TGridTableView::SetFilter(const TGridFilter& filter) {
     m_filter = filter;
     m_filterEnabled = true;
-    m_filterOn->setChecked(true);
+    m_filterBar->SetFilterOn(true);
     UpdateFilterBar();
     ApplyRowFilter();
 }
@@ -1212,47 +1168,18 @@ QString TGridTableView::FilterText() const {
 }
 
 void TGridTableView::UpdateFilterBar() {
-    m_filterLabel->setText(FilterText());
-    m_filterBar->setVisible(!m_filter.IsEmpty());
+    m_filterBar->SetFilterText(m_filter.IsEmpty() ? QString() : FilterText());
 }
 
 // The find panel's text and the built filter decide together which rows the sort proxy lets
 // through; the proxy removes and inserts the rows that change, so groups keep their state.
 void TGridTableView::ApplyRowFilter() {
-    const QString find = m_findEdit->text().trimmed();
-    const bool filtering = m_filterEnabled && !m_filter.IsEmpty();
-    if (find.isEmpty() && !filtering) {
-        m_sort->SetRowFilter({});
-        return;
-    }
     QList<int> columns;
     for (int i = 0; i < m_items.size(); ++i)
         if (m_columns[i] >= 0 && m_items[i].Visible)
             columns.append(m_columns[i]);
-    const QStringList words = find.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    const TGridFilter filter = filtering ? m_filter : TGridFilter{};
-    QPointer<QAbstractItemModel> source = m_source;
-    m_sort->SetRowFilter([source, columns, words, filter](int row) {
-        if (!source)
-            return true;
-        if (!filter.Matches(*source, row))
-            return false;
-        // Every word found in some visible column.
-        for (const QString& word : words) {
-            bool found = false;
-            for (int column : columns)
-                if (source->index(row, column)
-                        .data(Qt::DisplayRole)
-                        .toString()
-                        .contains(word, Qt::CaseInsensitive)) {
-                    found = true;
-                    break;
-                }
-            if (!found)
-                return false;
-        }
-        return true;
-    });
+    m_sort->SetRowFilter(TGridFilter::RowFilter(m_source, columns, m_findPanel->Text(),
+                                                m_filterEnabled ? m_filter : TGridFilter{}));
 }
 
 void TGridTableView::ShowFilterBuilder() {
@@ -1267,49 +1194,16 @@ void TGridTableView::ShowFilterBuilder() {
 }
 
 void TGridTableView::SetCustomizationTestHook(std::function<void(QWidget& dialog)> hook) {
-    customizationHook() = std::move(hook);
+    TGridCustomizationForm::SetTestHook(std::move(hook));
 }
 
 // The columns the user may show or hide, each with a box; checked shows the column.
 void TGridTableView::ShowCustomization() {
-    QDialog dialog(this);
-    dialog.setObjectName(QStringLiteral("Customization"));
-    dialog.setWindowTitle(tr("Customization"));
-    auto* layout = new QVBoxLayout(&dialog);
-    layout->addWidget(new QLabel(tr("Columns shown:"), &dialog));
-    auto* list = new QListWidget(&dialog);
-    list->setObjectName(QStringLiteral("Columns"));
     QList<int> offered;
     for (int i = 0; i < m_items.size(); ++i)
         if (m_items[i].Customizable && m_columns[i] >= 0)
             offered.append(i);
-    std::sort(offered.begin(), offered.end(),
-              [this](int a, int b) { return ItemCaption(a).localeAwareCompare(ItemCaption(b)) < 0; });
-    for (int item : offered) {
-        auto* row = new QListWidgetItem(ItemCaption(item), list);
-        row->setData(Qt::UserRole, item);
-        row->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
-        row->setCheckState(m_items[item].Visible ? Qt::Checked : Qt::Unchecked);
-    }
-    layout->addWidget(list, 1);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
-    connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
-    layout->addWidget(buttons);
-    dialog.resize(300, 420);
-    int result = QDialog::Rejected;
-    if (customizationHook()) {
-        customizationHook()(dialog);
-        result = dialog.result();
-    } else {
-        result = dialog.exec();
-    }
-    if (result != QDialog::Accepted)
-        return;
-    BeginUpdate();
-    for (int r = 0; r < list->count(); ++r)
-        SetItemVisible(list->item(r)->data(Qt::UserRole).toInt(), list->item(r)->checkState() == Qt::Checked);
-    EndUpdate();
+    TGridCustomizationForm::Run(*this, offered, tr("Columns shown:"), this);
 }
 
 // ---- widths, copying, geometry ----
@@ -1382,11 +1276,6 @@ void TGridTableView::resizeEvent(QResizeEvent* event) {
 }
 
 bool TGridTableView::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == m_findEdit && event->type() == QEvent::KeyPress &&
-        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
-        HideFindPanel();
-        return true;
-    }
     if (m_tree && watched == m_tree->viewport() && event->type() == QEvent::Resize && m_autoWidth)
         FitColumns();
     return QWidget::eventFilter(watched, event);

@@ -19,6 +19,8 @@ class QMenu;
 class QToolButton;
 class QTreeView;
 class TGridDataController;
+class TGridFilterBar;
+class TGridFindPanel;
 class TGridSortFilterProxy;
 
 // A table view: the records of an item model as rows of columns, grouped into group rows by the
@@ -213,11 +215,8 @@ private:
     QWidget* m_groupBox = nullptr;
     QHBoxLayout* m_groupBoxLayout = nullptr;
     QLabel* m_groupBoxLabel = nullptr;
-    QFrame* m_findPanel = nullptr;
-    QLineEdit* m_findEdit = nullptr;
-    QFrame* m_filterBar = nullptr;
-    QLabel* m_filterLabel = nullptr;
-    QToolButton* m_filterOn = nullptr;
+    TGridFindPanel* m_findPanel = nullptr;
+    TGridFilterBar* m_filterBar = nullptr;
     TGridControllerRef m_controller;
     QString m_groupByText;
     QString m_noDataText;

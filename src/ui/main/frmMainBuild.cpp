@@ -490,9 +490,12 @@ void TLGWMainForm::CreateStatusBar() {
 
     QWidget* space = StatusBar->AddStretchPanel(QStringLiteral("StatusBarSpace"));
     auto* spaceLayout = new QHBoxLayout(space);
-    spaceLayout->setContentsMargins(8, 0, 8, 0);
+    spaceLayout->setContentsMargins(0, 0, 0, 0);
     lItemsLoading = new QLabel(space);
     lItemsLoading->setObjectName(QStringLiteral("lItemsLoading"));
+    lItemsLoading->setIndent(8);
+    // The text takes the room the panel has; it never widens the window.
+    lItemsLoading->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     lItemsLoading->hide();
     spaceLayout->addWidget(lItemsLoading);
     spaceLayout->addStretch();

@@ -461,7 +461,9 @@ void TLGWMainForm::RibbonBackstageViewPopup() {
 }
 
 void TLGWMainForm::GridFocusedViewChanged() {
-    UpdateTotals();
+    // The totals are of the items, not of a view: counted again only when the items changed since.
+    if (m_totalsStale)
+        UpdateTotals();
     UpdateCustomizeButton();
 }
 

@@ -197,6 +197,7 @@ void TLGWMainForm::ConnectCardViews() {
     actFlipACoin->SetOnExecute([this] { FlipACoin(); });
     // Every change of the items (opening, refreshing, filtering, editing) counts the totals again.
     connect(GridThumbsView->Events(), &TGridViewEvents::DataChanged, this, [this] {
+        m_totalsStale = true;
         if (m_totalsPending)
             return;
         m_totalsPending = true;
@@ -419,6 +420,7 @@ void TLGWMainForm::UpdateTotals() {
         button->setText(FormatText(textOr(id, english[totals.Metal]), {totals.TotalWeightOZ.value_or(0.0)}));
         button->setVisible(true);
     }
+    m_totalsStale = false;
 }
 
 void TLGWMainForm::UpdateSpotButton(QAction* button, const TSpotPrice* price) {

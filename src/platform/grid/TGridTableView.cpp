@@ -309,7 +309,9 @@ TGridTableView::TGridTableView(const QString& name, QWidget* parent) : QWidget(p
     m_tree->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_tree->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_tree->setUniformRowHeights(false);
+    // Group, data and footer rows are one text line high: the tree sizes rows from the first
+    // one instead of asking every cell of every row it lays out or paints.
+    m_tree->setUniformRowHeights(true);
     m_tree->setAllColumnsShowFocus(true);
     m_tree->setAlternatingRowColors(false);
     m_tree->setExpandsOnDoubleClick(true);

@@ -8,6 +8,7 @@
 #include "TGridFindPanel.h"
 #include "TGridRoles.h"
 #include "TGridSortFilterProxy.h"
+#include "TGridTextDelegate.h"
 #include "uGridModelChain.h"
 
 #include <QApplication>
@@ -306,6 +307,7 @@ TGridTableView::TGridTableView(const QString& name, QWidget* parent) : QWidget(p
     m_header->setStretchLastSection(false);
     m_header->setMinimumSectionSize(20);
     m_tree->setModel(m_group);
+    m_tree->setItemDelegate(new TGridTextDelegate(m_tree));
     m_tree->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_tree->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_tree->setEditTriggers(QAbstractItemView::NoEditTriggers);

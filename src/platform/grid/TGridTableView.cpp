@@ -3,6 +3,7 @@
 #include "TGridCustomizationForm.h"
 #include "TGridDataController.h"
 #include "TGridDataLink.h"
+#include "TGridEditorCell.h"
 #include "TGridFilterBar.h"
 #include "TGridFilterBuilder.h"
 #include "TGridFindPanel.h"
@@ -22,6 +23,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QScrollBar>
+#include <QStyledItemDelegate>
 #include <QToolButton>
 #include <QToolTip>
 #include <QTreeView>
@@ -38,6 +40,33 @@ Qt::SortOrder QtOrder(TGridSortOrder order) {
 } // namespace
 
 // ---- the parts ----
+
+// The data cells: a column bound to an editor shows the editor's text and alignment, or a check
+// box for a yes/no editor.
+class TGridTableView::TCellDelegate : public QStyledItemDelegate {
+public:
+    explicit TCellDelegate(TGridTableView* view) : QStyledItemDelegate(view), m_view(view) {}
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+        QStyledItemDelegate::initStyleOption(option, index);
+        const int item = m_view->ItemOfColumn(index.column());
+        const TEditRepositoryItem* editor = item >= 0 ? m_view->m_items[item].Editor : nullptr;
+        if (!editor)
+            return;
+        option->displayAlignment = TGridEditorCell::Alignment(editor);
+        if (TGridEditorCell::IsCheckBox(editor)) {
+            option->features |= QStyleOptionViewItem::HasCheckIndicator;
+            option->checkState = TGridEditorCell::IsChecked(index) ? Qt::Checked : Qt::Unchecked;
+            option->text.clear();
+        } else {
+            option->text = TGridEditorCell::Text(editor, index);
+        }
+    }
+
+private:
+    TGridTableView* m_view;
+};
 
 // The rows: group rows painted across the row with their text, group footers with their
 // summaries under their columns, and the no-data text while there are no rows.
@@ -378,6 +407,7 @@ TGridTableView::TGridTableView(const QString& name, QWidget* parent) : QWidget(p
     m_header->setStretchLastSection(false);
     m_header->setMinimumSectionSize(20);
     m_tree->setModel(m_group);
+    m_tree->setItemDelegate(new TCellDelegate(this));
     m_tree->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_tree->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -1067,7 +1097,18 @@ QString TGridTableView::DisplayText(int record, int item) const {
     const int column = ColumnOfItem(item);
     if (!m_source || column < 0 || record < 0 || record >= m_source->rowCount())
         return {};
-    return m_source->index(record, column).data(TGridRole::DisplayText).toString();
+    return TGridEditorCell::Text(m_items[item].Editor, m_source->index(record, column));
+}
+
+const TEditRepositoryItem* TGridTableView::ItemEditor(int item) const {
+    return item >= 0 && item < m_items.size() ? m_items[item].Editor : nullptr;
+}
+
+void TGridTableView::SetItemEditor(int item, const TEditRepositoryItem* editor) {
+    if (item < 0 || item >= m_items.size() || m_items[item].Editor == editor)
+        return;
+    m_items[item].Editor = editor;
+    m_tree->viewport()->update();
 }
 
 QVariant TGridTableView::Value(int record, int item) const {
@@ -1406,7 +1447,9 @@ void TGridTableView::CopyToClipboard() {
     if (!current.isValid() || m_group->RowKind(current) != TGridGroupProxy::DataRow ||
         m_header->isSectionHidden(current.column()))
         return;
-    QApplication::clipboard()->setText(current.data(TGridRole::DisplayText).toString());
+    const int item = ItemOfColumn(current.column());
+    QApplication::clipboard()->setText(
+        TGridEditorCell::Text(item >= 0 ? m_items[item].Editor : nullptr, current));
 }
 
 QString TGridTableView::GroupFooterText(int group, int item) const {

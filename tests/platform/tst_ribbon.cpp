@@ -320,6 +320,10 @@ void TestRibbon::statusBarPanels() {
     first->AddLabel(QStringLiteral("lSpotPrices"), QStringLiteral("Spot prices"));
     QWidget* space = bar->AddStretchPanel(QStringLiteral("space"));
     TRibbonStatusBarToolbar* totals = bar->AddToolbarPanel(QStringLiteral("BarTotalOz"), 355);
+    // Captions longer than the least width.
+    for (const char* caption :
+         {"Gold total: 1,234.5 oz", "Silver total: 12,345.6 oz", "Platinum total: 123.4 oz"})
+        totals->AddAction(new QAction(QString::fromLatin1(caption), &window));
     window.resize(1000, 60);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
@@ -328,6 +332,16 @@ void TestRibbon::statusBarPanels() {
     QVERIFY(space->width() > first->width());
     QVERIFY(first->geometry().right() < space->geometry().left());
     QVERIFY(space->geometry().right() < totals->geometry().left());
+
+    // They keep room for every button in a narrow window.
+    window.resize(400, 60);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QVERIFY(window.width() > 400);
+    QVERIFY(totals->width() > 355);
+    for (auto* button : totals->findChildren<QWidget*>()) {
+        QVERIFY(totals->rect().contains(button->geometry()));
+        QVERIFY(button->width() >= button->minimumSizeHint().width());
+    }
 }
 
 QTEST_MAIN(TestRibbon)

@@ -569,6 +569,9 @@ void TestAddForm::theDetailPaneShowsTheRowsThatHaveValues() {
     for (const QString& name : hidden)
         QVERIFY2(!pane->RowVisible(pane->FindRow(name)), qPrintable(name));
     QCOMPARE(pane->RowCaption(0), item.GetCaption());
+    // Every row's caption comes from the language; the mint's logo has none, never a row's name.
+    QVERIFY(pane->RowCaption(pane->FindRow(QStringLiteral("vgDataEditorRowMintPic"))).isEmpty());
+    QCOMPARE(pane->RowCaption(pane->FindRow(QStringLiteral("vgDataEditorRowMint"))), QStringLiteral("Mint"));
     // A mint the collection does not know shows by its name.
     QCOMPARE(pane->RowText(pane->FindRow(QStringLiteral("vgDataEditorRowMint"))), mint);
     QCOMPARE(pane->RowText(pane->FindRow(QStringLiteral("vgDataEditorRowName"))), item.Name);

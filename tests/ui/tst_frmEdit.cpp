@@ -33,6 +33,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -111,6 +112,7 @@ private Q_SLOTS:
     void ouncesAndGrams_data();
     void ouncesAndGrams();
     void premiumHint();
+    void nothingIsCutOff();
     void customFieldRows_data();
     void customFieldRows();
     void mintLogo();
@@ -316,6 +318,38 @@ void TestFrmEdit::premiumHint() {
     // The hint belongs to this editor only; the price shares the money editor without it.
     auto* price = qobject_cast<TNumberEdit*>(form->FieldEditor(QStringLiteral("Price")));
     QVERIFY(price->LineEdit()->placeholderText().isEmpty());
+}
+
+void TestFrmEdit::nothingIsCutOff() {
+    TEditForm form = NewForm();
+    // The smallest the window may be made.
+    form->resize(form->minimumSize());
+    QVERIFY(form->width() >= 721);
+    QVERIFY(form->height() >= 446);
+    QTabBar* bar = form->lgTabs->tabBar();
+    for (int tab = 0; tab < form->lgTabs->count(); ++tab) {
+        if (!form->lgTabs->isTabVisible(tab))
+            continue;
+        form->lgTabs->setCurrentIndex(tab);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QVERIFY2(bar->tabRect(tab).width() > bar->fontMetrics().horizontalAdvance(bar->tabText(tab)),
+                 qPrintable(bar->tabText(tab)));
+        QVERIFY(bar->rect().contains(bar->tabRect(tab)));
+        for (QLabel* label : form->findChildren<QLabel*>()) {
+            if (!label->isVisible() || label->text().isEmpty())
+                continue;
+            QVERIFY2(label->width() >= label->sizeHint().width(), qPrintable(label->text()));
+        }
+    }
+    // The premium's hint shows whole while the premium is empty.
+    form->lgTabs->setCurrentWidget(form->tsPurchases);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    auto* premium = qobject_cast<TNumberEdit*>(form->FieldEditor(QStringLiteral("ExpectedPremium")));
+    QLineEdit* line = premium->LineEdit();
+    const QMargins margins = line->textMargins();
+    QVERIFY(line->placeholderText().size() > 20);
+    QVERIFY(line->contentsRect().width() - 2 * 2 - margins.left() - margins.right() >=
+            line->fontMetrics().horizontalAdvance(line->placeholderText()));
 }
 
 void TestFrmEdit::customFieldRows_data() {

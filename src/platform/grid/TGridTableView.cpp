@@ -471,11 +471,14 @@ TGridTableView::TGridTableView(const QString& name, QWidget* parent) : QWidget(p
     // Groups keep their expanded state by their values: a group that leaves with a filter and
     // comes back is shown as it was.
     connect(m_tree, &QTreeView::expanded, this, [this](const QModelIndex& index) {
+        m_collapsed.remove(GroupPath(index));
         m_expanded.insert(GroupPath(index));
         m_tree->viewport()->update();
     });
-    connect(m_tree, &QTreeView::collapsed, this,
-            [this](const QModelIndex& index) { m_expanded.remove(GroupPath(index)); });
+    connect(m_tree, &QTreeView::collapsed, this, [this](const QModelIndex& index) {
+        m_expanded.remove(GroupPath(index));
+        m_collapsed.insert(GroupPath(index));
+    });
     connect(m_group, &QAbstractItemModel::rowsInserted, this,
             [this](const QModelIndex& under, int first, int last) {
                 if (!under.isValid() || m_tree->isExpanded(under))
@@ -1177,6 +1180,8 @@ int TGridTableView::GroupCount() const {
 }
 
 void TGridTableView::ExpandAll() {
+    m_expandNewGroups = true;
+    m_collapsed.clear();
     m_tree->expandAll();
     for (const QModelIndex& index : m_group->AllRows())
         if (m_group->RowKind(index) == TGridGroupProxy::GroupRow)
@@ -1184,6 +1189,7 @@ void TGridTableView::ExpandAll() {
 }
 
 void TGridTableView::CollapseAll() {
+    m_expandNewGroups = false;
     m_tree->collapseAll();
     m_expanded.clear();
 }
@@ -1198,8 +1204,15 @@ QString TGridTableView::GroupPath(const QModelIndex& index) const {
 void TGridTableView::RestoreExpanded(const QModelIndex& parent, int first, int last) {
     for (int r = first; r <= last; ++r) {
         const QModelIndex index = m_group->index(r, 0, parent);
-        if (m_group->RowKind(index) != TGridGroupProxy::GroupRow || !m_expanded.contains(GroupPath(index)))
+        if (m_group->RowKind(index) != TGridGroupProxy::GroupRow)
             continue;
+        // After "expand all", a group first seen later (rows still arriving, an edit) comes
+        // expanded like the others.
+        if (!m_expanded.contains(GroupPath(index))) {
+            if (!m_expandNewGroups || m_collapsed.contains(GroupPath(index)))
+                continue;
+            m_expanded.insert(GroupPath(index));
+        }
         m_tree->expand(index);
         RestoreExpanded(index, 0, m_group->rowCount(index) - 1);
     }

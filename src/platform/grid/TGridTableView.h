@@ -235,6 +235,9 @@ private:
     QString m_noDataText;
     TGridFilter m_filter;
     QSet<QString> m_expanded;
+    // Groups the user collapsed, and whether groups not seen yet come expanded ("expand all").
+    QSet<QString> m_collapsed;
+    bool m_expandNewGroups = false;
     bool m_filterEnabled = true;
     bool m_autoWidth = true;
     QSize m_headerReserve{0, 0};

@@ -44,9 +44,10 @@ void TRibbonStatusBar::AddPanel(QWidget* panel, int stretch) {
 
 TRibbonStatusBarToolbar* TRibbonStatusBar::AddToolbarPanel(const QString& name, int width) {
     auto* toolbar = new TRibbonStatusBarToolbar(name, this);
-    // The width given is the least: a larger font than the bar was laid out for still fits.
+    // The width given is the least: a larger font than the bar was laid out for, or longer
+    // captions, still fit.
     if (width > 0)
-        toolbar->setMinimumWidth(width);
+        toolbar->SetLeastWidth(width);
     AddPanel(toolbar, 0);
     return toolbar;
 }

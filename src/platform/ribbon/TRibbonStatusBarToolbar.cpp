@@ -5,6 +5,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 
+#include <algorithm>
+
 TRibbonStatusBarToolbar::TRibbonStatusBarToolbar(const QString& name, QWidget* parent) : QWidget(parent) {
     setObjectName(name);
     m_layout = new QHBoxLayout(this);
@@ -30,4 +32,15 @@ QLabel* TRibbonStatusBarToolbar::AddLabel(const QString& name, const QString& te
 void TRibbonStatusBarToolbar::AddWidget(QWidget* widget) {
     widget->setParent(this);
     m_layout->addWidget(widget);
+}
+
+void TRibbonStatusBarToolbar::SetLeastWidth(int width) {
+    m_leastWidth = width;
+    updateGeometry();
+}
+
+QSize TRibbonStatusBarToolbar::minimumSizeHint() const {
+    QSize hint = QWidget::minimumSizeHint();
+    hint.setWidth(std::max(hint.width(), m_leastWidth));
+    return hint;
 }

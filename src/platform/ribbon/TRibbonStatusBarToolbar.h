@@ -19,7 +19,13 @@ public:
     QLabel* AddLabel(const QString& name, const QString& text);
     // A widget of the caller's (kept hidden while hidden, as links of a bar can be).
     void AddWidget(QWidget* widget);
+    // The least width of the panel; it is still as wide as its buttons and labels need, whatever
+    // their captions become.
+    void SetLeastWidth(int width);
+
+    QSize minimumSizeHint() const override;
 
 private:
     QHBoxLayout* m_layout = nullptr;
+    int m_leastWidth = 0;
 };

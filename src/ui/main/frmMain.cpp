@@ -288,6 +288,7 @@ void TLGWMainForm::OpenRememberedDatabase() {
     // A file that fails to open is reported and start-up goes on with none open; the next start
     // tries it again.
     try {
+        PrepareItemsLoad();
         if (DM_InternalData->OpenDatabase(DBPath))
             SetDocumentName(QFileInfo(DBPath).fileName());
     } catch (const std::exception& e) {
@@ -356,6 +357,9 @@ void TLGWMainForm::closeEvent(QCloseEvent* event) {
     }
     FormClose();
     m_closing = true;
+    // Items still arriving are not read: the window that would show them closes.
+    if (DM_InternalData)
+        DM_InternalData->qDS_Items.StopLoading();
     RibbonBackstageView->CloseView();
     QMainWindow::closeEvent(event);
 }

@@ -108,7 +108,9 @@ QVariant TDetailPaneModel::data(const QModelIndex& index, int role) const {
 QVariant TDetailPaneModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (orientation != Qt::Horizontal || section < 0 || section >= m_fields.size())
         return {};
-    if (role == TGridRole::FieldName || role == Qt::DisplayRole)
+    // The name identifies the field; it is no caption. The pane's rows take theirs from the
+    // language, and a row without one (the mint's logo) shows none.
+    if (role == TGridRole::FieldName)
         return m_fields[section].Name;
     return {};
 }

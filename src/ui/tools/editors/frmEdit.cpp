@@ -24,12 +24,15 @@
 #include "uLayoutHelpers.h"
 #include "uZTStrings.h"
 
+#include <QAbstractSpinBox>
 #include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QStyle>
+#include <QStyleOptionSpinBox>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -55,6 +58,28 @@ QGridLayout* pageGrid(QWidget* page) {
     grid->setHorizontalSpacing(10);
     grid->setVerticalSpacing(6);
     return grid;
+}
+
+// A number editor wide enough for the whole of its hint while it is empty.
+void fitHint(TNumberEdit* editor) {
+    QLineEdit* line = editor->LineEdit();
+    auto* spin = qobject_cast<QAbstractSpinBox*>(line->parentWidget());
+    if (!spin)
+        return;
+    const QMargins margins = line->textMargins();
+    // The line's own margin on either side, and room for the cursor.
+    const int text = line->fontMetrics().horizontalAdvance(line->placeholderText()) + 2 * 2 + margins.left() +
+                     margins.right() + 2;
+    QStyleOptionSpinBox option;
+    option.initFrom(spin);
+    option.buttonSymbols = spin->buttonSymbols();
+    option.frame = spin->hasFrame();
+    option.subControls = QStyle::SC_SpinBoxFrame | QStyle::SC_SpinBoxEditField;
+    if (spin->buttonSymbols() != QAbstractSpinBox::NoButtons)
+        option.subControls |= QStyle::SC_SpinBoxUp | QStyle::SC_SpinBoxDown;
+    const QSize size = spin->style()->sizeFromContents(QStyle::CT_SpinBox, &option,
+                                                       QSize(text, line->sizeHint().height()), spin);
+    spin->setMinimumWidth(size.width());
 }
 
 } // namespace
@@ -301,8 +326,10 @@ QWidget* TLGWEditForm::CreatePurchasesTab() {
     QGridLayout* item = pageGrid(lgItemInfo);
     BindEditor(QStringLiteral("ExpectedPremium"), *dm.edUsersCurrency, lgItemInfo);
     // An empty premium asks for an estimate.
-    if (auto* premium = qobject_cast<TNumberEdit*>(m_editors.value(QStringLiteral("ExpectedPremium"))))
+    if (auto* premium = qobject_cast<TNumberEdit*>(m_editors.value(QStringLiteral("ExpectedPremium")))) {
         premium->LineEdit()->setPlaceholderText(QString::fromLatin1(PremiumHint));
+        fitHint(premium);
+    }
     BindEditor(QStringLiteral("Condition"), *dm.cbCondition, lgItemInfo);
     BindEditor(QStringLiteral("Owner"), *dm.cbOwner, lgItemInfo);
     BindEditor(QStringLiteral("Grade"), *dm.cbGrade, lgItemInfo);

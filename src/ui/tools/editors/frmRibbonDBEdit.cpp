@@ -23,6 +23,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QScreen>
 #include <QShowEvent>
 #include <QVBoxLayout>
 #include <exception>
@@ -94,6 +95,22 @@ void TAbstractRibbonDBEditForm::FormCreate() {
     SetupControls();
     ApplyTheme();
     Localize();
+    FitToContents();
+}
+
+void TAbstractRibbonDBEditForm::FitToContents() {
+    // The sizes the window is drawn with suit its controls in the fonts and language they were
+    // chosen for; other fonts and longer captions need more room, and a window narrower than its
+    // layout would cut captions and values off. It never gets smaller than its controls need, and
+    // opens as wide as they would like within the screen (the height is the drawn one: text boxes
+    // take what is left).
+    layout()->activate();
+    setMinimumSize(minimumSize().expandedTo(layout()->totalMinimumSize()));
+    const QScreen* screen = parentWidget() ? parentWidget()->screen() : this->screen();
+    QSize opening(qMax(width(), layout()->totalSizeHint().width()), height());
+    if (screen)
+        opening = opening.boundedTo(screen->availableGeometry().size());
+    resize(opening.expandedTo(minimumSize()));
 }
 
 void TAbstractRibbonDBEditForm::FormDestroy() {

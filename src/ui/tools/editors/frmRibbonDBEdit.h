@@ -149,6 +149,8 @@ public:
 private:
     void FormCreate();
     void FormDestroy();
+    // Grows the window to what its controls need once their captions are set.
+    void FitToContents();
     void CreateActions();
     void CreateRibbon();
     void CreateStatusBar();

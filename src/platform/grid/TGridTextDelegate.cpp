@@ -18,13 +18,21 @@ QString TGridTextDelegate::ShownText(const QString& text, const QFontMetrics& me
     return mode == Qt::ElideNone ? line : metrics.elidedText(line, mode, std::max(0, width));
 }
 
+QString TGridTextDelegate::CellText(const QModelIndex& index) const {
+    return index.data(Qt::DisplayRole).toString();
+}
+
+Qt::Alignment TGridTextDelegate::CellAlignment(const QStyleOptionViewItem& option, const QModelIndex&) const {
+    return option.displayAlignment;
+}
+
 void TGridTextDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                               const QModelIndex& index) const {
     const QWidget* widget = option.widget;
     QStyle* style = widget ? widget->style() : QApplication::style();
     style->drawPrimitive(QStyle::PE_PanelItemViewItem, &option, painter, widget);
 
-    const QString text = index.data(Qt::DisplayRole).toString();
+    const QString text = CellText(index);
     if (!text.isEmpty()) {
         if (option.font != m_font) {
             m_texts.clear();
@@ -48,7 +56,7 @@ void TGridTextDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
         if (group == QPalette::Normal && !(option.state & QStyle::State_Active))
             group = QPalette::Inactive;
         const QSizeF size = laidOut->size();
-        const Qt::Alignment align = QStyle::visualAlignment(option.direction, option.displayAlignment);
+        const Qt::Alignment align = QStyle::visualAlignment(option.direction, CellAlignment(option, index));
         qreal x = box.left();
         if (align & Qt::AlignRight)
             x = box.right() + 1 - size.width();

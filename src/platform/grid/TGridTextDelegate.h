@@ -32,6 +32,12 @@ public:
     // The most laid-out texts kept at once.
     static constexpr int MaxKeptTexts = 4096;
 
+protected:
+    // The text a cell shows: its display text unless a view shows it another way.
+    virtual QString CellText(const QModelIndex& index) const;
+    // Where the text stands in the cell: as the view's option says unless a view places it.
+    virtual Qt::Alignment CellAlignment(const QStyleOptionViewItem& option, const QModelIndex& index) const;
+
 private:
     struct TKey {
         QString Text;

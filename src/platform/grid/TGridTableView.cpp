@@ -368,15 +368,22 @@ TGridTableView::TGridTableView(const QString& name, QWidget* parent) : QWidget(p
     // comes back is shown as it was.
     connect(m_tree, &QTreeView::expanded, this, [this](const QModelIndex& index) {
         m_expanded.insert(GroupPath(index));
+        m_collapsed.remove(GroupPath(index));
         m_tree->viewport()->update();
     });
-    connect(m_tree, &QTreeView::collapsed, this,
-            [this](const QModelIndex& index) { m_expanded.remove(GroupPath(index)); });
+    connect(m_tree, &QTreeView::collapsed, this, [this](const QModelIndex& index) {
+        m_expanded.remove(GroupPath(index));
+        m_collapsed.insert(GroupPath(index));
+    });
     connect(m_group, &QAbstractItemModel::rowsInserted, this,
             [this](const QModelIndex& under, int first, int last) {
                 if (!under.isValid() || m_tree->isExpanded(under))
                     RestoreExpanded(under, first, last);
             });
+    // A reset (data changed while its views were paused) forgets the tree's open groups; they
+    // open again by their values.
+    connect(m_group, &QAbstractItemModel::modelReset, this,
+            [this] { RestoreExpanded(QModelIndex(), 0, m_group->rowCount() - 1); });
     connect(m_tree->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this] { Q_EMIT Events()->FocusedRecordChanged(); });
     connect(m_tree->selectionModel(), &QItemSelectionModel::selectionChanged, this,
@@ -1024,11 +1031,15 @@ void TGridTableView::ExpandAll() {
     for (const QModelIndex& index : m_group->AllRows())
         if (m_group->RowKind(index) == TGridGroupProxy::GroupRow)
             m_expanded.insert(GroupPath(index));
+    m_collapsed.clear();
+    m_expandNewGroups = true;
 }
 
 void TGridTableView::CollapseAll() {
     m_tree->collapseAll();
     m_expanded.clear();
+    m_collapsed.clear();
+    m_expandNewGroups = false;
 }
 
 QString TGridTableView::GroupPath(const QModelIndex& index) const {
@@ -1041,7 +1052,10 @@ QString TGridTableView::GroupPath(const QModelIndex& index) const {
 void TGridTableView::RestoreExpanded(const QModelIndex& parent, int first, int last) {
     for (int r = first; r <= last; ++r) {
         const QModelIndex index = m_group->index(r, 0, parent);
-        if (m_group->RowKind(index) != TGridGroupProxy::GroupRow || !m_expanded.contains(GroupPath(index)))
+        if (m_group->RowKind(index) != TGridGroupProxy::GroupRow)
+            continue;
+        const QString path = GroupPath(index);
+        if (!m_expanded.contains(path) && (!m_expandNewGroups || m_collapsed.contains(path)))
             continue;
         m_tree->expand(index);
         RestoreExpanded(index, 0, m_group->rowCount(index) - 1);

@@ -222,6 +222,9 @@ private:
     QString m_noDataText;
     TGridFilter m_filter;
     QSet<QString> m_expanded;
+    // After "expand all", groups that come later open too, except those closed since.
+    QSet<QString> m_collapsed;
+    bool m_expandNewGroups = false;
     bool m_filterEnabled = true;
     bool m_autoWidth = true;
     int m_updateDepth = 0;

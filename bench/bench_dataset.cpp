@@ -10,11 +10,11 @@
 // Measured in interleaved rounds, medians of at least 5:
 //   scan     one connection reads the 48 non-picture columns of every item, each with its type
 //   floor    the same from the floor file, where no picture stands between the columns
-//   open     OpenDatabase until the items query holds every row with its computed and
-//            calculated values
+//   allrows  OpenDatabase until the last row is in the items model (arriving in batches while
+//            the event loop runs) and the totals per metal are computed
 //   revalue  from replacing the prices to every row's values and the totals computed again
 //   peak     the peak resident memory of a process that opens the file (and of a refresh)
-// The last lines are, per fixture, "<fixture> ratio open/scan R", "... ratio open/floor R",
+// The last lines are, per fixture, "<fixture> ratio allrows/scan R", "... ratio allrows/floor R",
 // "... ratio revalue/scan R" and "... peak_rss_mb M".
 #include "BenchFixtures.h"
 #include "BenchSupport.h"
@@ -49,15 +49,22 @@ using bench::TFixture;
 
 std::array<double, MetalCount> g_prices{1800, 24, 950, 1000, 4500, 0.28};
 
+// Opens the file as the program does (the first screen, then the other items arriving in the
+// background while the event loop runs) and waits for the last row in the model and the totals.
 double Open(const QString& path) {
     TDM_InternalData dm;
     dm.SetPriceSource([](TMetal metal) { return g_prices[size_t(metal)]; });
+    dm.SetLoadInBackground(true);
+    dm.qDS_Items.SetFirstScreen({60, {}, {}, {}});
     QElapsedTimer timer;
     timer.start();
     if (!dm.OpenDatabase(path))
         Fail(QStringLiteral("cannot open %1").arg(path));
+    while (dm.qDS_Items.Loading())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    const std::vector<TMetalTotals> totals = dm.BasicStats();
     const double ms = Milliseconds(timer);
-    if (dm.qDS_Items.RecordCount() != ItemCount)
+    if (dm.qDS_Items.RecordCount() != ItemCount || dm.dsMain.rowCount() != ItemCount || totals.empty())
         Fail(QStringLiteral("%1 opened with %2 rows").arg(path).arg(dm.qDS_Items.RecordCount()));
     return ms;
 }
@@ -178,7 +185,7 @@ int main(int argc, char** argv) {
                     double(QFileInfo(f.Items).size()) / 1e9);
         std::printf("  scan     %9.1f ms\n", bench::Median(r.Scan));
         std::printf("  floor    %9.1f ms\n", bench::Median(r.Floor));
-        std::printf("  open     %9.1f ms\n", bench::Median(r.Open));
+        std::printf("  allrows  %9.1f ms\n", bench::Median(r.Open));
         std::printf("  revalue  %9.2f ms\n", bench::Median(r.Revalue));
         std::printf("  peak     %9.1f MB open, %.1f MB refresh\n", peaks[i].OpenMB, peaks[i].RefreshMB);
     }
@@ -186,8 +193,8 @@ int main(int argc, char** argv) {
         const QByteArray labelText = fixtures[i].Label.toUtf8();
         const char* label = labelText.constData();
         const TResults& r = results[i];
-        std::printf("%s ratio open/scan %.3g\n", label, bench::Median(r.Open) / bench::Median(r.Scan));
-        std::printf("%s ratio open/floor %.3g\n", label, bench::Median(r.Open) / bench::Median(r.Floor));
+        std::printf("%s ratio allrows/scan %.3g\n", label, bench::Median(r.Open) / bench::Median(r.Scan));
+        std::printf("%s ratio allrows/floor %.3g\n", label, bench::Median(r.Open) / bench::Median(r.Floor));
         std::printf("%s ratio revalue/scan %.3g\n", label, bench::Median(r.Revalue) / bench::Median(r.Scan));
         std::printf("%s peak_rss_mb %.0f\n", label, peaks[i].OpenMB);
     }

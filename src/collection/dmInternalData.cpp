@@ -50,6 +50,9 @@ TDM_InternalData::TDM_InternalData(QObject* parent)
     // The items (their statement, fields and rules come with m_itemsQuery) are read on as many
     // connections as the machine has cores, up to 8.
     qDS_Items.SetReadConnections(std::clamp(QThread::idealThreadCount(), 1, 8));
+    // In batches, the first screen first; OpenDatabase returns with every row in unless the
+    // program asks for the rest to arrive in the background.
+    qDS_Items.SetLoadInBatches(true, false);
 
     qBasicStats.SetSQL(QStringLiteral(
         "SELECT Metal, SUM(WeightG * Qty) AS \"TotalWeightG::REAL\", "
@@ -115,6 +118,10 @@ bool TDM_InternalData::OpenDatabase(const QString& fileName) {
     return true;
 }
 
+void TDM_InternalData::SetLoadInBackground(bool on) {
+    qDS_Items.SetLoadInBatches(true, on);
+}
+
 void TDM_InternalData::CreateBlankDatabase(const QString& fileName) {
     // Replacing the file under a live connection would leave the session on a deleted file,
     // its locks no longer guarding the new one.
@@ -176,6 +183,7 @@ bool TDM_InternalData::RegenerateThumbnails(const TProgressReport& progress) {
     TLWDataSet& items = qDS_Items;
     if (!items.Active())
         return true;
+    items.WaitForAll();
     items.DisableControls();
     struct TResume {
         TLWDataSet& Items;

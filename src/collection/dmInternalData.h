@@ -34,6 +34,10 @@ public:
     // connection completely; the module is then closed, "DBPath" keeps its value. On success DBFileName and
     // "DBPath" take the full path of fileName.
     bool OpenDatabase(const QString& fileName);
+    // With on, OpenDatabase returns once the first screen of qDS_Items is in (see
+    // TLWDataSet::SetFirstScreen); the other items arrive in batches while the program runs
+    // (qDS_Items.Loading). Off (at first), it returns with every item in.
+    void SetLoadInBackground(bool on);
     // Writes the built-in blank database to fileName (replacing a file of that name). When
     // fileName is the file open now, it is closed first. Raises EFCreateError naming the file.
     void CreateBlankDatabase(const QString& fileName);

@@ -1,9 +1,12 @@
 #include "uLWDataSet.h"
 
 #include "uDatabaseError.h"
+#include "uLWBatchLoader.h"
 #include "uSQLiteConnection.h"
 #include "uSQLiteTransaction.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QFileInfo>
 #include <algorithm>
 #include <thread>
@@ -293,18 +296,18 @@ void TLWDataSet::PrepareFields(const TSQLiteStatement& probe) {
     }
 }
 
-QString TLWDataSet::SelectText(const TSQLiteStatement& probe, const QString& statement) const {
+QString TLWDataSet::ComposeSelect(const std::vector<char>* only) const {
     // The statement is wrapped so that a picture column gives only its length, which SQLite takes
-    // from the row's header without copying the picture, and unused columns give nothing.
-    // Column numbers stay the same.
-    std::vector<int> fieldOfColumn(size_t(probe.ColumnCount()), -1);
+    // from the row's header without copying the picture, and unused columns (and those not among
+    // only) give nothing. Column numbers stay the same.
+    std::vector<int> fieldOfColumn(size_t(m_columnNames.size()), -1);
     for (const TReadStep& step : m_readPlan)
         fieldOfColumn[size_t(step.Column)] = step.Field;
     QStringList columns;
-    for (int column = 0; column < probe.ColumnCount(); ++column) {
+    for (int column = 0; column < int(m_columnNames.size()); ++column) {
         const int field = fieldOfColumn[size_t(column)];
-        const QString ref = QStringLiteral("lw_q.") + QuoteIdentifier(probe.ColumnName(column));
-        if (field < 0)
+        const QString ref = QStringLiteral("lw_q.") + QuoteIdentifier(m_columnNames[column]);
+        if (field < 0 || (only && !(*only)[size_t(column)]))
             columns << QStringLiteral("NULL");
         else if (m_lazy[size_t(field)])
             columns << QStringLiteral("length(") + ref + QLatin1Char(')');
@@ -313,7 +316,7 @@ QString TLWDataSet::SelectText(const TSQLiteStatement& probe, const QString& sta
     }
     // The line breaks keep a trailing comment of the statement from swallowing the parenthesis.
     return QStringLiteral("SELECT ") + columns.join(QStringLiteral(", ")) + QStringLiteral(" FROM (\n") +
-           statement + QStringLiteral("\n) AS lw_q");
+           StatementText() + QStringLiteral("\n) AS lw_q");
 }
 
 void TLWDataSet::ReadColumns(const TSQLiteStatement& statement, QVariant* row,
@@ -400,40 +403,48 @@ void TLWDataSet::ReadRows(TSQLiteStatement& select, TLWRowStore& store, std::vec
     }
 }
 
-int TLWDataSet::PlanConnections(qint64& firstKey, qint64& lastKey) const {
+bool TLWDataSet::CanReadByKeyRange(qint64& firstKey, qint64& lastKey) const {
     if (!m_orderedByKey || m_keyIndex < 0 || m_updateTable.isEmpty() ||
         !m_fields[size_t(m_keyIndex)]->m_autoIncrement)
-        return 1;
+        return false;
     // The other connections open the file by name; a file of no name (temporary) has none.
     const char* file = sqlite3_db_filename(m_connection->Handle(), "main");
     if (!file || !*file || !QFileInfo::exists(m_connection->FileName()))
-        return 1;
+        return false;
     // A column whose kind its first value decides is read on one connection.
     for (const TReadStep& step : m_readPlan)
         if (m_fields[size_t(step.Field)]->m_kindFromData)
-            return 1;
+            return false;
     const QString key = QStringLiteral("lw_q.") + QuoteIdentifier(m_keyColumn);
     const QString from = QStringLiteral(" FROM (\n") + StatementText() + QStringLiteral("\n) AS lw_q");
     TSQLiteStatement low(*m_connection, QStringLiteral("SELECT min(") + key + QLatin1Char(')') + from);
     TSQLiteStatement high(*m_connection, QStringLiteral("SELECT max(") + key + QLatin1Char(')') + from);
     if (!low.Step() || low.IsNull(0) || !high.Step() || high.IsNull(0))
-        return 1;
+        return false;
     firstKey = low.ColumnInt64(0);
     lastKey = high.ColumnInt64(0);
+    // Each range must be read by a search on the row id, not by a scan of the whole table.
+    TSQLiteStatement plan(*m_connection, QStringLiteral("EXPLAIN QUERY PLAN ") + KeyRangeSQL());
+    bool searched = false;
+    while (plan.Step())
+        searched = searched || plan.ColumnText(3).contains(QStringLiteral("USING INTEGER PRIMARY KEY"));
+    return searched;
+}
+
+QString TLWDataSet::KeyRangeSQL() const {
+    const QString key = QStringLiteral("lw_q.") + QuoteIdentifier(m_keyColumn);
+    return m_selectText + QStringLiteral(" WHERE ") + key + QStringLiteral(" >= ?1 AND ") + key +
+           QStringLiteral(" <= ?2");
+}
+
+int TLWDataSet::PlanConnections(qint64& firstKey, qint64& lastKey) const {
+    if (!CanReadByKeyRange(firstKey, lastKey))
+        return 1;
     // Keys are counted, not rows: gaps only make some ranges lighter. Unsigned, the distance of
     // any two keys is exact.
     const quint64 width = quint64(lastKey) - quint64(firstKey);
     const quint64 byRows = width / quint64(m_minRowsPerConnection);
     if (byRows < 2)
-        return 1;
-    // Each range must be read by a search on the row id, not by a scan of the whole table.
-    TSQLiteStatement plan(*m_connection, QStringLiteral("EXPLAIN QUERY PLAN ") + m_selectText +
-                                             QStringLiteral(" WHERE ") + key + QStringLiteral(" >= ?1 AND ") +
-                                             key + QStringLiteral(" <= ?2"));
-    bool searched = false;
-    while (plan.Step())
-        searched = searched || plan.ColumnText(3).contains(QStringLiteral("USING INTEGER PRIMARY KEY"));
-    if (!searched)
         return 1;
     return int(std::min<quint64>(quint64(m_readConnections), byRows));
 }
@@ -473,9 +484,7 @@ bool TLWDataSet::ReadOnConnections(TLWRowStore& store, std::vector<QVariant*>& r
         part.To = i + 1 < count ? qint64(quint64(firstKey) + step * quint64(i + 1) - 1) : lastKey;
         part.Store = TLWRowStore(m_fields.size());
     }
-    const QString key = QStringLiteral("lw_q.") + QuoteIdentifier(m_keyColumn);
-    const QString sql = m_selectText + QStringLiteral(" WHERE ") + key + QStringLiteral(" >= ?1 AND ") + key +
-                        QStringLiteral(" <= ?2");
+    const QString sql = KeyRangeSQL();
     const QString fileName = m_connection->FileName();
     const int busyTimeout = m_connection->BusyTimeout();
     const auto readPart = [&](TReadParts::TPart& part) {
@@ -605,9 +614,14 @@ void TLWDataSet::Open() {
     try {
         const TSQLiteStatement probe(*m_connection, statement);
         PrepareFields(probe);
-        m_selectText = SelectText(probe, statement);
+        m_columnNames.clear();
+        for (int column = 0; column < probe.ColumnCount(); ++column)
+            m_columnNames << probe.ColumnName(column);
+        m_selectText = ComposeSelect();
         TLWRowStore store(m_fields.size());
-        std::vector<QVariant*> rows = ReadAll(store);
+        qint64 firstKey = 0, lastKey = 0;
+        const bool batches = CanLoadInBatches(firstKey, lastKey);
+        std::vector<QVariant*> rows = batches ? ReadFirstScreen(store) : ReadAll(store);
         ChangeAll([&] {
             m_store = std::move(store);
             m_rows = std::move(rows);
@@ -615,7 +629,19 @@ void TLWDataSet::Open() {
             RebuildView();
             SetCursor(m_view.empty() ? -1 : 0, true, m_view.empty());
         });
+        if (batches)
+            StartLoad(firstKey, lastKey);
     } catch (...) {
+        StopLoad();
+        if (m_state != TLWDataSetState::Inactive) {
+            ChangeAll([&] {
+                m_state = TLWDataSetState::Inactive;
+                m_view.clear();
+                m_rows.clear();
+                m_store.Clear();
+                SetCursor(-1, true, true);
+            });
+        }
         m_readPlan.clear();
         m_lazy.clear();
         m_keyIndex = -1;
@@ -629,9 +655,344 @@ void TLWDataSet::Open() {
         Q_EMIT StateChanged();
         Q_EMIT CurrentChanged();
     }
+    if (m_loader && !m_loadInBackground) {
+        try {
+            WaitForAll();
+        } catch (...) {
+            Close();
+            throw;
+        }
+    }
+}
+
+// ---- loading in batches ----
+
+namespace {
+
+// Wakes the data set on its own thread when a worker has read a batch.
+class TLoadEvent : public QEvent {
+public:
+    explicit TLoadEvent(int generation) : QEvent(EventType()), Generation(generation) {}
+    static QEvent::Type EventType() {
+        static const auto type = QEvent::Type(QEvent::registerEventType());
+        return type;
+    }
+    const int Generation;
+};
+
+} // namespace
+
+void TLWDataSet::SetLoadInBatches(bool on, bool inBackground, int batchKeys) {
+    m_loadInBatches = on;
+    m_loadInBackground = inBackground;
+    m_batchKeys = std::max(1, batchKeys);
+}
+
+bool TLWDataSet::CanLoadInBatches(qint64& firstKey, qint64& lastKey) const {
+    // Changes of the connection not committed yet are seen by it alone.
+    if (!m_loadInBatches || m_readConnections < 2 || m_connection->InTransaction())
+        return false;
+    return CanReadByKeyRange(firstKey, lastKey);
+}
+
+std::vector<QVariant*> TLWDataSet::ReadFirstScreen(TLWRowStore& store) {
+    // One read transaction: the choice and the rows chosen see the same file.
+    TSQLiteTransaction snapshot(*m_connection);
+    std::vector<QVariant*> rows = ReadByKeys(FirstScreenKeys(), store);
+    snapshot.Commit();
+    for (QVariant* row : rows) {
+        FillInternal(row);
+        Calculate(row);
+    }
+    SortByKey(rows);
+    return rows;
+}
+
+std::vector<qint64> TLWDataSet::FirstScreenKeys() {
+    const int count = m_firstScreen.Rows;
+    if (count <= 0)
+        return {};
+    const bool filtering = m_filtered && m_filter;
+    // The fields the choice reads; all of them when a filter does not say which it reads or a
+    // field is worked out from others.
+    std::vector<char> needed(m_fields.size(), 0);
+    bool all = filtering && m_firstScreen.FilterFields.isEmpty();
+    struct TOrderField {
+        int Field;
+        bool Descending;
+    };
+    std::vector<TOrderField> order;
+    for (const TLWFirstScreen::TOrder& o : m_firstScreen.Order)
+        if (const TLWField* field = FindField(o.Field)) {
+            order.push_back({field->m_index, o.Descending});
+            needed[size_t(field->m_index)] = 1;
+        }
+    if (filtering)
+        for (const QString& name : m_firstScreen.FilterFields) {
+            const TLWField* field = FindField(name);
+            if (field)
+                needed[size_t(field->m_index)] = 1;
+            else
+                all = true;
+        }
+    for (const auto& field : m_fields)
+        if (needed[size_t(field->m_index)] &&
+            (field->m_role == TLWFieldRole::Calculated || field->m_role == TLWFieldRole::Internal))
+            all = true;
+    const QString key = QStringLiteral("lw_q.") + QuoteIdentifier(m_keyColumn);
+    std::vector<qint64> keys;
+    if (!all && order.empty() && !filtering) {
+        // The first rows by key: a search on the row id.
+        TSQLiteStatement select(*m_connection, QStringLiteral("SELECT ") + key + QStringLiteral(" FROM (\n") +
+                                                   StatementText() + QStringLiteral("\n) AS lw_q ORDER BY ") +
+                                                   key + QStringLiteral(" LIMIT ?1"));
+        select.BindInt64(1, count);
+        while (select.Step())
+            keys.push_back(select.ColumnInt64(0));
+        return keys;
+    }
+    // The key and the fields the choice reads, of every row; columns before the pictures are
+    // read without following the pictures' pages.
+    needed[size_t(m_keyIndex)] = 1;
+    std::vector<char> columns(size_t(m_columnNames.size()), 0);
+    for (const TReadStep& step : m_readPlan)
+        if (all || needed[size_t(step.Field)])
+            columns[size_t(step.Column)] = 1;
+    TSQLiteStatement select(*m_connection, ComposeSelect(&columns));
+    std::function<int(const QVariant&, const QVariant&)> compare = m_firstScreen.Compare;
+    if (!compare)
+        compare = [](const QVariant& a, const QVariant& b) {
+            const QPartialOrdering c = QVariant::compare(a, b);
+            return c == QPartialOrdering::Less ? -1 : (c == QPartialOrdering::Greater ? 1 : 0);
+        };
+    std::vector<QVariant> scratch(m_fields.size());
+    std::vector<qint64> candidates;
+    std::vector<QVariant> values; // the order's values of each candidate, in a row
+    while (select.Step()) {
+        std::fill(scratch.begin(), scratch.end(), QVariant());
+        ReadColumns(select, scratch.data());
+        if (all) {
+            FillInternal(scratch.data());
+            Calculate(scratch.data());
+        }
+        if (filtering && !PassesFilter(scratch.data()))
+            continue;
+        candidates.push_back(RowKey(scratch.data()));
+        for (const TOrderField& o : order)
+            values.push_back(scratch[size_t(o.Field)]);
+    }
+    std::vector<size_t> place(candidates.size());
+    for (size_t i = 0; i < place.size(); ++i)
+        place[i] = i;
+    const size_t width = order.size();
+    const auto less = [&](size_t a, size_t b) {
+        for (size_t k = 0; k < width; ++k) {
+            const int c = compare(values[a * width + k], values[b * width + k]);
+            if (c != 0)
+                return order[k].Descending ? c > 0 : c < 0;
+        }
+        return candidates[a] < candidates[b];
+    };
+    const size_t taken = std::min(place.size(), size_t(count));
+    std::partial_sort(place.begin(), place.begin() + ptrdiff_t(taken), place.end(), less);
+    keys.reserve(taken);
+    for (size_t i = 0; i < taken; ++i)
+        keys.push_back(candidates[place[i]]);
+    return keys;
+}
+
+std::vector<QVariant*> TLWDataSet::ReadByKeys(const std::vector<qint64>& keys, TLWRowStore& store) {
+    std::vector<QVariant*> rows;
+    if (keys.empty())
+        return rows;
+    TSQLiteStatement select(*m_connection, m_selectText + QStringLiteral(" WHERE lw_q.") +
+                                               QuoteIdentifier(m_keyColumn) + QStringLiteral(" = ?1"));
+    std::vector<TLWTextPool> pools(m_readPlan.size());
+    rows.reserve(keys.size());
+    for (const qint64 key : keys) {
+        select.BindInt64(1, key);
+        if (select.Step()) {
+            QVariant* row = store.Allocate();
+            ReadColumns(select, row, &pools);
+            rows.push_back(row);
+        }
+        select.Reset();
+    }
+    return rows;
+}
+
+void TLWDataSet::StartLoad(qint64 firstKey, qint64 lastKey) {
+    std::vector<TLWBatchLoader::TRange> ranges = TLWBatchLoader::Ranges(firstKey, lastKey, m_batchKeys);
+    const int generation = ++m_loadGeneration;
+    m_loadedBatches = 0;
+    m_loadBatches = int(ranges.size());
+    m_deletedWhileLoading.clear();
+    const QString sql = KeyRangeSQL();
+    m_loader = std::make_unique<TLWBatchLoader>(
+        m_connection->FileName(), m_connection->BusyTimeout(), std::move(ranges), m_readConnections,
+        m_fields.size(), m_holdLoad,
+        [this, sql](TSQLiteConnection& db, TLWBatchLoader::TBatch& batch) {
+            TSQLiteStatement select(db, sql);
+            select.BindInt64(1, batch.From);
+            select.BindInt64(2, batch.To);
+            ReadRows(select, batch.Store, batch.Rows, nullptr, nullptr);
+        },
+        [this, generation] { QCoreApplication::postEvent(this, new TLoadEvent(generation)); });
+    m_readConnectionsUsed = m_loader->ThreadCount();
+    Q_EMIT LoadProgress(0, m_loadBatches);
+}
+
+void TLWDataSet::StopLoad() noexcept {
+    if (!m_loader)
+        return;
+    m_loader->Stop();
+    m_loader.reset();
+    ++m_loadGeneration;
+    m_deletedWhileLoading.clear();
+}
+
+void TLWDataSet::HoldLoad(int batches) {
+    m_holdLoad = batches < 0 ? -1 : batches;
+    if (m_loader)
+        m_loader->SetAllowance(m_holdLoad);
+}
+
+void TLWDataSet::customEvent(QEvent* event) {
+    if (event->type() == TLoadEvent::EventType()) {
+        if (static_cast<TLoadEvent*>(event)->Generation == m_loadGeneration)
+            DeliverBatches();
+        return;
+    }
+    QObject::customEvent(event);
+}
+
+void TLWDataSet::WaitForAll() {
+    if (!m_loader)
+        return;
+    // A row being inserted has no key yet: the rows could not be placed around it.
+    if (m_state == TLWDataSetState::Insert)
+        CheckBrowseMode();
+    m_holdLoad = -1;
+    m_loader->SetAllowance(-1);
+    while (m_loader) {
+        m_loader->WaitForBatch();
+        DeliverBatches();
+    }
+}
+
+void TLWDataSet::DeliverBatches() {
+    // Rows arriving while a row is inserted wait until it is posted or cancelled (SetState).
+    if (!m_loader || m_state == TLWDataSetState::Insert)
+        return;
+    std::vector<TLWBatchLoader::TBatch> batches = m_loader->Take();
+    try {
+        for (TLWBatchLoader::TBatch& batch : batches) {
+            // A view told of the rows may have closed the data set meanwhile.
+            if (!m_loader)
+                return;
+            if (batch.Error) {
+                // Another program's lock, a connection refused: the data set's own connection reads.
+                batch.Store = TLWRowStore(m_fields.size(), size_t(m_batchKeys));
+                batch.Rows.clear();
+                TSQLiteStatement select(*m_connection, KeyRangeSQL());
+                select.BindInt64(1, batch.From);
+                select.BindInt64(2, batch.To);
+                ReadRows(select, batch.Store, batch.Rows, nullptr, nullptr);
+            }
+            MergeRows(batch.Rows, std::move(batch.Store));
+            ++m_loadedBatches;
+        }
+    } catch (...) {
+        // The rows read so far stay; the rest is not read.
+        StopLoad();
+        Q_EMIT LoadProgress(m_loadBatches, m_loadBatches);
+        throw;
+    }
+    if (!m_loader)
+        return;
+    if (m_loader->Done())
+        StopLoad();
+    if (!batches.empty())
+        Q_EMIT LoadProgress(m_loadedBatches, m_loadBatches);
+}
+
+void TLWDataSet::MergeRows(std::vector<QVariant*>& rows, TLWRowStore&& store) {
+    SortByKey(rows);
+    // Rows held already (the first screen, rows posted since) are newer than any read of them; a
+    // row deleted since it was read stays deleted.
+    std::sort(m_deletedWhileLoading.begin(), m_deletedWhileLoading.end());
+    const auto keyLess = [this](const QVariant* r, qint64 k) { return RowKey(r) < k; };
+    std::erase_if(rows, [&](QVariant* row) {
+        const qint64 key = RowKey(row);
+        const auto held = std::lower_bound(m_rows.begin(), m_rows.end(), key, keyLess);
+        const bool drop = (held != m_rows.end() && RowKey(*held) == key) ||
+                          std::binary_search(m_deletedWhileLoading.begin(), m_deletedWhileLoading.end(), key);
+        if (drop)
+            store.Release(row);
+        return drop;
+    });
+    if (rows.empty())
+        return;
+    for (QVariant* row : rows) {
+        FillInternal(row);
+        Calculate(row);
+    }
+    // One pass over the rows held and the rows read, both in key order: the new order of the
+    // rows, and the runs of rows the view shows, numbered as the view has them once inserted.
+    const bool filtering = m_filtered && m_filter;
+    struct TRun {
+        int First;
+        std::vector<QVariant*> Rows;
+    };
+    std::vector<TRun> runs;
+    std::vector<QVariant*> merged;
+    merged.reserve(m_rows.size() + rows.size());
+    size_t held = 0, read = 0, shown = 0;
+    int viewRow = 0;
+    while (held < m_rows.size() || read < rows.size()) {
+        if (read == rows.size() || (held < m_rows.size() && RowKey(m_rows[held]) < RowKey(rows[read]))) {
+            QVariant* row = m_rows[held++];
+            merged.push_back(row);
+            if (shown < m_view.size() && m_view[shown] == row) {
+                ++shown;
+                ++viewRow;
+            }
+            continue;
+        }
+        QVariant* row = rows[read++];
+        merged.push_back(row);
+        if (filtering && !PassesFilter(row))
+            continue;
+        if (runs.empty() || runs.back().First + int(runs.back().Rows.size()) != viewRow)
+            runs.push_back({viewRow, {}});
+        runs.back().Rows.push_back(row);
+        ++viewRow;
+    }
+    m_store.Adopt(std::move(store));
+    m_rows = std::move(merged);
+    const bool wasEmpty = m_view.empty();
+    const bool notify = Notify();
+    for (const TRun& run : runs) {
+        const int last = run.First + int(run.Rows.size()) - 1;
+        if (notify)
+            Q_EMIT RowsAboutToBeInserted(run.First, last);
+        m_view.insert(m_view.begin() + run.First, run.Rows.begin(), run.Rows.end());
+        if (m_cur >= run.First)
+            m_cur += int(run.Rows.size());
+        if (notify)
+            Q_EMIT RowsInserted(run.First, last);
+    }
+    if (wasEmpty && !m_view.empty()) {
+        SetCursor(0, true, false);
+        if (Notify(PendingCurrent))
+            Q_EMIT CurrentChanged();
+    } else if (!m_view.empty()) {
+        m_eof = false;
+    }
 }
 
 void TLWDataSet::Close() noexcept {
+    StopLoad();
     if (!Active())
         return;
     if (m_closeListener && m_connection)
@@ -889,6 +1250,9 @@ void TLWDataSet::SetState(TLWDataSetState state) {
     if (m_state == state)
         return;
     m_state = state;
+    // Rows that arrived while a row was inserted are taken in now.
+    if (m_loader && state == TLWDataSetState::Browse)
+        QCoreApplication::postEvent(this, new TLoadEvent(m_loadGeneration));
     if (Notify(PendingState))
         Q_EMIT StateChanged();
 }
@@ -1177,6 +1541,8 @@ void TLWDataSet::Delete() {
     statement.BindInt64(1, key);
     statement.Execute();
     m_cache.RemoveKey(key);
+    if (m_loader)
+        m_deletedWhileLoading.push_back(key);
     RemoveShownRow(m_cur, true);
     if (Notify(PendingCurrent))
         Q_EMIT CurrentChanged();
@@ -1185,6 +1551,8 @@ void TLWDataSet::Delete() {
 void TLWDataSet::Refresh() {
     CheckActive();
     CheckBrowseMode();
+    // Everything is read again, at once.
+    StopLoad();
     const bool hadRow = m_cur >= 0;
     const qint64 key = hadRow ? RowKey(m_view[size_t(m_cur)]) : 0;
     const int oldRow = m_cur;

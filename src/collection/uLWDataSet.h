@@ -7,7 +7,9 @@
 #include "uSQLiteStatement.h"
 
 #include <QHash>
+#include <QList>
 #include <QObject>
+#include <QStringList>
 #include <QVariant>
 #include <functional>
 #include <map>
@@ -15,6 +17,23 @@
 #include <vector>
 
 class TSQLiteConnection;
+class TLWBatchLoader;
+
+// The rows a view shows first, read before any other when a data set loading in batches opens:
+// the first Rows rows in the view's order (Order: field names, each descending or not; ties in
+// key order) among those the data set's filter lets through. FilterFields names the fields the
+// filter reads; a filter that names none is taken to read every field. Compare orders two raw
+// values as the view does (negative, 0, positive).
+struct TLWFirstScreen {
+    struct TOrder {
+        QString Field;
+        bool Descending = false;
+    };
+    int Rows = 0;
+    QList<TOrder> Order;
+    QStringList FilterFields;
+    std::function<int(const QVariant& a, const QVariant& b)> Compare;
+};
 
 enum class TLWDataSetState { Inactive, Browse, Edit, Insert };
 
@@ -67,6 +86,29 @@ public:
     int ReadConnections() const noexcept { return m_readConnections; }
     // How many connections the last Open or Refresh read on.
     int ReadConnectionsUsed() const noexcept { return m_readConnectionsUsed; }
+    // Opening reads the rows in batches: the first screen (SetFirstScreen) on the data set's own
+    // connection, then the rest in ranges of batchKeys keys on the read connections, each range a
+    // read transaction of its own, arriving while the user works (Loading). Applies where reading
+    // on several connections does (SetReadConnections); elsewhere Open reads every row at once.
+    // With inBackground false, Open returns with every row in (WaitForAll).
+    void SetLoadInBatches(bool on, bool inBackground = true, int batchKeys = DefaultBatchKeys);
+    bool LoadInBatches() const noexcept { return m_loadInBatches; }
+    static constexpr int DefaultBatchKeys = 512;
+    // What is read first at the next opening in batches.
+    void SetFirstScreen(TLWFirstScreen firstScreen) { m_firstScreen = std::move(firstScreen); }
+    // Rows are still arriving.
+    bool Loading() const noexcept { return m_loader != nullptr; }
+    // Batches taken in and in all, while Loading.
+    int LoadedBatches() const noexcept { return m_loadedBatches; }
+    int LoadBatches() const noexcept { return m_loadBatches; }
+    // Returns once every row is in: the batches are taken in as they come, each as it would be
+    // otherwise. A row being inserted is posted first. Raises what reading a batch raised.
+    void WaitForAll();
+    // Ends a load: the rows not in yet are not read, so the data set holds part of the file (for
+    // a program that is ending). Nothing arrives afterwards.
+    void StopLoading() noexcept { StopLoad(); }
+    // For tests: the workers read only this many more batches (< 0: no limit) until told again.
+    void HoldLoad(int batches);
     static constexpr int DefaultMinRowsPerConnection = 1024;
     // Bounds of the cache of pictures marked Cached.
     void SetPictureCacheLimits(qint64 byteLimit, int countLimit = 0);
@@ -189,6 +231,11 @@ Q_SIGNALS:
     void ResetDone();
     // Display labels or visibility of fields changed.
     void FieldsChanged();
+    // Rows arrived while loading; done of total batches are in. Finished with done == total.
+    void LoadProgress(int done, int total);
+
+protected:
+    void customEvent(QEvent* event) override;
 
 private:
     friend class TLWField;
@@ -201,6 +248,18 @@ private:
     };
 
     struct TReadParts;
+
+    // Loading in batches.
+    bool CanReadByKeyRange(qint64& firstKey, qint64& lastKey) const;
+    QString KeyRangeSQL() const;
+    bool CanLoadInBatches(qint64& firstKey, qint64& lastKey) const;
+    std::vector<QVariant*> ReadFirstScreen(TLWRowStore& store);
+    std::vector<qint64> FirstScreenKeys();
+    void StartLoad(qint64 firstKey, qint64 lastKey);
+    std::vector<QVariant*> ReadByKeys(const std::vector<qint64>& keys, TLWRowStore& store);
+    void StopLoad() noexcept;
+    void DeliverBatches();
+    void MergeRows(std::vector<QVariant*>& rows, TLWRowStore&& store);
 
     void CheckInactive() const;
     void CheckActive() const;
@@ -219,7 +278,8 @@ private:
     void BindDeclaredFields(const TSQLiteStatement& probe);
     void CreateFieldsFromStatement(const TSQLiteStatement& probe);
     void IndexFields();
-    QString SelectText(const TSQLiteStatement& probe, const QString& statement) const;
+    // The statement that reads the rows (only: the result columns read; the others give Null).
+    QString ComposeSelect(const std::vector<char>* only = nullptr) const;
     // Reads every row into store. With reuse (the rows held now, in key order), a row read that
     // equals one of them in every column is replaced by it and its flag in reused set.
     std::vector<QVariant*> ReadAll(TLWRowStore& store, const std::vector<QVariant*>* reuse = nullptr,
@@ -285,8 +345,9 @@ private:
     std::vector<char> m_lazy; // by field index
     std::vector<int> m_internalFields;
     std::vector<int> m_calculatedFields;
-    QString m_selectText; // what Open and Refresh run
-    QString m_keyColumn;  // result column of the key, for reading one row again
+    QString m_selectText;      // what Open and Refresh run
+    QStringList m_columnNames; // the statement's result columns
+    QString m_keyColumn;       // result column of the key, for reading one row again
     int m_readConnections = 1;
     int m_minRowsPerConnection = DefaultMinRowsPerConnection;
     int m_readConnectionsUsed = 0;
@@ -323,4 +384,17 @@ private:
     mutable TLWPictureCache m_cache;
     mutable std::map<int, TSQLiteStatement> m_pictureStatements; // by field index
     TSQLiteStatement m_rereadStatement;
+
+    bool m_loadInBatches = false;
+    bool m_loadInBackground = true;
+    int m_batchKeys = DefaultBatchKeys;
+    TLWFirstScreen m_firstScreen;
+    std::unique_ptr<TLWBatchLoader> m_loader;
+    // Bumped by every start and stop of a load: a wake-up of an older load is passed over.
+    int m_loadGeneration = 0;
+    int m_loadedBatches = 0;
+    int m_loadBatches = 0;
+    int m_holdLoad = -1;
+    // Keys deleted while loading: a batch read before the deletion must not bring them back.
+    std::vector<qint64> m_deletedWhileLoading;
 };

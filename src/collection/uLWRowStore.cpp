@@ -1,5 +1,6 @@
 #include "uLWRowStore.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <new>
 #include <sys/mman.h>
@@ -7,13 +8,18 @@
 namespace {
 // Blocks are whole huge pages, so the kernel can back them with few page faults.
 constexpr size_t BlockBytes = size_t(2) << 20;
+constexpr size_t PageBytes = 4096;
 } // namespace
 
-TLWRowStore::TBlock::TBlock(size_t count) : Count(count) {
-    void* memory = std::aligned_alloc(BlockBytes, BlockBytes);
+TLWRowStore::TBlock::TBlock(size_t count, size_t bytes) : Count(count) {
+    // A whole block is a huge page; a smaller one is rounded up to whole pages.
+    const size_t alignment = bytes >= BlockBytes ? BlockBytes : PageBytes;
+    const size_t size = (bytes + alignment - 1) / alignment * alignment;
+    void* memory = std::aligned_alloc(alignment, size);
     if (!memory)
         throw std::bad_alloc();
-    madvise(memory, BlockBytes, MADV_HUGEPAGE);
+    if (alignment == BlockBytes)
+        madvise(memory, size, MADV_HUGEPAGE);
     Values = static_cast<QVariant*>(memory);
     for (size_t i = 0; i < count; ++i)
         new (Values + i) QVariant();
@@ -33,8 +39,10 @@ QVariant* TLWRowStore::Allocate() {
     }
     if (m_usedInLast == m_rowsInLast) {
         // SQLite's bound of 2000 columns keeps a row far below a block.
-        const size_t rows = BlockBytes / (m_width * sizeof(QVariant));
-        m_blocks.push_back(std::make_unique<TBlock>(rows * m_width));
+        size_t rows = BlockBytes / (m_width * sizeof(QVariant));
+        if (m_blocks.empty() && m_rowsHint > 0)
+            rows = std::min(rows, m_rowsHint);
+        m_blocks.push_back(std::make_unique<TBlock>(rows * m_width, rows * m_width * sizeof(QVariant)));
         m_rowsInLast = rows;
         m_usedInLast = 0;
     }

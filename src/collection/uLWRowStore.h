@@ -9,6 +9,9 @@
 class TLWRowStore {
 public:
     explicit TLWRowStore(size_t width = 0) : m_width(width ? width : 1) {}
+    // A store for about rowsHint rows: its first block holds no more than that (a store that
+    // takes a small batch of rows keeps no large block mostly empty).
+    TLWRowStore(size_t width, size_t rowsHint) : m_width(width ? width : 1), m_rowsHint(rowsHint) {}
     TLWRowStore(TLWRowStore&&) noexcept = default;
     TLWRowStore& operator=(TLWRowStore&&) noexcept = default;
     ~TLWRowStore() = default;
@@ -27,12 +30,13 @@ private:
     struct TBlock {
         QVariant* Values = nullptr;
         size_t Count = 0;
-        TBlock(size_t count);
+        TBlock(size_t count, size_t bytes);
         ~TBlock();
         TBlock(const TBlock&) = delete;
         TBlock& operator=(const TBlock&) = delete;
     };
     size_t m_width;
+    size_t m_rowsHint = 0;
     size_t m_rowsInLast = 0;
     size_t m_usedInLast = 0;
     std::vector<std::unique_ptr<TBlock>> m_blocks;

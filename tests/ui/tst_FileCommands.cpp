@@ -304,6 +304,41 @@ private Q_SLOTS:
         QVERIFY(m_errors.isEmpty());
     }
 
+    // Run while the items still arrive, remove waits for every item under a busy cursor, then
+    // deletes the selection; closing the window ends a load that is still held.
+    void commandsDuringTheLoad() {
+        const QString path = CollectionFixture::Create(*m_dir, 40);
+        m_dm->SetLoadInBackground(true);
+        m_dm->qDS_Items.SetFirstScreen({5, {}, {}, {}});
+        m_dm->qDS_Items.HoldLoad(0);
+        QVERIFY(m_dm->OpenDatabase(path));
+        QVERIFY(m_dm->qDS_Items.Loading());
+        QCOMPARE(m_dm->qDS_Items.RecordCount(), 5);
+        {
+            const TItemsWindow window = ShowItems();
+            window.View->SetSelected({0, 2});
+            const QList<qint64> keys{m_dm->qDS_Items.KeyOf(0), m_dm->qDS_Items.KeyOf(2)};
+            TMessageDlgAnswerer answers(TMessageDlgAnswerer::PressButton(QStringLiteral("Yes")));
+            QVERIFY(window.Form->actRemoveSelected->Execute());
+            QVERIFY(!m_dm->qDS_Items.Loading());
+            QCOMPARE(m_dm->qDS_Items.RecordCount(), 38);
+            for (qint64 key : keys)
+                QCOMPARE(m_dm->qDS_Items.RowOfKey(key), -1);
+            QCOMPARE(countRows(path, QStringLiteral("SELECT COUNT(*) FROM tblCoins")), 38);
+        }
+        m_dm->qDS_Items.HoldLoad(0);
+        QVERIFY(m_dm->OpenDatabase(path));
+        QVERIFY(m_dm->qDS_Items.Loading());
+        {
+            const TItemsWindow window = ShowItems();
+            window.Form->close();
+            QVERIFY(!m_dm->qDS_Items.Loading());
+            QTest::qWait(20);
+            QCOMPARE(m_dm->qDS_Items.RecordCount(), 5);
+        }
+        QVERIFY(m_errors.isEmpty());
+    }
+
     // New and Save as onto a name that cannot be written: the error names the file, and the file
     // open before stays open.
     void aCollectionFileThatCannotBeWrittenIsReported_data() {

@@ -46,8 +46,19 @@ public:
     explicit TTree(TGridTableView* view) : QTreeView(view), m_view(view) {}
     // The width the column's content needs in the rows in view.
     int ContentWidth(int column) const { return sizeHintForColumn(column); }
+    // The header's height and the scroll range again (after the header's wanted height changed).
+    void Relayout() { updateGeometries(); }
 
 protected:
+    void updateGeometries() override {
+        QTreeView::updateGeometries();
+        // The room kept free at the header's right end scrolls like one more column, so that the
+        // last column can be brought out from under it.
+        const int reserve = m_view->m_headerReserve.width();
+        if (reserve > 0 && !m_view->m_autoWidth)
+            horizontalScrollBar()->setRange(0,
+                                            std::max(0, header()->length() - viewport()->width() + reserve));
+    }
     void drawRow(QPainter* painter, const QStyleOptionViewItem& option,
                  const QModelIndex& index) const override {
         const TGridGroupProxy* group = m_view->m_group;
@@ -159,6 +170,52 @@ public:
     explicit THeader(TGridTableView* view) : QHeaderView(Qt::Horizontal, view), m_view(view) {}
     bool m_dropped = false;
 
+    // Room at the right end that no section reaches, and the least height.
+    void SetReserve(const QSize& reserve) {
+        m_reserve = reserve;
+        setViewportMargins(0, 0, reserve.width(), 0);
+        updateGeometry();
+    }
+    // Captions wrap over as many lines as their section's width needs; the header is as high as
+    // the tallest.
+    void SetWordWrap(bool on) {
+        m_wordWrap = on;
+        Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter;
+        if (on)
+            alignment |= Qt::Alignment(Qt::TextWordWrap);
+        setDefaultAlignment(alignment);
+        setTextElideMode(on ? Qt::ElideNone : Qt::ElideRight);
+        updateGeometry();
+    }
+    bool WordWrap() const { return m_wordWrap; }
+    // The narrowest a section may be fitted to: with wrapped captions, its caption's longest word.
+    int MinimumWidth(int logical) const {
+        if (!m_wordWrap || !model())
+            return minimumSectionSize();
+        const QString text = model()->headerData(logical, Qt::Horizontal, Qt::DisplayRole).toString();
+        int longest = 0;
+        for (const QString& word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+            longest = std::max(longest, fontMetrics().horizontalAdvance(word));
+        return std::max(minimumSectionSize(), longest + TextMargins(logical) + 2);
+    }
+    QSize sizeHint() const override {
+        QSize size = QHeaderView::sizeHint();
+        if (m_wordWrap && model()) {
+            const int margin = style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, this);
+            for (int logical = 0; logical < count(); ++logical) {
+                if (isSectionHidden(logical))
+                    continue;
+                const QString text = model()->headerData(logical, Qt::Horizontal, Qt::DisplayRole).toString();
+                const int width = std::max(1, sectionSize(logical) - TextMargins(logical));
+                const QRect bounds =
+                    fontMetrics().boundingRect(QRect(0, 0, width, 1 << 16), int(Qt::TextWordWrap), text);
+                size.setHeight(std::max(size.height(), bounds.height() + 2 * margin + 4));
+            }
+        }
+        size.setHeight(std::max(size.height(), m_reserve.height()));
+        return size;
+    }
+
 protected:
     void mousePressEvent(QMouseEvent* event) override {
         m_pressed = logicalIndexAt(event->position().toPoint());
@@ -195,8 +252,20 @@ protected:
     }
 
 private:
+    // What a section takes beside its caption: the margins and the sort arrow.
+    int TextMargins(int logical) const {
+        const int margin = style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, this);
+        const int arrow =
+            sortIndicatorSection() == logical || m_view->ItemSortIndex(m_view->ItemOfColumn(logical)) >= 0
+                ? style()->pixelMetric(QStyle::PM_HeaderMarkSize, nullptr, this) + margin
+                : 0;
+        return 2 * margin + arrow;
+    }
+
     TGridTableView* m_view;
     int m_pressed = -1;
+    QSize m_reserve{0, 0};
+    bool m_wordWrap = false;
 };
 
 // The footer under the rows: the footer summaries under their columns, one a line, left-aligned;
@@ -289,6 +358,9 @@ TGridTableView::TGridTableView(const QString& name, QWidget* parent) : QWidget(p
         return m_items[item].GroupCaption.isEmpty() ? ItemCaption(item) : m_items[item].GroupCaption;
     });
     connect(m_group, &TGridGroupProxy::SummariesChanged, this, [this] {
+        // Columns fitted to the width make room for their summaries.
+        if (m_autoWidth && m_updateDepth == 0 && (FooterVisible() || m_group->GroupFooters()))
+            FitColumns();
         if (m_footer)
             UpdateFooter();
         m_tree->viewport()->update();
@@ -337,6 +409,8 @@ TGridTableView::TGridTableView(const QString& name, QWidget* parent) : QWidget(p
     connect(m_header, &QHeaderView::sectionResized, this, [this](int column, int, int size) {
         if (m_footer)
             UpdateFooter();
+        if (m_header->WordWrap() && !m_applying)
+            m_tree->Relayout();
         const int item = ItemOfColumn(column);
         if (m_applying || item < 0 || size <= 0)
             return;
@@ -367,8 +441,8 @@ TGridTableView::TGridTableView(const QString& name, QWidget* parent) : QWidget(p
     // Groups keep their expanded state by their values: a group that leaves with a filter and
     // comes back is shown as it was.
     connect(m_tree, &QTreeView::expanded, this, [this](const QModelIndex& index) {
-        m_expanded.insert(GroupPath(index));
         m_collapsed.remove(GroupPath(index));
+        m_expanded.insert(GroupPath(index));
         m_tree->viewport()->update();
     });
     connect(m_tree, &QTreeView::collapsed, this, [this](const QModelIndex& index) {
@@ -380,10 +454,6 @@ TGridTableView::TGridTableView(const QString& name, QWidget* parent) : QWidget(p
                 if (!under.isValid() || m_tree->isExpanded(under))
                     RestoreExpanded(under, first, last);
             });
-    // A reset (data changed while its views were paused) forgets the tree's open groups; they
-    // open again by their values.
-    connect(m_group, &QAbstractItemModel::modelReset, this,
-            [this] { RestoreExpanded(QModelIndex(), 0, m_group->rowCount() - 1); });
     connect(m_tree->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this] { Q_EMIT Events()->FocusedRecordChanged(); });
     connect(m_tree->selectionModel(), &QItemSelectionModel::selectionChanged, this,
@@ -535,44 +605,86 @@ void TGridTableView::ApplySections() {
     m_applying = false;
     if (m_autoWidth)
         FitColumns();
+    else if (m_header->WordWrap())
+        m_tree->Relayout();
     if (m_footer)
         UpdateFooter();
 }
 
-// Columns fitted to the width: each visible column gets its share of the viewport's width in
-// proportion to its own width.
+// Columns fitted to the width: each visible column gets its share of the viewport's width (less
+// the room kept at the header's right end) in proportion to its own width, but never less than
+// its header's minimum; the others share what is left.
 void TGridTableView::FitColumns() {
     if (!m_autoWidth || m_applying || !m_source)
         return;
-    const int available = m_tree->viewport()->width();
+    const int available = m_tree->viewport()->width() - m_headerReserve.width();
     if (available <= 0)
         return;
     QList<int> columns;
-    int total = 0;
     for (int i = 0; i < m_items.size(); ++i) {
         const int column = m_columns[i];
-        if (column >= 0 && !m_header->isSectionHidden(column)) {
+        if (column >= 0 && !m_header->isSectionHidden(column))
             columns.append(column);
-            total += std::max(1, m_items[i].Width);
-        }
     }
-    if (columns.isEmpty() || total <= 0)
+    if (columns.isEmpty())
         return;
-    m_applying = true;
     // Left to right in view order, the last one takes what rounding left.
     std::sort(columns.begin(), columns.end(),
               [this](int a, int b) { return m_header->visualIndex(a) < m_header->visualIndex(b); });
+    const auto weight = [this](int column) {
+        return qint64(std::max(1, m_items[ItemOfColumn(column)].Width));
+    };
+    QHash<int, int> fixed; // columns held at their minimum
+    bool changed = true;
+    while (changed) {
+        changed = false;
+        int room = available;
+        qint64 total = 0;
+        for (int column : std::as_const(columns)) {
+            if (fixed.contains(column))
+                room -= fixed.value(column);
+            else
+                total += weight(column);
+        }
+        if (total <= 0)
+            break;
+        for (int column : std::as_const(columns)) {
+            if (fixed.contains(column))
+                continue;
+            const int minimum = MinimumColumnWidth(column);
+            if (weight(column) * std::max(0, room) / total < minimum) {
+                fixed.insert(column, minimum);
+                changed = true;
+            }
+        }
+    }
+    qint64 total = 0;
+    int room = available;
+    for (int column : std::as_const(columns)) {
+        if (fixed.contains(column))
+            room -= fixed.value(column);
+        else
+            total += weight(column);
+    }
+    m_applying = true;
     int used = 0;
-    for (qsizetype k = 0; k < columns.size(); ++k) {
-        const int item = ItemOfColumn(columns[k]);
-        int size = k + 1 == columns.size()
-                       ? available - used
-                       : int(qint64(std::max(1, m_items[item].Width)) * available / total);
-        size = std::max(size, m_header->minimumSectionSize());
-        m_header->resizeSection(columns[k], size);
-        used += size;
+    int lastFree = -1;
+    for (int column : std::as_const(columns))
+        if (!fixed.contains(column))
+            lastFree = column;
+    for (int column : std::as_const(columns)) {
+        int size = fixed.value(column, -1);
+        if (size < 0) {
+            size = column == lastFree ? std::max(0, room - used)
+                                      : int(weight(column) * std::max(0, room) / total);
+            used += size;
+            size = std::max(size, MinimumColumnWidth(column));
+        }
+        m_header->resizeSection(column, size);
     }
     m_applying = false;
+    if (m_header->WordWrap())
+        m_tree->Relayout();
 }
 
 QList<int> TGridTableView::ItemsByGroupIndex() const {
@@ -1027,19 +1139,18 @@ int TGridTableView::GroupCount() const {
 }
 
 void TGridTableView::ExpandAll() {
+    m_expandNewGroups = true;
+    m_collapsed.clear();
     m_tree->expandAll();
     for (const QModelIndex& index : m_group->AllRows())
         if (m_group->RowKind(index) == TGridGroupProxy::GroupRow)
             m_expanded.insert(GroupPath(index));
-    m_collapsed.clear();
-    m_expandNewGroups = true;
 }
 
 void TGridTableView::CollapseAll() {
+    m_expandNewGroups = false;
     m_tree->collapseAll();
     m_expanded.clear();
-    m_collapsed.clear();
-    m_expandNewGroups = false;
 }
 
 QString TGridTableView::GroupPath(const QModelIndex& index) const {
@@ -1054,9 +1165,13 @@ void TGridTableView::RestoreExpanded(const QModelIndex& parent, int first, int l
         const QModelIndex index = m_group->index(r, 0, parent);
         if (m_group->RowKind(index) != TGridGroupProxy::GroupRow)
             continue;
-        const QString path = GroupPath(index);
-        if (!m_expanded.contains(path) && (!m_expandNewGroups || m_collapsed.contains(path)))
-            continue;
+        // After "expand all", a group first seen later (rows still arriving, an edit) comes
+        // expanded like the others.
+        if (!m_expanded.contains(GroupPath(index))) {
+            if (!m_expandNewGroups || m_collapsed.contains(GroupPath(index)))
+                continue;
+            m_expanded.insert(GroupPath(index));
+        }
         m_tree->expand(index);
         RestoreExpanded(index, 0, m_group->rowCount(index) - 1);
     }
@@ -1247,6 +1362,45 @@ void TGridTableView::ApplyBestFit() {
     m_applying = false;
     if (m_autoWidth)
         FitColumns();
+}
+
+int TGridTableView::MinimumColumnWidth(int column) const {
+    int width = m_header->MinimumWidth(column);
+    if (!FooterVisible() && !m_group->GroupFooters())
+        return width;
+    // The summaries under the column are read whole: the footer's and the first groups' footers.
+    const QFontMetrics metrics(m_tree->font());
+    const auto widest = [&](const QString& text) {
+        for (const QString& line : text.split(QLatin1Char('\n')))
+            width = std::max(width, metrics.horizontalAdvance(line) + 10);
+    };
+    if (FooterVisible())
+        widest(m_group->FooterText(column));
+    if (m_group->GroupFooters()) {
+        const int groups = std::min(m_group->GroupCount(), 256);
+        for (int g = 0; g < groups; ++g) {
+            const QModelIndex row = m_group->GroupIndex(g);
+            const int rows = row.isValid() ? m_group->rowCount(row) : 0;
+            if (rows > 0)
+                widest(m_group->index(rows - 1, column, row).data().toString());
+        }
+    }
+    return width;
+}
+
+void TGridTableView::SetHeaderReserve(const QSize& reserve) {
+    if (reserve == m_headerReserve)
+        return;
+    m_headerReserve = reserve;
+    m_header->SetReserve(reserve);
+    m_tree->Relayout();
+    FitColumns();
+}
+
+void TGridTableView::SetHeaderWordWrap(bool on) {
+    m_header->SetWordWrap(on);
+    m_tree->Relayout();
+    FitColumns();
 }
 
 QRect TGridTableView::HeaderRect() const {

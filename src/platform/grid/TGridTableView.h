@@ -71,6 +71,13 @@ public:
     void SetAfterSummary(std::function<void(TGridGroupProxy& proxy)> hook);
     // The text the view shows while it has no rows.
     QString NoDataText() const { return m_noDataText; }
+    // Room kept free at the right end of the column headers for a button drawn over them: no
+    // column reaches into its width, and the header is at least its height.
+    void SetHeaderReserve(const QSize& reserve);
+    QSize HeaderReserve() const { return m_headerReserve; }
+    // Column captions wrap over several lines instead of ending with an ellipsis; fitted columns
+    // are at least as wide as their caption's longest word.
+    void SetHeaderWordWrap(bool on);
 
     // The filter built in the filter builder (shown in the filter bar); empty shows every row.
     void SetFilter(const TGridFilter& filter);
@@ -188,6 +195,8 @@ private:
     void UpdateGroupByBox();
     void UpdateFilterBar();
     void FitColumns();
+    // The narrowest a fitted column may be: its header's minimum, and its summaries' widest line.
+    int MinimumColumnWidth(int column) const;
     void HeaderClicked(int column);
     void HeaderDroppedOnGroupBox(int column);
     QList<int> ItemsByGroupIndex() const;
@@ -222,11 +231,12 @@ private:
     QString m_noDataText;
     TGridFilter m_filter;
     QSet<QString> m_expanded;
-    // After "expand all", groups that come later open too, except those closed since.
+    // Groups the user collapsed, and whether groups not seen yet come expanded ("expand all").
     QSet<QString> m_collapsed;
     bool m_expandNewGroups = false;
     bool m_filterEnabled = true;
     bool m_autoWidth = true;
+    QSize m_headerReserve{0, 0};
     int m_updateDepth = 0;
     bool m_sectionsPending = false;
     bool m_groupingPending = false;

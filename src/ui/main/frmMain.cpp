@@ -283,6 +283,7 @@ void TLGWMainForm::OpenRememberedDatabase() {
     // A file that fails to open is reported and start-up goes on with none open; the next start
     // tries it again.
     try {
+        PrepareItemsLoad();
         if (DM_InternalData->OpenDatabase(DBPath))
             SetDocumentName(QFileInfo(DBPath).fileName());
     } catch (const std::exception& e) {
@@ -351,6 +352,9 @@ void TLGWMainForm::closeEvent(QCloseEvent* event) {
     }
     FormClose();
     m_closing = true;
+    // Items still arriving are not read: the window that would show them closes.
+    if (DM_InternalData)
+        DM_InternalData->qDS_Items.StopLoading();
     RibbonBackstageView->CloseView();
     QMainWindow::closeEvent(event);
 }
@@ -481,14 +485,17 @@ void TLGWMainForm::PlaceCustomizeButton() {
     TGridView* v = Grid->ActiveView();
     if (!IsTableView(v) || !v->Widget())
         return;
+    // The columns end before the button, and the header is high enough to hold it 5 pixels in.
+    const QSize button = btnTableViewCustomize->sizeHint();
+    if (auto* table = dynamic_cast<TGridTableView*>(v))
+        table->SetHeaderReserve(QSize(button.width() + 10, button.height() + 10));
     const QRect header = v->HeaderRect();
     if (header.isEmpty())
         return;
     // At the right end of the column headers, 5 pixels inside them.
     const QPoint origin = v->Widget()->mapTo(btnTableViewCustomize->parentWidget(), QPoint(0, 0));
-    const int width = btnTableViewCustomize->sizeHint().width();
-    btnTableViewCustomize->setGeometry(origin.x() + header.right() + 1 - width - 5,
-                                       origin.y() + header.top() + 5, width,
+    btnTableViewCustomize->setGeometry(origin.x() + header.right() + 1 - button.width() - 5,
+                                       origin.y() + header.top() + 5, button.width(),
                                        std::max(1, header.height() - 10));
 }
 

@@ -69,6 +69,13 @@ public:
     void SetGridView(int level, TGridView* view);
     // The three total-weight buttons from the open file's totals per metal.
     void UpdateTotals();
+    // While the items arrive: the status bar's progress, the totals.
+    void ItemsLoadProgress(int done, int total);
+    // Commands that need every item run once they are in, under a busy cursor.
+    void WaitForAllItems();
+    // Before a collection opens: the active view's first screenful is read first, the rest in the
+    // background.
+    void PrepareItemsLoad();
     // One spot-price button from a price (nullptr: unchanged).
     void UpdateSpotButton(QAction* button, const TSpotPrice* price);
     void SpotPricesChanged();
@@ -178,6 +185,7 @@ public:
     TRibbonStatusBarToolbar* BarSpot = nullptr;
     TRibbonStatusBarToolbar* BarCurrentViewStatusBar = nullptr;
     TRibbonStatusBarToolbar* BarTotalOz = nullptr;
+    QLabel* lItemsLoading = nullptr;
     QLabel* lSpotPrices = nullptr;
     QAction* btnSpotGold = nullptr;
     QAction* btnSpotSilver = nullptr;

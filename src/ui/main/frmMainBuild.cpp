@@ -488,7 +488,14 @@ void TLGWMainForm::CreateStatusBar() {
     for (QAction* button : {btnSpotPalladium, btnSpotRhodium, btnSpotCopper})
         BarSpot->AddAction(button, true)->hide();
 
-    StatusBar->AddStretchPanel(QStringLiteral("StatusBarSpace"));
+    QWidget* space = StatusBar->AddStretchPanel(QStringLiteral("StatusBarSpace"));
+    auto* spaceLayout = new QHBoxLayout(space);
+    spaceLayout->setContentsMargins(8, 0, 8, 0);
+    lItemsLoading = new QLabel(space);
+    lItemsLoading->setObjectName(QStringLiteral("lItemsLoading"));
+    lItemsLoading->hide();
+    spaceLayout->addWidget(lItemsLoading);
+    spaceLayout->addStretch();
 
     BarCurrentViewStatusBar = StatusBar->AddToolbarPanel(QStringLiteral("BarCurrentViewStatusBar"));
     for (TLWAction* view : {actViewCards, actViewThumbs, actViewTable, actViewShelve, actViewROI})

@@ -78,17 +78,47 @@ void TLGWMainForm::ConnectFileCommands() {
     on(actDBNew, [this] { DBNew(); });
     on(actDBOpen, [this] { DBOpen(); });
     on(actDBSaveAs, [this] { DBSaveAs(); });
-    on(actRemoveSelected, [this] { RemoveSelected(); });
+    on(actRemoveSelected, [this] {
+        WaitForAllItems();
+        RemoveSelected();
+    });
     on(actRegenerateThumbs, [this] { RegenerateThumbs(); });
-    on(actExportCSV, [this] { ExportView(TGridExportFormat::CSV); });
-    on(actExportExcel, [this] { ExportView(TGridExportFormat::Excel); });
-    on(actExportHTML, [this] { ExportView(TGridExportFormat::HTML); });
-    on(actExportTxt, [this] { ExportView(TGridExportFormat::Text); });
-    on(actExportXML, [this] { ExportView(TGridExportFormat::XML); });
-    on(actExportPDF, [this] { ExportPDF(); });
-    on(actPrint, [this] { PrintView(); });
-    on(actPrintQuick, [this] { PrintQuickView(); });
-    on(actPrintPreview, [this] { PrintPreviewView(); });
+    on(actExportCSV, [this] {
+        WaitForAllItems();
+        ExportView(TGridExportFormat::CSV);
+    });
+    on(actExportExcel, [this] {
+        WaitForAllItems();
+        ExportView(TGridExportFormat::Excel);
+    });
+    on(actExportHTML, [this] {
+        WaitForAllItems();
+        ExportView(TGridExportFormat::HTML);
+    });
+    on(actExportTxt, [this] {
+        WaitForAllItems();
+        ExportView(TGridExportFormat::Text);
+    });
+    on(actExportXML, [this] {
+        WaitForAllItems();
+        ExportView(TGridExportFormat::XML);
+    });
+    on(actExportPDF, [this] {
+        WaitForAllItems();
+        ExportPDF();
+    });
+    on(actPrint, [this] {
+        WaitForAllItems();
+        PrintView();
+    });
+    on(actPrintQuick, [this] {
+        WaitForAllItems();
+        PrintQuickView();
+    });
+    on(actPrintPreview, [this] {
+        WaitForAllItems();
+        PrintPreviewView();
+    });
 }
 
 bool TLGWMainForm::AskCollectionFile(bool save, const QString& title, QString& fileName) {
@@ -130,6 +160,7 @@ void TLGWMainForm::DBNew() {
         return;
     }
     DM_InternalData->CreateBlankDatabase(fileName);
+    PrepareItemsLoad();
     DM_InternalData->OpenDatabase(fileName);
     SetDocumentName(QFileInfo(DBPath).fileName());
     ExpandTableViewGroups();
@@ -144,6 +175,7 @@ void TLGWMainForm::DBOpen() {
                      {mbOK}, mbOK);
         return;
     }
+    PrepareItemsLoad();
     if (DM_InternalData->OpenDatabase(fileName)) {
         SetDocumentName(QFileInfo(DM_InternalData->DBFileName()).fileName());
         ExpandTableViewGroups();
@@ -160,6 +192,7 @@ void TLGWMainForm::DBSaveAs() {
         return;
     DM_InternalData->SaveDatabaseAs(fileName);
     // With no file open there is nothing to copy: the name chosen is opened only when it exists.
+    PrepareItemsLoad();
     if (DM_InternalData->OpenDatabase(fileName)) {
         SetDocumentName(QFileInfo(DBPath).fileName());
         ExpandTableViewGroups();

@@ -73,6 +73,8 @@ void TLGWMainForm::CreateTableViews() {
     stats.SetItemGroupIndex(stats.FindItemByFieldName(QStringLiteral("Metal")), 0);
     stats.SetFooterVisible(true);
     stats.SetGroupFooters(true);
+    // Its columns are narrow: their captions wrap rather than end in an ellipsis.
+    stats.SetHeaderWordWrap(true);
 
     ApplyTableViewSummaries();
     if (items)

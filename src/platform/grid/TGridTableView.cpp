@@ -509,6 +509,10 @@ TGridTableView::TGridTableView(const QString& name, QWidget* parent) : QWidget(p
                 if (!under.isValid() || m_tree->isExpanded(under))
                     RestoreExpanded(under, first, last);
             });
+    // A reset (data changed while its views were paused) forgets the tree's open groups; they
+    // open again by their values.
+    connect(m_group, &QAbstractItemModel::modelReset, this,
+            [this] { RestoreExpanded(QModelIndex(), 0, m_group->rowCount() - 1); });
     connect(m_tree->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this] { Q_EMIT Events()->FocusedRecordChanged(); });
     connect(m_tree->selectionModel(), &QItemSelectionModel::selectionChanged, this,

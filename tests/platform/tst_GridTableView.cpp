@@ -17,20 +17,49 @@
 #include <QTreeView>
 #include <QtTest>
 
+#include <functional>
 #include <memory>
 
 namespace {
 
 const QStringList Fields = {"ID", "Metal", "MintID", "Name", "WeightG", "Price"};
 
+// An item model that can tell a batch of changes as one reset, as a paused data set does.
+class TItemsModel : public QStandardItemModel {
+public:
+    using QStandardItemModel::QStandardItemModel;
+    void ResetWith(const std::function<void()>& change) {
+        beginResetModel();
+        blockSignals(true);
+        change();
+        blockSignals(false);
+        endResetModel();
+    }
+};
+
+// One row of items: (ID, metal, mint, name, weight, price); the metal's text is its name.
+QList<QStandardItem*> ItemRow(const QVariantList& values) {
+    QList<QStandardItem*> row;
+    for (int c = 0; c < Fields.size(); ++c) {
+        auto* item = new QStandardItem;
+        item->setData(values[c], TGridRole::SortValue);
+        item->setData(c == 1 ? QStringList{"Gold", "Silver", "Platinum", "Palladium"}.value(values[c].toInt())
+                             : values[c].toString(),
+                      Qt::DisplayRole);
+        item->setData(values[0], TGridRole::Key);
+        row.append(item);
+    }
+    return row;
+}
+
 // Items: (metal, mint, name, weight, price); the metal's text is its name.
-std::unique_ptr<QStandardItemModel> Items() {
+std::unique_ptr<TItemsModel> Items() {
     const QList<QVariantList> rows = {
         {0, "Perth", "Nugget", 31.1, 2000},   {1, "Perth", "Kookaburra", 31.1, 30},
         {0, "Royal", "Sovereign", 7.98, 500}, {1, "Royal", "Britannia", 31.1, 28},
         {0, "Perth", "Lunar", 15.55, 1000},   {2, "Valcambi", "Bar", 100.0, 3000},
     };
-    auto model = std::make_unique<QStandardItemModel>(int(rows.size()), int(Fields.size()));
+    auto model = std::make_unique<TItemsModel>(int(rows.size()), int(Fields.size()));
     for (int c = 0; c < Fields.size(); ++c) {
         model->setHeaderData(c, Qt::Horizontal, Fields[c], Qt::DisplayRole);
         model->setHeaderData(c, Qt::Horizontal, Fields[c], TGridRole::FieldName);
@@ -38,15 +67,9 @@ std::unique_ptr<QStandardItemModel> Items() {
     for (int r = 0; r < rows.size(); ++r) {
         QVariantList values = {qlonglong(100 + r)};
         values += rows[r];
-        for (int c = 0; c < Fields.size(); ++c) {
-            auto* item = new QStandardItem;
-            item->setData(values[c], TGridRole::SortValue);
-            item->setData(c == 1 ? QStringList{"Gold", "Silver", "Platinum"}.value(values[c].toInt())
-                                 : values[c].toString(),
-                          Qt::DisplayRole);
-            item->setData(values[0], TGridRole::Key);
-            model->setItem(r, c, item);
-        }
+        const QList<QStandardItem*> items = ItemRow(values);
+        for (int c = 0; c < Fields.size(); ++c)
+            model->setItem(r, c, items[c]);
     }
     return model;
 }
@@ -72,7 +95,7 @@ struct TFixture {
         }
         return names;
     }
-    std::unique_ptr<QStandardItemModel> Model;
+    std::unique_ptr<TItemsModel> Model;
     TGridTableView View;
     QAbstractItemModelTester Tester{View.GroupProxy(),
                                     QAbstractItemModelTester::FailureReportingMode::QtTest};
@@ -201,6 +224,34 @@ private Q_SLOTS:
         f.View.ClearSelection();
         QCOMPARE(f.View.SelectedRecordCount(), 0);
         QCOMPARE(resets.count(), 0);
+    }
+
+    // A reset of the data (a batch of items added while the views were paused) keeps each group
+    // open or closed as it was; a group that is new opens after "expand all" and stays closed after
+    // "collapse all".
+    void resetKeepsGroupsOpenOrClosed() {
+        TFixture f;
+        f.View.SetItemGroupIndex(f.Item("Metal"), 0);
+        f.View.ExpandAll();
+        f.View.Tree()->collapse(f.View.GroupProxy()->GroupIndex(1)); // Silver
+        f.Model->removeRows(5, 1);                                   // Platinum goes
+        QSignalSpy resets(f.View.GroupProxy(), &QAbstractItemModel::modelReset);
+        // Platinum comes back, and a palladium item with it; the views hear of them as a reset.
+        f.Model->ResetWith([&f] {
+            f.Model->appendRow(ItemRow({qlonglong(200), 2, "Valcambi", "Bar", 100.0, 3000}));
+            f.Model->appendRow(ItemRow({qlonglong(201), 3, "Valcambi", "Palladium bar", 31.1, 900}));
+        });
+        QCOMPARE(resets.count(), 1);
+        QCOMPARE(f.Shown(), (QStringList{"[Metal: Gold]", "Nugget", "Sovereign", "Lunar", "[Metal: Silver]",
+                                         "[Metal: Platinum]", "Bar", "[Metal: Palladium]", "Palladium bar"}));
+        f.View.CollapseAll();
+        f.View.Tree()->expand(f.View.GroupProxy()->GroupIndex(0)); // Gold
+        f.Model->ResetWith([&f] { f.Model->removeRows(f.Model->rowCount() - 1, 1); });
+        f.Model->ResetWith([&f] {
+            f.Model->appendRow(ItemRow({qlonglong(202), 3, "Valcambi", "Palladium bar", 31.1, 900}));
+        });
+        QCOMPARE(f.Shown(), (QStringList{"[Metal: Gold]", "Nugget", "Sovereign", "Lunar", "[Metal: Silver]",
+                                         "[Metal: Platinum]", "[Metal: Palladium]"}));
     }
 
     void filterBuilderAndFilterBar() {

@@ -39,6 +39,7 @@
 #include "uSpot.h"
 
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -222,7 +223,6 @@ void TestCollectionRoad::CheckViews(const QList<TChosen>& chosen) {
     for (int row = 0; row < items.RecordCount(); ++row)
         keys.append(items.KeyOf(row));
     std::sort(keys.begin(), keys.end());
-    const double gold = LoopbackFixtures::SpotPrice(QStringLiteral("XAU"));
     for (TGridView* view : Views()) {
         QVERIFY(view);
         QCOMPARE(keysOf(*view), keys);
@@ -234,6 +234,12 @@ void TestCollectionRoad::CheckViews(const QList<TChosen>& chosen) {
         const double grams =
             FileValue(QStringLiteral("SELECT WeightG FROM tblCoins WHERE ID = %1").arg(key.toLongLong()))
                 .toDouble();
+        const int metal =
+            FileValue(QStringLiteral("SELECT Metal FROM tblCoins WHERE ID = %1").arg(key.toLongLong()))
+                .toInt();
+        // The feed lists the metals in the order of their codes.
+        const double spot = LoopbackFixtures::SpotPrice(LoopbackFixtures::SpotMetalCodes().value(metal));
+        QVERIFY(spot > 0);
         // The thumbnails show the item's obverse.
         TGridView* thumbs = m_form->GridThumbsView;
         const int record = recordOfKey(*thumbs, key.toLongLong());
@@ -245,11 +251,11 @@ void TestCollectionRoad::CheckViews(const QList<TChosen>& chosen) {
         QCOMPARE(
             TLoopbackCatalogue::Instance().IdentifyPicture(thumbs->CellPicture(record, picture, {120, 120})),
             wanted.Obverse);
-        // The quick statistics value the item at the server's gold price.
+        // The quick statistics value the item at the server's price of its metal.
         TGridView* stats = m_form->GridTableViewROI;
         const int value = stats->FindItemByFieldName(QStringLiteral("LiquidationValuexQty"));
         QVERIFY(value >= 0);
-        const double expected = gold * grams / GramsPerTroyOunce;
+        const double expected = spot * grams / GramsPerTroyOunce;
         QVERIFY2(std::abs(stats->Value(recordOfKey(*stats, key.toLongLong()), value).toDouble() - expected) <
                      0.005,
                  qPrintable(wanted.Name));
@@ -279,7 +285,7 @@ void TestCollectionRoad::fromNewFileToReopenedEdit() {
     QCOMPARE(m_dm->qDS_Items.RecordCount(), 0);
 
     // The gold Maple leafs of the backstage gallery: every card chosen, added and closed.
-    const QList<TChosen> chosen = AddFromGallery(QStringLiteral("gGoldCoinsItem1"));
+    QList<TChosen> chosen = AddFromGallery(QStringLiteral("gGoldCoinsItem1"));
     QVERIFY2(m_errors.isEmpty(), qPrintable(m_errors.join(QLatin1Char('\n'))));
     QVERIFY(chosen.size() >= 2);
     QVERIFY(!QApplication::activeModalWidget());
@@ -329,6 +335,40 @@ void TestCollectionRoad::fromNewFileToReopenedEdit() {
         QCOMPARE(FileValue(QStringLiteral("SELECT Custom1") + where).toString(), QStringLiteral("RCM-0042"));
         CheckViews(chosen);
     };
+    checkEdited();
+    if (QTest::currentTestFailed())
+        return;
+
+    // A search of the backstage box adds an item of another metal: a new group in the grouped
+    // views, and the groups shown before stay open.
+    m_form->edtBackstageSearch->setText(QStringLiteral("Kookaburra"));
+    QList<TChosen> more;
+    QTimer::singleShot(0, this, [&more] {
+        auto* window = qobject_cast<TAddForm*>(QApplication::activeModalWidget());
+        QVERIFY(window);
+        const std::shared_ptr<void> closing(nullptr, [window](void*) {
+            if (window->isVisible())
+                window->reject();
+        });
+        QTRY_VERIFY_WITH_TIMEOUT(window->ActiveTab() && window->ActiveTab()->Model()->CardCount() == 1 &&
+                                     window->DownloadQueue->ThreadCount() == 0,
+                                 kWaitMs);
+        TSearchResultTab* tab = window->ActiveTab();
+        auto* cards = dynamic_cast<TGridCardView*>(tab->View());
+        cards->SelectAll();
+        const std::shared_ptr<TMetalAsset> item = tab->Model()->Item(cards->RecordOfRow(0));
+        more.append({item->Name, fileOf(item->PictureOfKind(pkObverse)->URL)});
+        QVERIFY(window->actSaveAndClose->Execute());
+    });
+    m_form->btnBackstageSearch->click();
+    QCOMPARE(more.size(), 1);
+    chosen += more;
+    for (TGridView* view : {m_form->GridTableView, m_form->GridTableViewROI}) {
+        int dataRows = 0;
+        for (int row = 0; row < view->RowCount(); ++row)
+            dataRows += view->Row(row).IsGroup() ? 0 : 1;
+        QCOMPARE(dataRows, chosen.size());
+    }
     checkEdited();
     if (QTest::currentTestFailed())
         return;

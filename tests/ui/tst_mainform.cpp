@@ -442,8 +442,8 @@ void TestMainForm::windowAndPaneSettingsRoundTrip() {
     QCOMPARE(form.pnlThumbs->height(), 150);
 
     // Resizing stores the size; moving stores nothing.
-    form.resize(900, 640);
-    QCOMPARE(MainFormWidth, 900);
+    form.resize(1010, 640);
+    QCOMPARE(MainFormWidth, 1010);
     QCOMPARE(MainFormHeight, 640);
     form.move(200, 150);
     QCOMPARE(MainFormLeft, 40);

@@ -19,11 +19,11 @@
 //   regroup     table: grouping by another field, the window's answer to the new grouping and
 //               the next frame
 //   sort        table: a sort by one column (as a header click) and the next frame
-// Also measured each round: scan and floor (BenchFixtures.h) and open (OpenDatabase alone, no
-// window). Medians over the rounds (frames: median and 90th percentile of every frame); a first
-// round warms the page cache and is not counted. The last lines are
-// "ratio firstpaint/<view>/scan R", "frame_ms scroll <view> M P90", "frame_ms switch <view> M P90",
-// "thumbs_ms <view> M", "regroup_ms M" and "sort_ms M".
+// Also measured each round: scan and floor (BenchFixtures.h) and open (OpenDatabase alone with
+// every item read before it returns, no window). Medians over the rounds (frames: median and 90th percentile
+// of every frame); a first round warms the page cache and is not counted. The last lines are "ratio
+// firstpaint/<view>/scan R", "ratio firstpaint/<view>/floor R", "frame_ms scroll <view> M P90", "frame_ms
+// switch <view> M P90", "thumbs_ms <view> M", "regroup_ms M" and "sort_ms M".
 #include "BenchFixtures.h"
 #include "BenchSupport.h"
 #include "TActionList.h"
@@ -506,9 +506,13 @@ int main(int argc, char** argv) {
     }
     std::printf("  regroup  %9.1f ms\n", bench::Median(results.Regroup));
     std::printf("  sort     %9.1f ms\n", bench::Median(results.Sort));
+    const double floor = bench::Median(results.Floor);
     for (int v = 0; v < ViewCount; ++v)
         std::printf("ratio firstpaint/%s/scan %.3g\n", Views[v].Name,
                     bench::Median(results.Views[size_t(v)].FirstPaint) / scan);
+    for (int v = 0; v < ViewCount; ++v)
+        std::printf("ratio firstpaint/%s/floor %.3g\n", Views[v].Name,
+                    bench::Median(results.Views[size_t(v)].FirstPaint) / floor);
     const std::pair<const char*, std::vector<double> TViewResults::*> frameKinds[] = {
         {"scroll", &TViewResults::Scroll}, {"switch", &TViewResults::Switch}};
     for (const auto& [kind, frames] : frameKinds) {

@@ -296,10 +296,10 @@ void TLWDataSet::PrepareFields(const TSQLiteStatement& probe) {
     }
 }
 
-QString TLWDataSet::ComposeSelect(const std::vector<char>* only) const {
+QString TLWDataSet::ComposeSelect() const {
     // The statement is wrapped so that a picture column gives only its length, which SQLite takes
-    // from the row's header without copying the picture, and unused columns (and those not among
-    // only) give nothing. Column numbers stay the same.
+    // from the row's header without copying the picture, and unused columns give nothing. Column
+    // numbers stay the same.
     std::vector<int> fieldOfColumn(size_t(m_columnNames.size()), -1);
     for (const TReadStep& step : m_readPlan)
         fieldOfColumn[size_t(step.Column)] = step.Field;
@@ -307,7 +307,7 @@ QString TLWDataSet::ComposeSelect(const std::vector<char>* only) const {
     for (int column = 0; column < int(m_columnNames.size()); ++column) {
         const int field = fieldOfColumn[size_t(column)];
         const QString ref = QStringLiteral("lw_q.") + QuoteIdentifier(m_columnNames[column]);
-        if (field < 0 || (only && !(*only)[size_t(column)]))
+        if (field < 0)
             columns << QStringLiteral("NULL");
         else if (m_lazy[size_t(field)])
             columns << QStringLiteral("length(") + ref + QLatin1Char(')');
@@ -751,14 +751,21 @@ std::vector<qint64> TLWDataSet::FirstScreenKeys() {
             keys.push_back(select.ColumnInt64(0));
         return keys;
     }
-    // The key and the fields the choice reads, of every row; columns before the pictures are
-    // read without following the pictures' pages.
+    // The key and the fields the choice reads, of every row, and nothing else: columns that stand
+    // before the pictures are read without following the pictures' pages.
     needed[size_t(m_keyIndex)] = 1;
-    std::vector<char> columns(size_t(m_columnNames.size()), 0);
+    std::vector<const TReadStep*> steps;
+    QStringList columns;
     for (const TReadStep& step : m_readPlan)
-        if (all || needed[size_t(step.Field)])
-            columns[size_t(step.Column)] = 1;
-    TSQLiteStatement select(*m_connection, ComposeSelect(&columns));
+        if (!step.Lazy && needed[size_t(step.Field)]) {
+            steps.push_back(&step);
+            columns << QStringLiteral("lw_q.") + QuoteIdentifier(m_columnNames[step.Column]);
+        }
+    TSQLiteStatement select(*m_connection, all ? m_selectText
+                                               : QStringLiteral("SELECT ") +
+                                                     columns.join(QStringLiteral(", ")) +
+                                                     QStringLiteral(" FROM (\n") + StatementText() +
+                                                     QStringLiteral("\n) AS lw_q"));
     std::function<int(const QVariant&, const QVariant&)> compare = m_firstScreen.Compare;
     if (!compare)
         compare = [](const QVariant& a, const QVariant& b) {
@@ -769,11 +776,13 @@ std::vector<qint64> TLWDataSet::FirstScreenKeys() {
     std::vector<qint64> candidates;
     std::vector<QVariant> values; // the order's values of each candidate, in a row
     while (select.Step()) {
-        std::fill(scratch.begin(), scratch.end(), QVariant());
-        ReadColumns(select, scratch.data());
         if (all) {
+            ReadColumns(select, scratch.data());
             FillInternal(scratch.data());
             Calculate(scratch.data());
+        } else {
+            for (size_t i = 0; i < steps.size(); ++i)
+                scratch[size_t(steps[i]->Field)] = ReadColumn(select, int(i), steps[i]->Kind);
         }
         if (filtering && !PassesFilter(scratch.data()))
             continue;

@@ -278,8 +278,8 @@ private:
     void BindDeclaredFields(const TSQLiteStatement& probe);
     void CreateFieldsFromStatement(const TSQLiteStatement& probe);
     void IndexFields();
-    // The statement that reads the rows (only: the result columns read; the others give Null).
-    QString ComposeSelect(const std::vector<char>* only = nullptr) const;
+    // The statement that reads the rows, from the statement's result columns.
+    QString ComposeSelect() const;
     // Reads every row into store. With reuse (the rows held now, in key order), a row read that
     // equals one of them in every column is replaced by it and its flag in reused set.
     std::vector<QVariant*> ReadAll(TLWRowStore& store, const std::vector<QVariant*>* reuse = nullptr,

@@ -1,6 +1,7 @@
 // The collection database module: opening, creating, copying and compacting collection files,
 // the mints lookups, field labels and the posting helpers.
 
+#include "CollectionFixture.h"
 #include "dmInternalData.h"
 #include "uBlankDatabase.h"
 #include "uDatabaseError.h"
@@ -130,6 +131,7 @@ private Q_SLOTS:
     void postPendingEdits();
     void basicStatsTotalsPerMetal();
     void destructionClosesTheConnection();
+    void openingAnotherFileEndsABackgroundLoad();
 };
 
 void TestDMInternalData::initTestCase() {
@@ -862,6 +864,35 @@ void TestDMInternalData::destructionClosesTheConnection() {
     TSQLiteConnection db;
     db.Open(path);
     db.Execute(QStringLiteral("BEGIN EXCLUSIVE; COMMIT"));
+}
+
+// In the background the items arrive after OpenDatabase returns; opening another file meanwhile
+// ends that load, and nothing of the first file arrives afterwards.
+void TestDMInternalData::openingAnotherFileEndsABackgroundLoad() {
+    QTemporaryDir first, second;
+    const QString a = CollectionFixture::Create(first, 30);
+    const QString b = CollectionFixture::Create(second, 12);
+    TDM_InternalData dm;
+    dm.SetLoadInBackground(true);
+    dm.qDS_Items.SetReadConnections(2, 1);
+    dm.qDS_Items.SetFirstScreen({4, {}, {}, {}});
+    dm.qDS_Items.HoldLoad(1);
+    QVERIFY(dm.OpenDatabase(a));
+    QVERIFY(dm.qDS_Items.Loading());
+    QCOMPARE(dm.qDS_Items.RecordCount(), 4);
+    QTRY_VERIFY(dm.qDS_Items.LoadedBatches() == 1);
+    dm.qDS_Items.HoldLoad(-1);
+    QVERIFY(dm.OpenDatabase(b));
+    QTRY_VERIFY(!dm.qDS_Items.Loading());
+    QTest::qWait(20);
+    QCOMPARE(dm.qDS_Items.RecordCount(), 12);
+    QCOMPARE(dm.dsMain.rowCount(), 12);
+    QCOMPARE(dm.DBFileName(), b);
+    // At once (the module's default), OpenDatabase returns with every item in.
+    dm.SetLoadInBackground(false);
+    QVERIFY(dm.OpenDatabase(a));
+    QVERIFY(!dm.qDS_Items.Loading());
+    QCOMPARE(dm.qDS_Items.RecordCount(), 30);
 }
 
 QTEST_MAIN(TestDMInternalData)

@@ -333,15 +333,18 @@ void TestRibbon::statusBarPanels() {
     QVERIFY(first->geometry().right() < space->geometry().left());
     QVERIFY(space->geometry().right() < totals->geometry().left());
 
-    // They keep room for every button in a narrow window.
-    window.resize(400, 60);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-    QVERIFY(window.width() > 400);
-    QVERIFY(totals->width() > 355);
+    // Where the window has room, every button shows whole.
     for (auto* button : totals->findChildren<QWidget*>()) {
         QVERIFY(totals->rect().contains(button->geometry()));
         QVERIFY(button->width() >= button->minimumSizeHint().width());
     }
+    QVERIFY(totals->width() > 355);
+
+    // A narrow window stays narrow; the panels keep their least widths.
+    window.resize(400, 60);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QVERIFY(window.width() < 1000);
+    QCOMPARE(totals->minimumWidth(), 355);
 }
 
 QTEST_MAIN(TestRibbon)

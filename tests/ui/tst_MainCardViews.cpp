@@ -9,6 +9,8 @@
 #include "TCurrencyItem.h"
 #include "TGrid.h"
 #include "TGridCardView.h"
+#include "TGridEditorCell.h"
+#include "TGridTableView.h"
 #include "TLWAction.h"
 #include "TLWStyle.h"
 #include "TTempSettingsRoot.h"
@@ -116,6 +118,8 @@ private Q_SLOTS:
     void detailsFollowTheFocusedCard();
     void detailsPicturesShowWhenThereIsOne();
     void customFieldsInTheDetails();
+    void customFieldsShowAsTheirDataType_data();
+    void customFieldsShowAsTheirDataType();
     void totalsOnlyForMetalsWithItems_data();
     void totalsOnlyForMetalsWithItems();
     void totalsFollowTheItems();
@@ -406,6 +410,56 @@ void TestMainCardViews::customFieldsInTheDetails() {
     form.ApplyCustomFields();
     QVERIFY(!visible("vgDetailsCategoryRowCustomFields"));
     QVERIFY(!visible("vgDetailsCustom1"));
+}
+
+void TestMainCardViews::customFieldsShowAsTheirDataType_data() {
+    QTest::addColumn<int>("dataType");
+    QTest::addColumn<QString>("stored"); // SQL literal
+    QTest::addColumn<QVariant>("value");
+    QTest::newRow("text") << int(cfdtText) << "'Box 7'" << QVariant(QStringLiteral("Box 7"));
+    QTest::newRow("integer") << int(cfdtInteger) << "1234" << QVariant(1234);
+    QTest::newRow("float") << int(cfdtFloat) << "2.5" << QVariant(2.5);
+    QTest::newRow("currency") << int(cfdtCurrency) << "12.5" << QVariant(12.5);
+    QTest::newRow("yes") << int(cfdtBoolean) << "1" << QVariant(true);
+    QTest::newRow("no") << int(cfdtBoolean) << "0" << QVariant(false);
+}
+
+// Each view's item and the details row of a custom field show its value through the editor of
+// the field's data type, and follow a change of the type.
+void TestMainCardViews::customFieldsShowAsTheirDataType() {
+    QFETCH(int, dataType);
+    QFETCH(QString, stored);
+    QFETCH(QVariant, value);
+    CustomFieldsEnabled = true;
+    CustomFields[1] = {QStringLiteral("Extra"), dataType, true};
+    Open({QStringLiteral("UPDATE tblCoins SET Custom2 = %1").arg(stored)});
+    TLGWMainForm form;
+    const TEditRepositoryItem* editor = m_images->CustomFieldRepositoryItem(dataType);
+    QVERIFY(editor);
+    const QString expected = editor->DisplayText(value);
+    QVERIFY(!expected.isEmpty());
+    const int record = m_dm->qDS_Items.RowOfKey(266);
+    for (TGridView* view : form.Grid->Views()) {
+        const int item = view->FindItemByFieldName(QStringLiteral("Custom2"));
+        QVERIFY2(item >= 0, qPrintable(view->Name()));
+        QCOMPARE(view->ItemEditor(item), editor);
+        QCOMPARE(view->ItemCaption(item), QStringLiteral("Extra"));
+        QCOMPARE(view->DisplayText(record, item), expected);
+    }
+    TVerticalGrid& details = *form.vgDetails;
+    const int row = details.FindRow(QStringLiteral("vgDetailsCustom2"));
+    QCOMPARE(details.RowEditor(row), editor);
+    m_dm->qDS_Items.MoveTo(record);
+    QCOMPARE(details.RowText(row), expected);
+    QCOMPARE(TGridEditorCell::IsCheckBox(editor), dataType == cfdtBoolean);
+    // Another type: every view and the details follow.
+    CustomFields[1].DataType = dataType == cfdtText ? cfdtInteger : cfdtText;
+    form.ApplyCustomFields();
+    const TEditRepositoryItem* other = m_images->CustomFieldRepositoryItem(CustomFields[1].DataType);
+    QCOMPARE(details.RowEditor(row), other);
+    QCOMPARE(
+        form.GridTableView->ItemEditor(form.GridTableView->FindItemByFieldName(QStringLiteral("Custom2"))),
+        other);
 }
 
 void TestMainCardViews::totalsOnlyForMetalsWithItems_data() {

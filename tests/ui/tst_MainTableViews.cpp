@@ -9,6 +9,7 @@
 #include "CollectionFixture.h"
 #include "TActionList.h"
 #include "TGrid.h"
+#include "TGridCardView.h"
 #include "TGridTableView.h"
 #include "TLWAction.h"
 #include "TRibbonButton.h"
@@ -23,6 +24,7 @@
 
 #include <QHeaderView>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTreeView>
 #include <QtTest>
@@ -89,6 +91,8 @@ private Q_SLOTS:
     void customizeButtonHasItsOwnPlace_data();
     void customizeButtonHasItsOwnPlace();
     void quickStatsCaptionsAreReadable();
+    void metalFilterKeepsGroupsSelectionAndFocus();
+    void layoutsSurviveARestart();
 };
 
 void TestMainTableViews::initTestCase() {
@@ -222,6 +226,121 @@ void TestMainTableViews::quickStatsCaptionsAreReadable() {
     // The columns still fill the width up to the button's room.
     const QRect last = SectionRect(header, sections.last(), &header);
     QCOMPARE(last.right() + 1, header.width() - form.GridTableViewROI->HeaderReserve().width());
+}
+
+// Unchecking a metal takes its items out of the table as rows removed, not a reset: the other
+// groups stay as the user left them, and so do the selection and the focused item; checking it
+// again brings its group back as it was.
+void TestMainTableViews::metalFilterKeepsGroupsSelectionAndFocus() {
+    // Nine items, metals 0, 1, 2 in turn; silver items get a mint of their own.
+    Open(9, {QStringLiteral("UPDATE tblCoins SET MintID = 2 WHERE Metal = 1")});
+    TLGWMainForm form;
+    ShowOn(form, form.actViewTable);
+    TGridTableView& view = *form.GridTableView;
+    view.ExpandAll();
+    QTreeView& tree = *view.Tree();
+    const auto groupRow = [&view](const QString& text) {
+        for (int r = 0; r < view.RowCount(); ++r)
+            if (view.Row(r).IsGroup() && view.Row(r).Text.startsWith(text))
+                return r;
+        return -1;
+    };
+    const auto indexOfRow = [&](int r) {
+        QModelIndexList rows;
+        for (QModelIndex i = tree.model()->index(0, 0); i.isValid(); i = tree.indexBelow(i))
+            rows << i;
+        return rows.value(r);
+    };
+    // Silver collapsed; the gold item 268 focused, 268 and 271 selected.
+    const int silver = groupRow(QStringLiteral("Metal: Silver"));
+    QVERIFY(silver >= 0);
+    tree.collapse(indexOfRow(silver));
+    const int first = m_dm->qDS_Items.RowOfKey(268), second = m_dm->qDS_Items.RowOfKey(271);
+    view.SetFocusedRecordIndex(second);
+    const QPersistentModelIndex secondRow = tree.currentIndex();
+    view.SetFocusedRecordIndex(first);
+    // Ctrl + click adds the second item, which takes the focus.
+    const QModelIndex secondCell = QModelIndex(secondRow).siblingAtColumn(tree.header()->logicalIndex(0));
+    QTest::mouseClick(tree.viewport(), Qt::LeftButton, Qt::ControlModifier,
+                      tree.visualRect(secondCell).center());
+    const auto keys = [&view] {
+        QList<qint64> result;
+        for (int record : view.SelectedRecordIndexes())
+            result << view.RecordKey(record);
+        std::sort(result.begin(), result.end());
+        return result;
+    };
+    QCOMPARE(keys(), (QList<qint64>{268, 271}));
+    const auto shown = [&view] {
+        QStringList rows;
+        for (int r = 0; r < view.RowCount(); ++r)
+            rows << (view.Row(r).IsGroup() ? view.Row(r).Text.section(QStringLiteral("  "), 0, 0)
+                                           : QString::number(view.RecordKey(view.Row(r).RecordIndex)));
+        return rows;
+    };
+    const QStringList before = shown();
+    QSignalSpy resets(view.GroupProxy(), &QAbstractItemModel::modelReset);
+
+    QVERIFY(form.actFilterPlatinum->Execute());
+    QVERIFY(!form.actFilterPlatinum->isChecked());
+    QCOMPARE(resets.count(), 0);
+    QCOMPARE(groupRow(QStringLiteral("Metal: Platinum")), -1);
+    QVERIFY(groupRow(QStringLiteral("Metal: Gold")) >= 0);
+    // Silver still collapsed: its group row and nothing of it.
+    const int silverAfter = groupRow(QStringLiteral("Metal: Silver"));
+    QVERIFY(silverAfter >= 0);
+    QVERIFY(!tree.isExpanded(indexOfRow(silverAfter)));
+    QCOMPARE(view.RecordKey(view.FocusedRecordIndex()), qint64(271));
+    QCOMPARE(keys(), (QList<qint64>{268, 271}));
+    QCOMPARE(m_dm->qDS_Items.KeyOf(m_dm->qDS_Items.CurrentRow()), qint64(271));
+
+    QVERIFY(form.actFilterPlatinum->Execute());
+    QCOMPARE(resets.count(), 0);
+    QCOMPARE(shown(), before);
+    QCOMPARE(view.RecordKey(view.FocusedRecordIndex()), qint64(271));
+    QCOMPARE(keys(), (QList<qint64>{268, 271}));
+}
+
+// Closing stores every view's layout under "Layout"; the next window's real views take back the
+// order, widths, sorting, grouping and card width, but not a filter.
+void TestMainTableViews::layoutsSurviveARestart() {
+    Open(5);
+    {
+        TLGWMainForm form;
+        ShowOn(form, form.actViewTable);
+        TGridTableView& table = *form.GridTableView;
+        table.SetColumnAutoWidth(false);
+        table.BeginUpdate();
+        const int series = table.FindItemByFieldName(QStringLiteral("Series"));
+        const int year = table.FindItemByFieldName(QStringLiteral("Year"));
+        table.SetItemGroupIndex(table.FindItemByFieldName(QStringLiteral("MintID")), -1);
+        table.SetItemGroupIndex(series, 1);
+        table.SetItemPosition(year, 0);
+        table.SetItemWidth(year, 77);
+        table.SetItemSorting(year, 0, TGridSortOrder::Descending);
+        table.EndUpdate();
+        table.SetFilter({{{table.ColumnOfItem(year), TGridFilter::Greater, QStringLiteral("1")}}, true});
+        form.GridThumbsView->SetCardWidth(253);
+        QVERIFY(form.close());
+    }
+    TLGWMainForm next;
+    ShowOn(next, next.actViewTable);
+    TGridTableView& table = *next.GridTableView;
+    const int series = table.FindItemByFieldName(QStringLiteral("Series"));
+    const int year = table.FindItemByFieldName(QStringLiteral("Year"));
+    QCOMPARE(table.ItemGroupIndex(table.FindItemByFieldName(QStringLiteral("Metal"))), 0);
+    QCOMPARE(table.ItemGroupIndex(series), 1);
+    QCOMPARE(table.ItemGroupIndex(table.FindItemByFieldName(QStringLiteral("MintID"))), -1);
+    QCOMPARE(table.ItemPosition(year), 0);
+    QCOMPARE(table.ItemWidth(year), 77);
+    QCOMPARE(table.ItemSortIndex(year), 0);
+    QCOMPARE(table.ItemSortOrder(year), TGridSortOrder::Descending);
+    QVERIFY(table.Filter().IsEmpty());
+    QCOMPARE(next.GridThumbsView->CardWidth(), 253);
+    // The quick statistics kept the form's layout.
+    QCOMPARE(next.GridTableViewROI->ItemGroupIndex(
+                 next.GridTableViewROI->FindItemByFieldName(QStringLiteral("Metal"))),
+             0);
 }
 
 QTEST_MAIN(TestMainTableViews)

@@ -1,6 +1,7 @@
 #include "TGridCardDelegate.h"
 
 #include "TGridCardView.h"
+#include "TGridEditorCell.h"
 #include "TGridRoles.h"
 #include "TLWStyle.h"
 #include "TLWStyleSheet.h"
@@ -129,7 +130,7 @@ void TGridCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
             }
             painter->setPen(labelText);
             if (cell.isValid())
-                DrawLines(painter, value, cell.data(Qt::DisplayRole).toString(), std::max(1, item.Lines));
+                DrawLines(painter, value, TGridEditorCell::Text(item.Editor, cell), std::max(1, item.Lines));
             break;
         }
         case TGridCardItemKind::Text: {
@@ -143,11 +144,7 @@ void TGridCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
             if (!cell.isValid())
                 break;
             painter->setPen(text);
-            QString shown = cell.data(Qt::DisplayRole).toString();
-            shown.replace(QLatin1String("\r\n"), QLatin1String(" "));
-            shown.replace(QLatin1Char('\n'), QLatin1Char(' '));
-            painter->drawText(value, Qt::AlignLeft | Qt::AlignVCenter,
-                              metrics.elidedText(shown, Qt::ElideRight, value.width()));
+            TGridEditorCell::Paint(*painter, value, item.Editor, cell, &view);
             break;
         }
         }

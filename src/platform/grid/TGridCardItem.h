@@ -4,6 +4,8 @@
 
 #include <QString>
 
+class TEditRepositoryItem;
+
 // How a card shows one row.
 enum class TGridCardItemKind {
     // The row's caption, then the value's display text on one line, cut with an ellipsis.
@@ -38,4 +40,6 @@ struct TGridCardItem {
     // Sorting: place among the sort items (-1 none) and order.
     int SortIndex = -1;
     TGridSortOrder SortOrder = TGridSortOrder::None;
+    // The editor the values are shown with; nullptr: the model's display text.
+    const TEditRepositoryItem* Editor = nullptr;
 };

@@ -4,6 +4,7 @@
 #include "TGridCustomizationForm.h"
 #include "TGridDataController.h"
 #include "TGridDataLink.h"
+#include "TGridEditorCell.h"
 #include "TGridFilterBar.h"
 #include "TGridFilterBuilder.h"
 #include "TGridFindPanel.h"
@@ -470,7 +471,18 @@ QString TGridCardView::DisplayText(int record, int item) const {
     const int column = ColumnOfItem(item);
     if (!m_source || column < 0 || record < 0 || record >= m_source->rowCount())
         return QString();
-    return m_source->index(record, column).data(TGridRole::DisplayText).toString();
+    return TGridEditorCell::Text(m_items[item].Editor, m_source->index(record, column));
+}
+
+const TEditRepositoryItem* TGridCardView::ItemEditor(int item) const {
+    return item >= 0 && item < m_items.size() ? m_items[item].Editor : nullptr;
+}
+
+void TGridCardView::SetItemEditor(int item, const TEditRepositoryItem* editor) {
+    if (item < 0 || item >= m_items.size() || m_items[item].Editor == editor)
+        return;
+    m_items[item].Editor = editor;
+    viewport()->update();
 }
 
 QVariant TGridCardView::Value(int record, int item) const {

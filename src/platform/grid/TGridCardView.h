@@ -126,6 +126,8 @@ public:
     void BeginUpdate() override;
     void EndUpdate() override;
     bool ItemIsPicture(int item) const override;
+    const TEditRepositoryItem* ItemEditor(int item) const override;
+    void SetItemEditor(int item, const TEditRepositoryItem* editor) override;
     bool ItemCaptionVisible(int item) const override;
     int CardWidth() const override { return m_cardWidth; }
     void SetCardWidth(int width) override;

@@ -161,6 +161,8 @@ public:
     void SetColumnAutoWidth(bool on) override;
     void ApplyBestFit() override;
     QRect HeaderRect() const override;
+    const TEditRepositoryItem* ItemEditor(int item) const override;
+    void SetItemEditor(int item, const TEditRepositoryItem* editor) override;
     void SetNoDataText(const QString& text) override;
     void CopyToClipboard() override;
 
@@ -183,7 +185,9 @@ private:
         int SortIndex = -1;
         TGridSortOrder SortOrder = TGridSortOrder::None;
         int GroupIndex = -1;
+        const TEditRepositoryItem* Editor = nullptr;
     };
+    class TCellDelegate;
     class TTree;
     class THeader;
     class TFooter;

@@ -12,6 +12,7 @@
 #include <QVariant>
 
 class QWidget;
+class TEditRepositoryItem;
 
 // A view of records in a grid: the main window's thumbnails, cards, table, shelf and quick
 // statistics views, and later the editors', the catalogue's and the statistics window's grids.
@@ -68,6 +69,10 @@ public:
     // repaint. Calls nest.
     virtual void BeginUpdate() = 0;
     virtual void EndUpdate() = 0;
+    // The editor an item's values are shown with (the editor's text and alignment, a check box for a
+    // yes/no editor); nullptr shows the model's display text. The view does not own it.
+    virtual const TEditRepositoryItem* ItemEditor(int /*item*/) const { return nullptr; }
+    virtual void SetItemEditor(int /*item*/, const TEditRepositoryItem* /*editor*/) {}
     // Card views: the width of a card; -1 for table views.
     virtual int CardWidth() const { return -1; }
     virtual void SetCardWidth(int /*width*/) {}

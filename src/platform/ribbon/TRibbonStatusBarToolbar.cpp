@@ -36,11 +36,11 @@ void TRibbonStatusBarToolbar::AddWidget(QWidget* widget) {
 
 void TRibbonStatusBarToolbar::SetLeastWidth(int width) {
     m_leastWidth = width;
-    updateGeometry();
+    setMinimumWidth(width);
 }
 
-QSize TRibbonStatusBarToolbar::minimumSizeHint() const {
-    QSize hint = QWidget::minimumSizeHint();
+QSize TRibbonStatusBarToolbar::sizeHint() const {
+    QSize hint = QWidget::sizeHint();
     hint.setWidth(std::max(hint.width(), m_leastWidth));
     return hint;
 }

@@ -19,11 +19,12 @@ public:
     QLabel* AddLabel(const QString& name, const QString& text);
     // A widget of the caller's (kept hidden while hidden, as links of a bar can be).
     void AddWidget(QWidget* widget);
-    // The least width of the panel; it is still as wide as its buttons and labels need, whatever
-    // their captions become.
+    // The least width of the panel. Where the window has room it is as wide as its buttons and
+    // labels need, whatever their captions become; a narrower window cuts them off at the least
+    // width instead of growing: six totals and six prices side by side are wider than many screens.
     void SetLeastWidth(int width);
 
-    QSize minimumSizeHint() const override;
+    QSize sizeHint() const override;
 
 private:
     QHBoxLayout* m_layout = nullptr;

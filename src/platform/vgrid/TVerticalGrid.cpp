@@ -1,5 +1,7 @@
 #include "TVerticalGrid.h"
 
+#include "TGridEditorCell.h"
+
 #include "TGridRoles.h"
 #include "uWrappedText.h"
 
@@ -206,8 +208,17 @@ QModelIndex TVerticalGrid::CellOf(int row) const {
 QString TVerticalGrid::RowText(int row) const {
     if (m_rows[row].Picture)
         return QString();
-    const QModelIndex cell = CellOf(row);
-    return cell.isValid() ? cell.data(TGridRole::DisplayText).toString() : QString();
+    return TGridEditorCell::Text(m_rows[row].Editor, CellOf(row));
+}
+
+void TVerticalGrid::SetRowEditor(int row, const TEditRepositoryItem* editor) {
+    if (row < 0 || row >= m_rows.size() || m_rows[row].Editor == editor)
+        return;
+    m_rows[row].Editor = editor;
+    if (m_updateDepth > 0)
+        m_dirty = true;
+    else
+        Relayout();
 }
 
 QModelIndex TVerticalGrid::RowCell(int row) const {
@@ -360,11 +371,18 @@ void TVerticalGrid::paintEvent(QPaintEvent* event) {
                     painter.drawImage(target, picture);
                 }
             }
+            if (!painted && TGridEditorCell::IsCheckBox(row.Editor)) {
+                painted = true;
+                TGridEditorCell::Paint(painter,
+                                       QRect(value.left(), value.top(), value.width(), metrics.lineSpacing()),
+                                       row.Editor, cell, this);
+            }
             if (!painted) {
+                const Qt::Alignment alignment = TGridEditorCell::Alignment(row.Editor);
                 int y = value.top();
                 for (const QString& text : WrappedLines(RowText(p.Row), font(), value.width(), MaxLines)) {
                     painter.drawText(QRect(value.left(), y, value.width(), metrics.lineSpacing()),
-                                     Qt::AlignLeft | Qt::AlignVCenter, text);
+                                     int(alignment), text);
                     y += metrics.lineSpacing();
                 }
             }

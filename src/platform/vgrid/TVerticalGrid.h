@@ -9,6 +9,7 @@
 #include <functional>
 
 class QAbstractItemModel;
+class TEditRepositoryItem;
 
 // A vertical grid: one record of an item model shown as rows, each a header with the field's
 // caption and the value's display text (or its picture) beside it, under category rows that fold
@@ -54,6 +55,10 @@ public:
     bool Expanded(int category) const { return m_rows[category].Expanded; }
     void SetExpanded(int category, bool expanded);
     void SetCellPainter(int row, TCellPainter painter);
+    // The editor a row's value is shown with (its text and alignment, a check box for a yes/no
+    // editor); nullptr shows the model's display text. The grid does not own it.
+    void SetRowEditor(int row, const TEditRepositoryItem* editor);
+    const TEditRepositoryItem* RowEditor(int row) const { return m_rows[row].Editor; }
     // The text a row's value shows for the record now; empty without one (and for picture rows).
     QString RowText(int row) const;
     // The model cell a row shows for the record now; invalid without one.
@@ -99,6 +104,7 @@ private:
         bool Expanded = true;
         int Parent = -1; // the category holding the row
         TCellPainter Painter;
+        const TEditRepositoryItem* Editor = nullptr;
     };
     struct TPlaced {
         int Row;

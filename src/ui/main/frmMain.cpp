@@ -15,6 +15,7 @@
 #include "TRibbonGallery.h"
 #include "TRibbonPopupMenu.h"
 #include "TRibbonTab.h"
+#include "dmImages.h"
 #include "dmInternalData.h"
 #include "dmStyles.h"
 #include "frmSplash.h"
@@ -253,6 +254,10 @@ void TLGWMainForm::ApplyCustomFields() {
                 continue;
             view->SetItemCaption(item, field.DisplayName);
             view->SetItemCustomizable(item, CustomFieldsEnabled && field.Enabled);
+            // Shown as its data type shows: a number, money, a check box.
+            view->SetItemEditor(item, DataModuleImages
+                                          ? DataModuleImages->CustomFieldRepositoryItem(field.DataType)
+                                          : nullptr);
         }
         view->EndUpdate();
     }
@@ -465,7 +470,9 @@ void TLGWMainForm::RibbonBackstageViewPopup() {
 }
 
 void TLGWMainForm::GridFocusedViewChanged() {
-    UpdateTotals();
+    // The totals are of the items, not of a view: counted again only when the items changed since.
+    if (m_totalsStale)
+        UpdateTotals();
     UpdateCustomizeButton();
 }
 

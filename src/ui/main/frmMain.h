@@ -351,5 +351,7 @@ private:
     QString m_documentName;
     bool m_shown = false;
     bool m_totalsPending = false;
+    // The items changed after the total buttons were last counted.
+    bool m_totalsStale = true;
     bool m_closing = false;
 };

@@ -5,12 +5,14 @@
 #include "uViewItemFields.h"
 
 #include "TActionList.h"
+#include "TCheckBoxItem.h"
 #include "TCurrencyItem.h"
 #include "TGrid.h"
 #include "TGridCardView.h"
 #include "TImagePicture.h"
 #include "TLWAction.h"
 #include "TLWStyle.h"
+#include "TMemoItem.h"
 #include "TRibbonStatusBar.h"
 #include "TVerticalGrid.h"
 #include "dmImages.h"
@@ -171,6 +173,10 @@ void TLGWMainForm::CreateCardViews() {
     GridCardsView->SetCardIndent(7);
     GridCardsView->SetFocusRectAlways(true);
 
+    // The shelf shows its hidden items as plain text.
+    SetCheckBoxEditors(*GridThumbsView);
+    SetCheckBoxEditors(*GridCardsView);
+
     GridShelveView = newCardView("GridShelveView", {"Caption", "ThumbFront"},
                                  {QStringLiteral("PhotoFront"), QStringLiteral("PhotoBack")});
     setPictureAndLabel(*GridShelveView, 5);
@@ -197,6 +203,7 @@ void TLGWMainForm::ConnectCardViews() {
     actFlipACoin->SetOnExecute([this] { FlipACoin(); });
     // Every change of the items (opening, refreshing, filtering, editing) counts the totals again.
     connect(GridThumbsView->Events(), &TGridViewEvents::DataChanged, this, [this] {
+        m_totalsStale = true;
         if (m_totalsPending)
             return;
         m_totalsPending = true;
@@ -301,6 +308,17 @@ void TLGWMainForm::ConfigureDetailsPane() {
         for (const QString& field : category.Fields)
             vgDetails->AddRow(QStringLiteral("vgDetails") + field, field);
     }
+    // Yes/no fields show a check box; the first custom field is a memo until the custom fields
+    // are applied.
+    if (DataModuleImages) {
+        for (int row = 0; row < vgDetails->RowCount(); ++row) {
+            if (!vgDetails->IsCategory(row) &&
+                DataModuleImages->FieldItem(vgDetails->RowFieldName(row)) == DataModuleImages->cbNotNull)
+                vgDetails->SetRowEditor(row, DataModuleImages->cbNotNull);
+        }
+        vgDetails->SetRowEditor(vgDetails->FindRow(QStringLiteral("vgDetailsCustom1")),
+                                DataModuleImages->Memo);
+    }
     vgDetails->SetModel(DM_InternalData ? &DM_InternalData->dsMain : nullptr);
     vgDetails->EndUpdate();
     for (QLabel* picture : {imgFront, imgBack}) {
@@ -328,6 +346,8 @@ void TLGWMainForm::ApplyDetailsCustomFields() {
         const bool enabled = CustomFieldsEnabled && field.Enabled;
         vgDetails->SetRowVisible(row, enabled);
         vgDetails->SetRowCaption(row, field.DisplayName);
+        vgDetails->SetRowEditor(
+            row, DataModuleImages ? DataModuleImages->CustomFieldRepositoryItem(field.DataType) : nullptr);
         anyShown = anyShown || enabled;
     }
     const int category = vgDetails->FindRow(QStringLiteral("vgDetailsCategoryRowCustomFields"));
@@ -419,6 +439,7 @@ void TLGWMainForm::UpdateTotals() {
         button->setText(FormatText(textOr(id, english[totals.Metal]), {totals.TotalWeightOZ.value_or(0.0)}));
         button->setVisible(true);
     }
+    m_totalsStale = false;
 }
 
 void TLGWMainForm::UpdateSpotButton(QAction* button, const TSpotPrice* price) {

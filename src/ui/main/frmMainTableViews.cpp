@@ -80,6 +80,7 @@ void TLGWMainForm::CreateTableViews() {
     if (items)
         connect(items, &QAbstractItemModel::modelReset, this, [this] { ApplyTableViewSummaries(); });
     for (TGridTableView* view : {GridTableView, GridTableViewROI}) {
+        SetCheckBoxEditors(*view);
         view->SetDataController(items ? &TLWDataSetBinder::Of(*items) : nullptr);
         view->SetColumnAutoWidth(true);
     }

@@ -1,5 +1,12 @@
 #include "uViewItemFields.h"
 
+// The image module's header needs the data set complete.
+#include "uLWDataSet.h"
+
+#include "TCheckBoxItem.h"
+#include "TGridView.h"
+#include "dmImages.h"
+
 QStringList ViewItemFields(bool withPictures) {
     QStringList fields;
     if (withPictures)
@@ -37,4 +44,12 @@ QStringList ViewItemFields(bool withPictures) {
     for (int i = 1; i <= 10; ++i)
         fields << QStringLiteral("Custom%1").arg(i);
     return fields;
+}
+
+void SetCheckBoxEditors(TGridView& view) {
+    if (!DataModuleImages)
+        return;
+    for (int item = 0; item < view.ItemCount(); ++item)
+        if (DataModuleImages->FieldItem(view.ItemFieldName(item)) == DataModuleImages->cbNotNull)
+            view.SetItemEditor(item, DataModuleImages->cbNotNull);
 }

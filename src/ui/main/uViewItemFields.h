@@ -6,3 +6,7 @@
 // the picture fields (the thumbnails first, the photo fields among the purchase fields); the table
 // views show no pictures.
 QStringList ViewItemFields(bool withPictures);
+
+class TGridView;
+// Binds the view's yes/no items (MintMark, Rare) to the image module's check box editor.
+void SetCheckBoxEditors(TGridView& view);

@@ -1,0 +1,59 @@
+#include "TGridEditorCell.h"
+
+#include "TCheckBoxItem.h"
+#include "TEditRepositoryItem.h"
+#include "TGridRoles.h"
+
+#include <QApplication>
+#include <QPainter>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QWidget>
+
+QString TGridEditorCell::Text(const TEditRepositoryItem* editor, const QModelIndex& cell) {
+    if (!cell.isValid())
+        return {};
+    if (!editor)
+        return cell.data(TGridRole::DisplayText).toString();
+    return editor->DisplayText(cell.data(TGridRole::EditValue));
+}
+
+bool TGridEditorCell::IsCheckBox(const TEditRepositoryItem* editor) {
+    return dynamic_cast<const TCheckBoxItem*>(editor) != nullptr;
+}
+
+bool TGridEditorCell::IsChecked(const QModelIndex& cell) {
+    return cell.isValid() && TCheckBoxItem::IsChecked(cell.data(TGridRole::EditValue));
+}
+
+Qt::Alignment TGridEditorCell::Alignment(const TEditRepositoryItem* editor) {
+    const Qt::Alignment alignment = editor ? editor->Alignment() : Qt::Alignment(Qt::AlignLeft);
+    return (alignment & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter;
+}
+
+void TGridEditorCell::Paint(QPainter& painter, const QRect& rect, const TEditRepositoryItem* editor,
+                            const QModelIndex& cell, const QWidget* widget) {
+    if (!cell.isValid())
+        return;
+    const Qt::Alignment alignment = Alignment(editor);
+    if (IsCheckBox(editor)) {
+        QStyle* style = widget ? widget->style() : QApplication::style();
+        QStyleOptionButton box;
+        if (widget)
+            box.initFrom(widget);
+        const int w = style->pixelMetric(QStyle::PM_IndicatorWidth, &box, widget);
+        const int h = style->pixelMetric(QStyle::PM_IndicatorHeight, &box, widget);
+        const int x = alignment & Qt::AlignRight     ? rect.right() + 1 - w
+                      : alignment & Qt::AlignHCenter ? rect.left() + (rect.width() - w) / 2
+                                                     : rect.left();
+        box.rect = QRect(x, rect.top() + (rect.height() - h) / 2, w, h);
+        box.state = QStyle::State_Enabled | (IsChecked(cell) ? QStyle::State_On : QStyle::State_Off);
+        style->drawPrimitive(QStyle::PE_IndicatorCheckBox, &box, &painter, widget);
+        return;
+    }
+    QString text = Text(editor, cell);
+    text.replace(QLatin1String("\r\n"), QLatin1String(" "));
+    text.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    painter.drawText(rect, int(alignment),
+                     painter.fontMetrics().elidedText(text, Qt::ElideRight, rect.width()));
+}

@@ -110,8 +110,10 @@ private:
     // As the program ends: the main window closed, the modules freed, the units ended (the settings
     // written).
     void EndProgram();
-    // Chooses every card of the gallery item's search in the add window and adds them with "Add and
-    // close".
+    // Once the add window shows: waits for at least cardCount cards of its search, chooses every
+    // card and adds them with "Add and close".
+    void ChooseEveryCardWhenShown(QList<TChosen>& chosen, int cardCount);
+    // The same for the search of a backstage gallery's item.
     QList<TChosen> AddFromGallery(const QString& itemName);
     // Every view shows the open file's items; each item's thumbnail is its obverse and its value is
     // the server's spot price for its weight.
@@ -185,10 +187,9 @@ QVariant TestCollectionRoad::FileValue(const QString& sql) const {
     return statement.Step() ? statement.ColumnValue(0) : QVariant();
 }
 
-QList<TChosen> TestCollectionRoad::AddFromGallery(const QString& itemName) {
-    QList<TChosen> chosen;
+void TestCollectionRoad::ChooseEveryCardWhenShown(QList<TChosen>& chosen, int cardCount) {
     // The add window runs modally; the user works in it once it shows.
-    QTimer::singleShot(0, this, [&chosen] {
+    QTimer::singleShot(0, this, [&chosen, cardCount] {
         auto* window = qobject_cast<TAddForm*>(QApplication::activeModalWidget());
         QVERIFY(window);
         // Whatever happens here, the window closes.
@@ -196,7 +197,8 @@ QList<TChosen> TestCollectionRoad::AddFromGallery(const QString& itemName) {
             if (window->isVisible())
                 window->reject();
         });
-        QTRY_VERIFY_WITH_TIMEOUT(window->ActiveTab() && window->ActiveTab()->Model()->CardCount() >= 2 &&
+        QTRY_VERIFY_WITH_TIMEOUT(window->ActiveTab() &&
+                                     window->ActiveTab()->Model()->CardCount() >= cardCount &&
                                      window->DownloadQueue->ThreadCount() == 0,
                                  kWaitMs);
         TSearchResultTab* tab = window->ActiveTab();
@@ -210,6 +212,11 @@ QList<TChosen> TestCollectionRoad::AddFromGallery(const QString& itemName) {
         }
         QVERIFY(window->actSaveAndClose->Execute());
     });
+}
+
+QList<TChosen> TestCollectionRoad::AddFromGallery(const QString& itemName) {
+    QList<TChosen> chosen;
+    ChooseEveryCardWhenShown(chosen, 2);
     const auto [group, item] = m_form->BackstageGalleryAdd->FindItem(itemName);
     [&] { QVERIFY(group >= 0); }();
     m_form->BackstageGalleryAdd->ClickItem(group, item);
@@ -343,23 +350,7 @@ void TestCollectionRoad::fromNewFileToReopenedEdit() {
     // views, and the groups shown before stay open.
     m_form->edtBackstageSearch->setText(QStringLiteral("Kookaburra"));
     QList<TChosen> more;
-    QTimer::singleShot(0, this, [&more] {
-        auto* window = qobject_cast<TAddForm*>(QApplication::activeModalWidget());
-        QVERIFY(window);
-        const std::shared_ptr<void> closing(nullptr, [window](void*) {
-            if (window->isVisible())
-                window->reject();
-        });
-        QTRY_VERIFY_WITH_TIMEOUT(window->ActiveTab() && window->ActiveTab()->Model()->CardCount() == 1 &&
-                                     window->DownloadQueue->ThreadCount() == 0,
-                                 kWaitMs);
-        TSearchResultTab* tab = window->ActiveTab();
-        auto* cards = dynamic_cast<TGridCardView*>(tab->View());
-        cards->SelectAll();
-        const std::shared_ptr<TMetalAsset> item = tab->Model()->Item(cards->RecordOfRow(0));
-        more.append({item->Name, fileOf(item->PictureOfKind(pkObverse)->URL)});
-        QVERIFY(window->actSaveAndClose->Execute());
-    });
+    ChooseEveryCardWhenShown(more, 1);
     m_form->btnBackstageSearch->click();
     QCOMPARE(more.size(), 1);
     chosen += more;

@@ -3,6 +3,7 @@
 #include "TCheckBoxItem.h"
 #include "TEditRepositoryItem.h"
 #include "TGridRoles.h"
+#include "TGridTextDelegate.h"
 
 #include <QApplication>
 #include <QPainter>
@@ -51,9 +52,7 @@ void TGridEditorCell::Paint(QPainter& painter, const QRect& rect, const TEditRep
         style->drawPrimitive(QStyle::PE_IndicatorCheckBox, &box, &painter, widget);
         return;
     }
-    QString text = Text(editor, cell);
-    text.replace(QLatin1String("\r\n"), QLatin1String(" "));
-    text.replace(QLatin1Char('\n'), QLatin1Char(' '));
     painter.drawText(rect, int(alignment),
-                     painter.fontMetrics().elidedText(text, Qt::ElideRight, rect.width()));
+                     TGridTextDelegate::ShownText(Text(editor, cell), painter.fontMetrics(), rect.width(),
+                                                  Qt::ElideRight));
 }

@@ -247,6 +247,20 @@ private Q_SLOTS:
         QCOMPARE(m_dm->DBFileName(), Path("copy.db"));
     }
 
+    // With no file open there is nothing to copy, so nothing is asked: the file chosen is opened.
+    void saveAsWithNoFileOpenOpensTheFileChosen() {
+        const QString path = CollectionFixture::Create(*m_dir, 5);
+        auto form = NewForm();
+        QVERIFY(!m_dm->Connected());
+        TMessageDlgAnswerer answers;
+        m_answers << path;
+        QVERIFY(form->actDBSaveAs->Execute());
+        QVERIFY(answers.Seen().isEmpty());
+        QCOMPARE(m_dm->DBFileName(), path);
+        QCOMPARE(form->DocumentName(), QStringLiteral("collection.db"));
+        QCOMPARE(m_dm->qDS_Items.RecordCount(), 5);
+    }
+
     void openingAMissingFileSaysSoAndKeepsTheOpenOne() {
         const QString path = CollectionFixture::Create(*m_dir, 2);
         QVERIFY(m_dm->OpenDatabase(path));

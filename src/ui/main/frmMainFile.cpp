@@ -186,12 +186,12 @@ void TLGWMainForm::DBSaveAs() {
     QString fileName;
     if (!AskCollectionFile(true, LangText(QStringLiteral("cSMainactDBSaveAs")), fileName))
         return;
-    // Saving onto the open file itself copies nothing and opens it again: nothing to ask.
-    const bool openNow = DM_InternalData->Connected() && IsSameFile(DM_InternalData->DBFileName(), fileName);
-    if (!openNow && !ConfirmReplace(fileName))
+    // Saving onto the open file itself copies nothing and opens it again, and with no file open
+    // there is nothing to copy (the name chosen is opened only when it exists): nothing to ask.
+    const bool copies = DM_InternalData->Connected() && !IsSameFile(DM_InternalData->DBFileName(), fileName);
+    if (copies && !ConfirmReplace(fileName))
         return;
     DM_InternalData->SaveDatabaseAs(fileName);
-    // With no file open there is nothing to copy: the name chosen is opened only when it exists.
     PrepareItemsLoad();
     if (DM_InternalData->OpenDatabase(fileName)) {
         SetDocumentName(QFileInfo(DBPath).fileName());

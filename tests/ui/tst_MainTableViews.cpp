@@ -49,6 +49,18 @@ QList<int> VisibleSections(const QHeaderView& header) {
     return sections;
 }
 
+// The caption a section is painted with, as the header prepares it for the style.
+QString ShownCaption(const QHeaderView& header, int logical) {
+    struct TAccess : QHeaderView {
+        using QHeaderView::initStyleOptionForIndex;
+    };
+    const auto initForIndex = &TAccess::initStyleOptionForIndex;
+    QStyleOptionHeader option;
+    option.initFrom(&header);
+    (header.*initForIndex)(&option, logical);
+    return option.text;
+}
+
 } // namespace
 
 class TestMainTableViews : public QObject {
@@ -91,6 +103,7 @@ private Q_SLOTS:
     void customizeButtonHasItsOwnPlace_data();
     void customizeButtonHasItsOwnPlace();
     void quickStatsCaptionsAreReadable();
+    void tableCaptionsThatDoNotFitEndInAnEllipsis();
     void metalFilterKeepsGroupsSelectionAndFocus();
     void layoutsSurviveARestart();
 };
@@ -226,6 +239,34 @@ void TestMainTableViews::quickStatsCaptionsAreReadable() {
     // The columns still fill the width up to the button's room.
     const QRect last = SectionRect(header, sections.last(), &header);
     QCOMPARE(last.right() + 1, header.width() - form.GridTableViewROI->HeaderReserve().width());
+}
+
+// At the window's default size the table's columns are narrower than some captions: those are
+// cut with an ellipsis inside their section (the last one beside the customisation button too),
+// and the ones that fit are shown whole.
+void TestMainTableViews::tableCaptionsThatDoNotFitEndInAnEllipsis() {
+    Open(5);
+    TLGWMainForm form;
+    ShowOn(form, form.actViewTable);
+    QHeaderView& header = *form.GridTableView->Tree()->header();
+    const QFontMetrics metrics = header.fontMetrics();
+    const QList<int> sections = VisibleSections(header);
+    QVERIFY(sections.size() > 3);
+    int elided = 0;
+    for (int logical : sections) {
+        const QString caption = header.model()->headerData(logical, Qt::Horizontal).toString();
+        const QString shown = ShownCaption(header, logical);
+        const QString what = QStringLiteral("\"%1\" shown as \"%2\" in %3 pixels")
+                                 .arg(caption, shown)
+                                 .arg(header.sectionSize(logical));
+        QVERIFY2(metrics.horizontalAdvance(shown) < header.sectionSize(logical), qPrintable(what));
+        if (shown != caption) {
+            ++elided;
+            QVERIFY2(shown.endsWith(QChar(0x2026)), qPrintable(what));
+            QVERIFY2(caption.startsWith(shown.chopped(1)), qPrintable(what));
+        }
+    }
+    QVERIFY(elided > 0);
 }
 
 // Unchecking a metal takes its items out of the table as rows removed, not a reset: the other

@@ -83,6 +83,8 @@ public:
     void SetGroupSummaryValue(int item, int group, const QVariant& value);
     QVariant FooterSummaryValue(int item) const;
     void SetFooterSummaryValue(int item, const QVariant& value);
+    // Computes the summaries now if a change left them to be computed at the next paint.
+    void EnsureSummaries() const;
     // Runs after the summaries have been computed; it may set values.
     void SetAfterSummary(std::function<void(TGridGroupProxy& proxy)> hook);
     // The texts of the footer items shown under a column, one a line.
@@ -151,7 +153,6 @@ private:
     void HoldPersistentIndexes();
     void RestoreHeldIndexes(const std::function<bool(const THeld&)>& groupKept);
     void InvalidateSummaries();
-    void EnsureSummaries() const;
     void ComputeSummaries();
     QString GroupSummaryTexts(const TNode* node, TGridSummaryItem::TPosition position, int column) const;
 

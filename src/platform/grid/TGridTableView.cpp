@@ -25,6 +25,7 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
+#include <QTimer>
 #include <QToolButton>
 #include <QToolTip>
 #include <QTreeView>
@@ -33,6 +34,9 @@
 #include <algorithm>
 
 namespace {
+
+// How long a hidden table waits after the last change to its rows before it prepares them.
+constexpr int PrepareDelayMs = 100;
 
 Qt::SortOrder QtOrder(TGridSortOrder order) {
     return order == TGridSortOrder::Descending ? Qt::DescendingOrder : Qt::AscendingOrder;
@@ -269,6 +273,26 @@ public:
     }
 
 protected:
+    void initStyleOptionForIndex(QStyleOptionHeader* option, int logical) const override {
+        QHeaderView::initStyleOptionForIndex(option, logical);
+        if (textElideMode() == Qt::ElideNone || !model())
+            return;
+        QStyleOptionHeader section(*option);
+        section.rect = orientation() == Qt::Horizontal ? QRect(0, 0, sectionSize(logical), height())
+                                                       : QRect(0, 0, width(), sectionSize(logical));
+        int margin = 2 * style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, this);
+        const auto arrows =
+            Qt::Alignment(style()->styleHint(QStyle::SH_Header_ArrowAlignment, nullptr, this));
+        if (isSortIndicatorShown() && sortIndicatorSection() == logical && (arrows & Qt::AlignVCenter))
+            margin += style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, this);
+        if (!option->icon.isNull())
+            margin += style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, this) +
+                      style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, this);
+        const QRect label = style()->subElementRect(QStyle::SE_HeaderLabel, &section, this);
+        const QString caption = model()->headerData(logical, orientation(), Qt::DisplayRole).toString();
+        option->text =
+            option->fontMetrics.elidedText(caption, textElideMode(), std::max(0, label.width() - margin));
+    }
     void mousePressEvent(QMouseEvent* event) override {
         m_pressed = logicalIndexAt(event->position().toPoint());
         m_dropped = false;
@@ -417,6 +441,19 @@ TGridTableView::TGridTableView(const QString& name, QWidget* parent) : QWidget(p
             UpdateFooter();
         m_tree->viewport()->update();
     });
+
+    // A hidden table lays out its rows and sums its groups while the user is idle, instead of in
+    // the first frame after a switch to it.
+    m_prepareTimer = new QTimer(this);
+    m_prepareTimer->setSingleShot(true);
+    m_prepareTimer->setInterval(PrepareDelayMs);
+    connect(m_prepareTimer, &QTimer::timeout, this, &TGridTableView::Prepare);
+    connect(m_group, &QAbstractItemModel::modelReset, this, &TGridTableView::SchedulePrepare);
+    connect(m_group, &QAbstractItemModel::layoutChanged, this, &TGridTableView::SchedulePrepare);
+    connect(m_group, &QAbstractItemModel::rowsInserted, this, &TGridTableView::SchedulePrepare);
+    connect(m_group, &QAbstractItemModel::rowsRemoved, this, &TGridTableView::SchedulePrepare);
+    connect(m_group, &QAbstractItemModel::rowsMoved, this, &TGridTableView::SchedulePrepare);
+    connect(m_group, &TGridGroupProxy::SummariesChanged, this, &TGridTableView::SchedulePrepare);
 
     m_tree = new TTree(this);
     m_header = new THeader(this);
@@ -1523,6 +1560,20 @@ bool TGridTableView::eventFilter(QObject* watched, QEvent* event) {
 
 QTreeView* TGridTableView::Tree() const {
     return m_tree;
+}
+
+void TGridTableView::SchedulePrepare() {
+    if (!isVisible())
+        m_prepareTimer->start();
+}
+
+// Qt lays out a hidden tree only when it is shown, walking every expanded row; the group sums
+// wait for the first paint. Both are done here, so that a switch to the table paints at once.
+void TGridTableView::Prepare() {
+    if (isVisible() || !m_group->sourceModel() || !m_tree->model())
+        return;
+    m_tree->doItemsLayout();
+    m_group->EnsureSummaries();
 }
 
 void TGridTableView::UpdateFooter() {

@@ -16,6 +16,7 @@ class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QMenu;
+class QTimer;
 class QToolButton;
 class QTreeView;
 class TGridDataController;
@@ -215,6 +216,8 @@ private:
     QString GroupPath(const QModelIndex& index) const;
     void RestoreExpanded(const QModelIndex& parent, int first, int last);
     void UpdateFooter();
+    void SchedulePrepare();
+    void Prepare();
 
     QList<TItem> m_items;
     QList<int> m_columns; // source column of each item, -1 when missing
@@ -226,6 +229,7 @@ private:
     THeader* m_header = nullptr;
     TFooter* m_footer = nullptr;
     QWidget* m_groupBox = nullptr;
+    QTimer* m_prepareTimer = nullptr;
     QHBoxLayout* m_groupBoxLayout = nullptr;
     QLabel* m_groupBoxLabel = nullptr;
     TGridFindPanel* m_findPanel = nullptr;

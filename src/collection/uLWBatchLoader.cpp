@@ -5,6 +5,13 @@
 #include <algorithm>
 #include <stdexcept>
 
+void OpenRangeReader(TSQLiteConnection& db, const QString& fileName, int busyTimeoutMs) {
+    db.Open(fileName, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX);
+    db.SetBusyTimeout(busyTimeoutMs);
+    // One pass over each range: pages are not read twice, a large cache would only hold memory.
+    db.Execute(QStringLiteral("PRAGMA cache_size = -512"));
+}
+
 std::vector<TLWBatchLoader::TRange> TLWBatchLoader::Ranges(qint64 firstKey, qint64 lastKey,
                                                            qint64 rangeKeys) {
     std::vector<TRange> ranges;
@@ -126,14 +133,10 @@ void TLWBatchLoader::Work() noexcept {
             m_rowWidth,
             size_t(std::min<quint64>(quint64(batch.To) - quint64(batch.From) + 1, quint64(1) << 20)));
         try {
-            if (!db.IsOpen()) {
-                db.Open(m_fileName, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX);
-                // A worker waiting for a writer keeps nobody waiting: it waits at least a while
-                // before its range is read on the owner's connection instead.
-                db.SetBusyTimeout(std::max(m_busyTimeout, MinBusyTimeoutMs));
-                // One pass over each range: a large cache would only hold memory.
-                db.Execute(QStringLiteral("PRAGMA cache_size = -512"));
-            }
+            // A worker waiting for a writer keeps nobody waiting: it waits at least a while
+            // before its range is read on the owner's connection instead.
+            if (!db.IsOpen())
+                OpenRangeReader(db, m_fileName, std::max(m_busyTimeout, MinBusyTimeoutMs));
             m_read(db, batch);
         } catch (...) {
             batch.Store.Clear();

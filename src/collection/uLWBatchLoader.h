@@ -12,6 +12,10 @@
 
 class TSQLiteConnection;
 
+// Opens db on the file for a worker that reads ranges of rows once each: read-only, without a
+// mutex (the worker's thread alone uses it), with a small page cache.
+void OpenRangeReader(TSQLiteConnection& db, const QString& fileName, int busyTimeoutMs);
+
 // Reads ranges of keys on worker threads, each on a read-only connection of its own, one range
 // per statement: every range is a short read transaction of its own, so a writer on another
 // connection waits for one range at most. The ranges are handed out lowest first.

@@ -306,7 +306,7 @@ QString TLWDataSet::ComposeSelect() const {
     QStringList columns;
     for (int column = 0; column < int(m_columnNames.size()); ++column) {
         const int field = fieldOfColumn[size_t(column)];
-        const QString ref = QStringLiteral("lw_q.") + QuoteIdentifier(m_columnNames[column]);
+        const QString ref = ResultColumn(m_columnNames[column]);
         if (field < 0)
             columns << QStringLiteral("NULL");
         else if (m_lazy[size_t(field)])
@@ -314,9 +314,20 @@ QString TLWDataSet::ComposeSelect() const {
         else
             columns << ref;
     }
+    return QStringLiteral("SELECT ") + columns.join(QStringLiteral(", ")) + FromStatement();
+}
+
+QString TLWDataSet::FromStatement() const {
     // The line breaks keep a trailing comment of the statement from swallowing the parenthesis.
-    return QStringLiteral("SELECT ") + columns.join(QStringLiteral(", ")) + QStringLiteral(" FROM (\n") +
-           StatementText() + QStringLiteral("\n) AS lw_q");
+    return QStringLiteral(" FROM (\n") + StatementText() + QStringLiteral("\n) AS lw_q");
+}
+
+QString TLWDataSet::ResultColumn(const QString& name) {
+    return QStringLiteral("lw_q.") + QuoteIdentifier(name);
+}
+
+QString TLWDataSet::RowByKeySQL() const {
+    return m_selectText + QStringLiteral(" WHERE ") + ResultColumn(m_keyColumn) + QStringLiteral(" = ?1");
 }
 
 void TLWDataSet::ReadColumns(const TSQLiteStatement& statement, QVariant* row,
@@ -362,6 +373,13 @@ void TLWDataSet::Calculate(QVariant* row) {
         return;
     TReadScope scope(m_readRow, m_readMode, row, TReadMode::ReadRow);
     m_onCalcFields(*this);
+}
+
+void TLWDataSet::PrepareRows(const std::vector<QVariant*>& rows) {
+    for (QVariant* row : rows) {
+        FillInternal(row);
+        Calculate(row);
+    }
 }
 
 QVariant* TLWDataSet::Reusable(const QVariant* row, const std::vector<QVariant*>& reuse,
@@ -415,8 +433,8 @@ bool TLWDataSet::CanReadByKeyRange(qint64& firstKey, qint64& lastKey) const {
     for (const TReadStep& step : m_readPlan)
         if (m_fields[size_t(step.Field)]->m_kindFromData)
             return false;
-    const QString key = QStringLiteral("lw_q.") + QuoteIdentifier(m_keyColumn);
-    const QString from = QStringLiteral(" FROM (\n") + StatementText() + QStringLiteral("\n) AS lw_q");
+    const QString key = ResultColumn(m_keyColumn);
+    const QString from = FromStatement();
     TSQLiteStatement low(*m_connection, QStringLiteral("SELECT min(") + key + QLatin1Char(')') + from);
     TSQLiteStatement high(*m_connection, QStringLiteral("SELECT max(") + key + QLatin1Char(')') + from);
     if (!low.Step() || low.IsNull(0) || !high.Step() || high.IsNull(0))
@@ -431,8 +449,17 @@ bool TLWDataSet::CanReadByKeyRange(qint64& firstKey, qint64& lastKey) const {
     return searched;
 }
 
+void TLWDataSet::ReadKeyRange(TSQLiteConnection& db, const QString& sql, qint64 from, qint64 to,
+                              TLWRowStore& store, std::vector<QVariant*>& rows,
+                              const std::vector<QVariant*>* reuse, std::vector<char>* reused) const {
+    TSQLiteStatement select(db, sql);
+    select.BindInt64(1, from);
+    select.BindInt64(2, to);
+    ReadRows(select, store, rows, reuse, reused);
+}
+
 QString TLWDataSet::KeyRangeSQL() const {
-    const QString key = QStringLiteral("lw_q.") + QuoteIdentifier(m_keyColumn);
+    const QString key = ResultColumn(m_keyColumn);
     return m_selectText + QStringLiteral(" WHERE ") + key + QStringLiteral(" >= ?1 AND ") + key +
            QStringLiteral(" <= ?2");
 }
@@ -489,17 +516,9 @@ bool TLWDataSet::ReadOnConnections(TLWRowStore& store, std::vector<QVariant*>& r
     const int busyTimeout = m_connection->BusyTimeout();
     const auto readPart = [&](TReadParts::TPart& part) {
         try {
-            // Used by this thread alone: no mutex around each call.
             TSQLiteConnection db;
-            db.Open(fileName, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX);
-            db.SetBusyTimeout(busyTimeout);
-            // One pass over the range: pages are not read twice, a large cache would only hold
-            // memory.
-            db.Execute(QStringLiteral("PRAGMA cache_size = -512"));
-            TSQLiteStatement select(db, sql);
-            select.BindInt64(1, part.From);
-            select.BindInt64(2, part.To);
-            ReadRows(select, part.Store, part.Rows, reuse, reused);
+            OpenRangeReader(db, fileName, busyTimeout);
+            ReadKeyRange(db, sql, part.From, part.To, part.Store, part.Rows, reuse, reused);
         } catch (...) {
             part.Error = std::current_exception();
         }
@@ -519,10 +538,7 @@ bool TLWDataSet::ReadOnConnections(TLWRowStore& store, std::vector<QVariant*>& r
         if (part.Error || prepareError)
             return;
         try {
-            for (QVariant* row : part.Rows) {
-                FillInternal(row);
-                Calculate(row);
-            }
+            PrepareRows(part.Rows);
         } catch (...) {
             prepareError = std::current_exception();
         }
@@ -590,10 +606,7 @@ std::vector<QVariant*> TLWDataSet::ReadAll(TLWRowStore& store, const std::vector
     }
     // Defaults and calculations run on this thread, also for the rows held already: their
     // calculated values follow what changed since (prices).
-    for (QVariant* row : rows) {
-        FillInternal(row);
-        Calculate(row);
-    }
+    PrepareRows(rows);
     if (m_orderedByKey)
         SortByKey(rows);
     return rows;
@@ -633,15 +646,8 @@ void TLWDataSet::Open() {
             StartLoad(firstKey, lastKey);
     } catch (...) {
         StopLoad();
-        if (m_state != TLWDataSetState::Inactive) {
-            ChangeAll([&] {
-                m_state = TLWDataSetState::Inactive;
-                m_view.clear();
-                m_rows.clear();
-                m_store.Clear();
-                SetCursor(-1, true, true);
-            });
-        }
+        if (m_state != TLWDataSetState::Inactive)
+            DropRows();
         m_readPlan.clear();
         m_lazy.clear();
         m_keyIndex = -1;
@@ -700,10 +706,7 @@ std::vector<QVariant*> TLWDataSet::ReadFirstScreen(TLWRowStore& store) {
     TSQLiteTransaction snapshot(*m_connection);
     std::vector<QVariant*> rows = ReadByKeys(FirstScreenKeys(), store);
     snapshot.Commit();
-    for (QVariant* row : rows) {
-        FillInternal(row);
-        Calculate(row);
-    }
+    PrepareRows(rows);
     SortByKey(rows);
     return rows;
 }
@@ -739,13 +742,13 @@ std::vector<qint64> TLWDataSet::FirstScreenKeys() {
         if (needed[size_t(field->m_index)] &&
             (field->m_role == TLWFieldRole::Calculated || field->m_role == TLWFieldRole::Internal))
             all = true;
-    const QString key = QStringLiteral("lw_q.") + QuoteIdentifier(m_keyColumn);
+    const QString key = ResultColumn(m_keyColumn);
     std::vector<qint64> keys;
     if (!all && order.empty() && !filtering) {
         // The first rows by key: a search on the row id.
-        TSQLiteStatement select(*m_connection, QStringLiteral("SELECT ") + key + QStringLiteral(" FROM (\n") +
-                                                   StatementText() + QStringLiteral("\n) AS lw_q ORDER BY ") +
-                                                   key + QStringLiteral(" LIMIT ?1"));
+        TSQLiteStatement select(*m_connection, QStringLiteral("SELECT ") + key + FromStatement() +
+                                                   QStringLiteral(" ORDER BY ") + key +
+                                                   QStringLiteral(" LIMIT ?1"));
         select.BindInt64(1, count);
         while (select.Step())
             keys.push_back(select.ColumnInt64(0));
@@ -759,13 +762,11 @@ std::vector<qint64> TLWDataSet::FirstScreenKeys() {
     for (const TReadStep& step : m_readPlan)
         if (!step.Lazy && needed[size_t(step.Field)]) {
             steps.push_back(&step);
-            columns << QStringLiteral("lw_q.") + QuoteIdentifier(m_columnNames[step.Column]);
+            columns << ResultColumn(m_columnNames[step.Column]);
         }
     TSQLiteStatement select(*m_connection, all ? m_selectText
                                                : QStringLiteral("SELECT ") +
-                                                     columns.join(QStringLiteral(", ")) +
-                                                     QStringLiteral(" FROM (\n") + StatementText() +
-                                                     QStringLiteral("\n) AS lw_q"));
+                                                     columns.join(QStringLiteral(", ")) + FromStatement());
     std::function<int(const QVariant&, const QVariant&)> compare = m_firstScreen.Compare;
     if (!compare)
         compare = [](const QVariant& a, const QVariant& b) {
@@ -814,8 +815,7 @@ std::vector<QVariant*> TLWDataSet::ReadByKeys(const std::vector<qint64>& keys, T
     std::vector<QVariant*> rows;
     if (keys.empty())
         return rows;
-    TSQLiteStatement select(*m_connection, m_selectText + QStringLiteral(" WHERE lw_q.") +
-                                               QuoteIdentifier(m_keyColumn) + QStringLiteral(" = ?1"));
+    TSQLiteStatement select(*m_connection, RowByKeySQL());
     std::vector<TLWTextPool> pools(m_readPlan.size());
     rows.reserve(keys.size());
     for (const qint64 key : keys) {
@@ -841,10 +841,7 @@ void TLWDataSet::StartLoad(qint64 firstKey, qint64 lastKey) {
         m_connection->FileName(), m_connection->BusyTimeout(), std::move(ranges), m_readConnections,
         m_fields.size(), m_holdLoad,
         [this, sql](TSQLiteConnection& db, TLWBatchLoader::TBatch& batch) {
-            TSQLiteStatement select(db, sql);
-            select.BindInt64(1, batch.From);
-            select.BindInt64(2, batch.To);
-            ReadRows(select, batch.Store, batch.Rows, nullptr, nullptr);
+            ReadKeyRange(db, sql, batch.From, batch.To, batch.Store, batch.Rows);
         },
         [this, generation] { QCoreApplication::postEvent(this, new TLoadEvent(generation)); });
     m_readConnectionsUsed = m_loader->ThreadCount();
@@ -903,10 +900,7 @@ void TLWDataSet::DeliverBatches() {
                 // Another program's lock, a connection refused: the data set's own connection reads.
                 batch.Store = TLWRowStore(m_fields.size(), size_t(m_batchKeys));
                 batch.Rows.clear();
-                TSQLiteStatement select(*m_connection, KeyRangeSQL());
-                select.BindInt64(1, batch.From);
-                select.BindInt64(2, batch.To);
-                ReadRows(select, batch.Store, batch.Rows, nullptr, nullptr);
+                ReadKeyRange(*m_connection, KeyRangeSQL(), batch.From, batch.To, batch.Store, batch.Rows);
             }
             MergeRows(batch.Rows, std::move(batch.Store));
             ++m_loadedBatches;
@@ -942,10 +936,7 @@ void TLWDataSet::MergeRows(std::vector<QVariant*>& rows, TLWRowStore&& store) {
     });
     if (rows.empty())
         return;
-    for (QVariant* row : rows) {
-        FillInternal(row);
-        Calculate(row);
-    }
+    PrepareRows(rows);
     // One pass over the rows held and the rows read, both in key order: the new order of the
     // rows, and the runs of rows the view shows, numbered as the view has them once inserted.
     const bool filtering = m_filtered && m_filter;
@@ -1000,6 +991,16 @@ void TLWDataSet::MergeRows(std::vector<QVariant*>& rows, TLWRowStore&& store) {
     }
 }
 
+void TLWDataSet::DropRows() {
+    ChangeAll([&] {
+        m_state = TLWDataSetState::Inactive;
+        m_view.clear();
+        m_rows.clear();
+        m_store.Clear();
+        SetCursor(-1, true, true);
+    });
+}
+
 void TLWDataSet::Close() noexcept {
     StopLoad();
     if (!Active())
@@ -1014,13 +1015,7 @@ void TLWDataSet::Close() noexcept {
     m_changed.clear();
     m_modified = false;
     m_insertReturn = nullptr;
-    ChangeAll([&] {
-        m_state = TLWDataSetState::Inactive;
-        m_view.clear();
-        m_rows.clear();
-        m_store.Clear();
-        SetCursor(-1, true, true);
-    });
+    DropRows();
     if (Notify(PendingState | PendingCurrent)) {
         Q_EMIT StateChanged();
         Q_EMIT CurrentChanged();
@@ -1456,9 +1451,7 @@ void TLWDataSet::WriteRow(QVariant* row) {
 
     // Read the row again so that computed columns, defaults and triggers show.
     if (!m_rereadStatement.IsPrepared())
-        m_rereadStatement =
-            TSQLiteStatement(*m_connection, m_selectText + QStringLiteral(" WHERE lw_q.") +
-                                                QuoteIdentifier(m_keyColumn) + QStringLiteral(" = ?"));
+        m_rereadStatement = TSQLiteStatement(*m_connection, RowByKeySQL());
     struct TResetter {
         TSQLiteStatement& s;
         ~TResetter() { s.Reset(); }

@@ -258,6 +258,8 @@ private:
     void StartLoad(qint64 firstKey, qint64 lastKey);
     std::vector<QVariant*> ReadByKeys(const std::vector<qint64>& keys, TLWRowStore& store);
     void StopLoad() noexcept;
+    // Lets go of every row: the data set is inactive, the views told in one reset.
+    void DropRows();
     void DeliverBatches();
     void MergeRows(std::vector<QVariant*>& rows, TLWRowStore&& store);
 
@@ -274,6 +276,11 @@ private:
     [[noreturn]] void RaiseCannotModify(const TLWField& field) const;
 
     QString StatementText() const;
+    // The statement wrapped as the table "lw_q" ("FROM (...) AS lw_q"), and a result column of it.
+    QString FromStatement() const;
+    static QString ResultColumn(const QString& name);
+    // Every field of the row with the key ?1.
+    QString RowByKeySQL() const;
     void PrepareFields(const TSQLiteStatement& probe);
     void BindDeclaredFields(const TSQLiteStatement& probe);
     void CreateFieldsFromStatement(const TSQLiteStatement& probe);
@@ -286,6 +293,11 @@ private:
                                    std::vector<char>* reused = nullptr);
     void ReadRows(TSQLiteStatement& select, TLWRowStore& store, std::vector<QVariant*>& rows,
                   const std::vector<QVariant*>* reuse, std::vector<char>* reused) const;
+    // Reads the rows of the keys from .. to on db with sql (KeyRangeSQL, taken beforehand by a
+    // worker thread).
+    void ReadKeyRange(TSQLiteConnection& db, const QString& sql, qint64 from, qint64 to, TLWRowStore& store,
+                      std::vector<QVariant*>& rows, const std::vector<QVariant*>* reuse = nullptr,
+                      std::vector<char>* reused = nullptr) const;
     // Reads on several connections when the data set and the file allow it: true with the rows
     // in range order, their defaults and calculations done; false (nothing read) otherwise.
     bool ReadOnConnections(TLWRowStore& store, std::vector<QVariant*>& rows,
@@ -297,6 +309,8 @@ private:
                      std::vector<TLWTextPool>* pools = nullptr) const;
     void FillInternal(QVariant* row);
     void Calculate(QVariant* row);
+    // Defaults and calculations of rows just read.
+    void PrepareRows(const std::vector<QVariant*>& rows);
     bool PassesFilter(QVariant* row);
     void RebuildView();
     size_t RowIndex(const QVariant* row) const;

@@ -4,7 +4,7 @@
 // The image module's header needs the data set complete.
 #include "uLWDataSet.h"
 
-#include "CollectionFixture.h"
+#include "MainWindowTest.h"
 #include "TActionList.h"
 #include "TCurrencyItem.h"
 #include "TGrid.h"
@@ -13,7 +13,6 @@
 #include "TGridTableView.h"
 #include "TLWAction.h"
 #include "TLWStyle.h"
-#include "TTempSettingsRoot.h"
 #include "TVerticalGrid.h"
 #include "dmImages.h"
 #include "dmInternalData.h"
@@ -21,7 +20,6 @@
 #include "frmMain.h"
 #include "frmPic.h"
 #include "uDefaults.h"
-#include "uSQLiteConnection.h"
 #include "uSpot.h"
 #include "uToolbarImages.h"
 #include "uZTStrings.h"
@@ -31,8 +29,6 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
-
-#include <memory>
 
 namespace {
 
@@ -81,26 +77,8 @@ QStringList shownDetailRows(const TVerticalGrid& grid) {
 
 } // namespace
 
-class TestMainCardViews : public QObject {
+class TestMainCardViews : public QObject, private TMainWindowTest {
     Q_OBJECT
-
-private:
-    std::unique_ptr<TTempSettingsRoot> m_root;
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<TDM_InternalData> m_dm;
-    std::unique_ptr<TDataModuleImages> m_images;
-
-    // A collection of five items (see CollectionFixture) changed by sql, opened.
-    void Open(const QStringList& sql = {}) {
-        const QString path = CollectionFixture::Create(*m_dir, 5);
-        {
-            TSQLiteConnection db;
-            db.Open(path);
-            for (const QString& statement : sql)
-                db.Execute(statement);
-        }
-        QVERIFY(m_dm->OpenDatabase(path));
-    }
 
 private Q_SLOTS:
     void initTestCase();
@@ -128,29 +106,17 @@ private Q_SLOTS:
 };
 
 void TestMainCardViews::initTestCase() {
-    CreateLanguageObject();
-    QVERIFY(LoadLanguageFromResource(QStringLiteral("ENGLISHLANG"), QStringLiteral("English")));
-    InitializeStyles();
-    m_images = std::make_unique<TDataModuleImages>();
-    DataModuleImages = m_images.get();
+    QVERIFY(SetUpTestCase());
     InitializeSpot();
 }
 
 void TestMainCardViews::cleanupTestCase() {
     FinalizeSpot();
-    DataModuleImages = nullptr;
-    m_images.reset();
-    FinalizeStyles();
+    TearDownTestCase();
 }
 
 void TestMainCardViews::init() {
-    m_root = std::make_unique<TTempSettingsRoot>();
-    m_dir = std::make_unique<QTemporaryDir>();
-    SettingsKeyPath = QStringLiteral("Software\\Acme\\Vault");
-    m_dm = std::make_unique<TDM_InternalData>();
-    DM_InternalData = m_dm.get();
-    DBPath.clear();
-    CurrentView = 0;
+    SetUpTest();
     ThumbSize = 1;
     CustomFieldsEnabled = false;
     for (TLGWCustomField& field : CustomFields)
@@ -159,10 +125,7 @@ void TestMainCardViews::init() {
 }
 
 void TestMainCardViews::cleanup() {
-    DM_InternalData = nullptr;
-    m_dm.reset();
-    m_dir.reset();
-    m_root.reset();
+    TearDownTest();
 }
 
 void TestMainCardViews::cardViewsStandOnTheirLevels() {
@@ -278,7 +241,7 @@ void TestMainCardViews::doubleClickEditsAsTheCommandAllows() {
     // No file open: the command is off.
     Q_EMIT form.GridCardsView->Events()->RecordDoubleClicked();
     QCOMPARE(edits, 0);
-    Open();
+    QVERIFY(OpenItems(5));
     form.GridCardsView->SetFocusedRecordIndex(1);
     form.GridCardsView->SelectAll();
     Q_EMIT form.GridCardsView->Events()->RecordDoubleClicked();
@@ -302,8 +265,8 @@ void TestMainCardViews::detailsRowsFollowTheItemType() {
     QFETCH(bool, round);
     QFETCH(bool, bar);
     // Item 0 is a bar, item 1 of the type under test.
-    Open({QStringLiteral("UPDATE tblCoins SET CoinType = 3 WHERE ID = 265"),
-          QStringLiteral("UPDATE tblCoins SET CoinType = %1 WHERE ID = 266").arg(type)});
+    QVERIFY(OpenItems(5, {QStringLiteral("UPDATE tblCoins SET CoinType = 3 WHERE ID = 265"),
+                          QStringLiteral("UPDATE tblCoins SET CoinType = %1 WHERE ID = 266").arg(type)}));
     TLGWMainForm form;
     TLWDataSet& items = m_dm->qDS_Items;
     TVerticalGrid& details = *form.vgDetails;
@@ -333,7 +296,7 @@ void TestMainCardViews::detailsRowsFollowTheItemType() {
 }
 
 void TestMainCardViews::detailsFollowTheFocusedCard() {
-    Open();
+    QVERIFY(OpenItems(5));
     TLGWMainForm form;
     form.show();
     form.actViewCards->Execute();
@@ -354,7 +317,8 @@ void TestMainCardViews::detailsFollowTheFocusedCard() {
 
 void TestMainCardViews::detailsPicturesShowWhenThereIsOne() {
     // Item 3 (key 268) has no pictures; item 2 only a front.
-    Open({QStringLiteral("UPDATE tblCoins SET ThumbBack = NULL, PhotoBack = NULL WHERE ID = 267")});
+    QVERIFY(OpenItems(
+        5, {QStringLiteral("UPDATE tblCoins SET ThumbBack = NULL, PhotoBack = NULL WHERE ID = 267")}));
     TLGWMainForm form;
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
@@ -432,7 +396,7 @@ void TestMainCardViews::customFieldsShowAsTheirDataType() {
     QFETCH(QVariant, value);
     CustomFieldsEnabled = true;
     CustomFields[1] = {QStringLiteral("Extra"), dataType, true};
-    Open({QStringLiteral("UPDATE tblCoins SET Custom2 = %1").arg(stored)});
+    QVERIFY(OpenItems(5, {QStringLiteral("UPDATE tblCoins SET Custom2 = %1").arg(stored)}));
     TLGWMainForm form;
     const TEditRepositoryItem* editor = m_images->CustomFieldRepositoryItem(dataType);
     QVERIFY(editor);
@@ -488,7 +452,7 @@ void TestMainCardViews::totalsOnlyForMetalsWithItems() {
     // No file open: the buttons keep what they show.
     form.UpdateTotals();
     QCOMPARE(form.btnTotalOzGold->text(), QStringLiteral("Gold total: 0.0 oz"));
-    Open(sql);
+    QVERIFY(OpenItems(5, sql));
     form.UpdateTotals();
     const QList<QAction*> buttons{form.btnTotalOzGold, form.btnTotalOzSilver, form.btnTotalOzPlatinum};
     for (int metal = 0; metal < 3; ++metal) {
@@ -499,7 +463,7 @@ void TestMainCardViews::totalsOnlyForMetalsWithItems() {
 }
 
 void TestMainCardViews::totalsFollowTheItems() {
-    Open({QStringLiteral("UPDATE tblCoins SET Metal = 1")});
+    QVERIFY(OpenItems(5, {QStringLiteral("UPDATE tblCoins SET Metal = 1")}));
     TLGWMainForm form;
     form.UpdateTotals();
     QVERIFY(!form.btnTotalOzGold->isVisible());
@@ -546,7 +510,7 @@ void TestMainCardViews::spotButtons() {
 }
 
 void TestMainCardViews::newPricesRevalueUnlessAnItemIsEdited() {
-    Open();
+    QVERIFY(OpenItems(5));
     TLGWMainForm form;
     TLWDataSet& items = m_dm->qDS_Items;
     const int row = items.RowOfKey(265);

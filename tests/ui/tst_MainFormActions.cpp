@@ -5,23 +5,19 @@
 // The image module's header needs the data set complete.
 #include "uLWDataSet.h"
 
-#include "CollectionFixture.h"
+#include "MainWindowTest.h"
 #include "TActionList.h"
 #include "TGrid.h"
 #include "TGridView.h"
 #include "TLWAction.h"
-#include "TTempSettingsRoot.h"
 #include "dmImages.h"
 #include "dmInternalData.h"
-#include "dmStyles.h"
 #include "frmMain.h"
 #include "uDefaults.h"
 #include "uZTStrings.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
-
-#include <memory>
 
 namespace {
 
@@ -32,15 +28,10 @@ const char* const kViewNames[] = {"thumbs", "cards", "table", "shelf", "quick st
 
 } // namespace
 
-class TestMainFormActions : public QObject {
+class TestMainFormActions : public QObject, private TMainWindowTest {
     Q_OBJECT
 
 private:
-    std::unique_ptr<TTempSettingsRoot> m_root;
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<TDM_InternalData> m_dm;
-    std::unique_ptr<TDataModuleImages> m_images;
-
     static TLWAction* ViewAction(TLGWMainForm& form, int level) {
         TLWAction* const actions[] = {form.actViewThumbs, form.actViewCards, form.actViewTable,
                                       form.actViewShelve, form.actViewROI};
@@ -62,27 +53,15 @@ private Q_SLOTS:
 };
 
 void TestMainFormActions::initTestCase() {
-    CreateLanguageObject();
-    QVERIFY(LoadLanguageFromResource(QStringLiteral("ENGLISHLANG"), QStringLiteral("English")));
-    InitializeStyles();
-    m_images = std::make_unique<TDataModuleImages>();
-    DataModuleImages = m_images.get();
+    QVERIFY(SetUpTestCase());
 }
 
 void TestMainFormActions::cleanupTestCase() {
-    DataModuleImages = nullptr;
-    m_images.reset();
-    FinalizeStyles();
+    TearDownTestCase();
 }
 
 void TestMainFormActions::init() {
-    m_root = std::make_unique<TTempSettingsRoot>();
-    m_dir = std::make_unique<QTemporaryDir>();
-    SettingsKeyPath = QStringLiteral("Software\\Acme\\Vault");
-    m_dm = std::make_unique<TDM_InternalData>();
-    DM_InternalData = m_dm.get();
-    DBPath.clear();
-    CurrentView = 0;
+    SetUpTest();
     ThumbSize = 1;
     MainFormMaximized = false;
     MainFormWidth = 1040;
@@ -90,10 +69,7 @@ void TestMainFormActions::init() {
 }
 
 void TestMainFormActions::cleanup() {
-    DM_InternalData = nullptr;
-    m_dm.reset();
-    m_dir.reset();
-    m_root.reset();
+    TearDownTest();
 }
 
 void TestMainFormActions::actionListUpdate_data() {
@@ -128,13 +104,10 @@ void TestMainFormActions::actionListUpdate() {
     QFETCH(bool, selection);
     const auto s = TState(state);
     if (s != TState::NoFile)
-        QVERIFY(m_dm->OpenDatabase(CollectionFixture::Create(*m_dir, s == TState::EmptyFile ? 0 : 5)));
+        QVERIFY(OpenItems(s == TState::EmptyFile ? 0 : 5));
 
     TLGWMainForm form;
-    form.ActionList->SetIdleUpdates(false);
-    form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
-    QVERIFY(ViewAction(form, level)->Execute());
+    QVERIFY(ShowOn(form, ViewAction(form, level)));
     TGridView* v = form.Grid->ActiveView();
     QVERIFY(v);
     QCOMPARE(form.Grid->ActiveLevel(), level);
@@ -162,41 +135,7 @@ void TestMainFormActions::actionListUpdate() {
     QCOMPARE(v->SelectedRecordCount() > 0, selection);
     form.ActionListUpdate();
 
-    const bool shelf = level == TLGWMainForm::GridLevelShelves;
-    const bool table =
-        level == TLGWMainForm::GridLevelTableView || level == TLGWMainForm::GridLevelTableViewROI;
-    QCOMPARE(form.actCustomizeColumns->isEnabled(), !shelf);
-    QCOMPARE(form.actThumbSize->isEnabled(), shelf);
-    QCOMPARE(form.actRemoveSelected->isEnabled(), selection);
-    QCOMPARE(form.actExpandAll->isEnabled(), table);
-    QCOMPARE(form.actCollapseAll->isEnabled(), table);
-    QCOMPARE(form.actQuickSearch->isChecked(), false);
-    // The table views open with their columns fitted to the width.
-    QCOMPARE(form.actTableViewShowHorScroll->isChecked(), table);
-    for (TLWAction* action : {form.actAddManually, form.actAdd, form.actEditMints, form.actStats,
-                              form.actRefresh, form.actRegenerateThumbs, form.actDBProperties})
-        QVERIFY2(action->isEnabled() == fileOpen, qPrintable(action->objectName()));
-    QCOMPARE(form.actEdit->isEnabled(), fileOpen && selection);
-    QCOMPARE(form.actMultiEdit->isEnabled(), fileOpen && selection);
-    // Every other command stays enabled.
-    const QSet<TLWAction*> ruled{form.actCustomizeColumns,
-                                 form.actThumbSize,
-                                 form.actRemoveSelected,
-                                 form.actExpandAll,
-                                 form.actCollapseAll,
-                                 form.actAddManually,
-                                 form.actAdd,
-                                 form.actEditMints,
-                                 form.actStats,
-                                 form.actRefresh,
-                                 form.actRegenerateThumbs,
-                                 form.actDBProperties,
-                                 form.actEdit,
-                                 form.actMultiEdit};
-    for (TLWAction* action : form.ActionList->Actions()) {
-        if (!ruled.contains(action))
-            QVERIFY2(action->isEnabled(), qPrintable(action->objectName()));
-    }
+    VerifyActionStates(form, level, fileOpen, selection);
     if (s == TState::Editing)
         m_dm->qDS_Items.Cancel();
 }
@@ -211,12 +150,9 @@ void TestMainFormActions::findPanelOfEveryView_data() {
 // has its own.
 void TestMainFormActions::findPanelOfEveryView() {
     QFETCH(int, level);
-    QVERIFY(m_dm->OpenDatabase(CollectionFixture::Create(*m_dir, 5)));
+    QVERIFY(OpenItems(5));
     TLGWMainForm form;
-    form.ActionList->SetIdleUpdates(false);
-    form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
-    QVERIFY(ViewAction(form, level)->Execute());
+    QVERIFY(ShowOn(form, ViewAction(form, level)));
     TGridView* v = form.Grid->ActiveView();
     form.ActionListUpdate();
     QVERIFY(!form.actQuickSearch->isChecked());
@@ -242,11 +178,9 @@ void TestMainFormActions::columnAutoWidthOfTheTableViews_data() {
 
 void TestMainFormActions::columnAutoWidthOfTheTableViews() {
     QFETCH(int, level);
-    QVERIFY(m_dm->OpenDatabase(CollectionFixture::Create(*m_dir, 5)));
+    QVERIFY(OpenItems(5));
     TLGWMainForm form;
-    form.ActionList->SetIdleUpdates(false);
-    form.show();
-    QVERIFY(ViewAction(form, level)->Execute());
+    QVERIFY(ShowOn(form, ViewAction(form, level)));
     TGridView* v = form.Grid->ActiveView();
     form.ActionListUpdate();
     QVERIFY(form.actTableViewShowHorScroll->isChecked());

@@ -6,20 +6,17 @@
 // The image module's header needs the data set complete.
 #include "uLWDataSet.h"
 
-#include "CollectionFixture.h"
+#include "MainWindowTest.h"
 #include "TActionList.h"
 #include "TGrid.h"
 #include "TGridCardView.h"
 #include "TGridTableView.h"
 #include "TLWAction.h"
 #include "TRibbonButton.h"
-#include "TTempSettingsRoot.h"
 #include "dmImages.h"
 #include "dmInternalData.h"
-#include "dmStyles.h"
 #include "frmMain.h"
 #include "uDefaults.h"
-#include "uSQLiteConnection.h"
 #include "uZTStrings.h"
 
 #include <QHeaderView>
@@ -28,8 +25,6 @@
 #include <QTemporaryDir>
 #include <QTreeView>
 #include <QtTest>
-
-#include <memory>
 
 namespace {
 
@@ -63,36 +58,8 @@ QString ShownCaption(const QHeaderView& header, int logical) {
 
 } // namespace
 
-class TestMainTableViews : public QObject {
+class TestMainTableViews : public QObject, private TMainWindowTest {
     Q_OBJECT
-
-private:
-    std::unique_ptr<TTempSettingsRoot> m_root;
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<TDM_InternalData> m_dm;
-    std::unique_ptr<TDataModuleImages> m_images;
-
-    // A collection of items (see CollectionFixture) changed by sql, opened.
-    void Open(int items, const QStringList& sql = {}) {
-        const QString path = CollectionFixture::Create(*m_dir, items);
-        {
-            TSQLiteConnection db;
-            db.Open(path);
-            for (const QString& statement : sql)
-                db.Execute(statement);
-        }
-        QVERIFY(m_dm->OpenDatabase(path));
-    }
-    // The window shown at its default size on a view, with the deferred messages handled.
-    static void ShowOn(TLGWMainForm& form, TLWAction* view) {
-        form.ActionList->SetIdleUpdates(false);
-        form.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&form));
-        QVERIFY(view->Execute());
-        QCoreApplication::sendPostedEvents(&form);
-        QCoreApplication::processEvents();
-        QCoreApplication::sendPostedEvents(&form);
-    }
 
 private Q_SLOTS:
     void initTestCase();
@@ -109,27 +76,15 @@ private Q_SLOTS:
 };
 
 void TestMainTableViews::initTestCase() {
-    CreateLanguageObject();
-    QVERIFY(LoadLanguageFromResource(QStringLiteral("ENGLISHLANG"), QStringLiteral("English")));
-    InitializeStyles();
-    m_images = std::make_unique<TDataModuleImages>();
-    DataModuleImages = m_images.get();
+    QVERIFY(SetUpTestCase());
 }
 
 void TestMainTableViews::cleanupTestCase() {
-    DataModuleImages = nullptr;
-    m_images.reset();
-    FinalizeStyles();
+    TearDownTestCase();
 }
 
 void TestMainTableViews::init() {
-    m_root = std::make_unique<TTempSettingsRoot>();
-    m_dir = std::make_unique<QTemporaryDir>();
-    SettingsKeyPath = QStringLiteral("Software\\Acme\\Vault");
-    m_dm = std::make_unique<TDM_InternalData>();
-    DM_InternalData = m_dm.get();
-    DBPath.clear();
-    CurrentView = 0;
+    SetUpTest();
     MainFormMaximized = false;
     MainFormWidth = 1040;
     MainFormHeight = 830;
@@ -138,10 +93,7 @@ void TestMainTableViews::init() {
 }
 
 void TestMainTableViews::cleanup() {
-    DM_InternalData = nullptr;
-    m_dm.reset();
-    m_dir.reset();
-    m_root.reset();
+    TearDownTest();
 }
 
 void TestMainTableViews::customizeButtonHasItsOwnPlace_data() {
@@ -157,9 +109,9 @@ void TestMainTableViews::customizeButtonHasItsOwnPlace_data() {
 void TestMainTableViews::customizeButtonHasItsOwnPlace() {
     QFETCH(int, level);
     QFETCH(bool, autoWidth);
-    Open(5);
+    QVERIFY(OpenItems(5));
     TLGWMainForm form;
-    ShowOn(form, level == TLGWMainForm::GridLevelTableView ? form.actViewTable : form.actViewROI);
+    QVERIFY(ShowOn(form, level == TLGWMainForm::GridLevelTableView ? form.actViewTable : form.actViewROI));
     auto* view = dynamic_cast<TGridTableView*>(form.Grid->ActiveView());
     QVERIFY(view);
     if (!autoWidth) {
@@ -214,9 +166,9 @@ void TestMainTableViews::customizeButtonHasItsOwnPlace() {
 // The quick-statistics view's narrow columns wrap their captions: at the default window size
 // every word of every caption fits its column and every line fits the header.
 void TestMainTableViews::quickStatsCaptionsAreReadable() {
-    Open(5);
+    QVERIFY(OpenItems(5));
     TLGWMainForm form;
-    ShowOn(form, form.actViewROI);
+    QVERIFY(ShowOn(form, form.actViewROI));
     QHeaderView& header = *form.GridTableViewROI->Tree()->header();
     const QFontMetrics metrics = header.fontMetrics();
     const int margin = header.style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, &header);
@@ -245,9 +197,9 @@ void TestMainTableViews::quickStatsCaptionsAreReadable() {
 // cut with an ellipsis inside their section (the last one beside the customisation button too),
 // and the ones that fit are shown whole.
 void TestMainTableViews::tableCaptionsThatDoNotFitEndInAnEllipsis() {
-    Open(5);
+    QVERIFY(OpenItems(5));
     TLGWMainForm form;
-    ShowOn(form, form.actViewTable);
+    QVERIFY(ShowOn(form, form.actViewTable));
     QHeaderView& header = *form.GridTableView->Tree()->header();
     const QFontMetrics metrics = header.fontMetrics();
     const QList<int> sections = VisibleSections(header);
@@ -274,9 +226,9 @@ void TestMainTableViews::tableCaptionsThatDoNotFitEndInAnEllipsis() {
 // again brings its group back as it was.
 void TestMainTableViews::metalFilterKeepsGroupsSelectionAndFocus() {
     // Nine items, metals 0, 1, 2 in turn; silver items get a mint of their own.
-    Open(9, {QStringLiteral("UPDATE tblCoins SET MintID = 2 WHERE Metal = 1")});
+    QVERIFY(OpenItems(9, {QStringLiteral("UPDATE tblCoins SET MintID = 2 WHERE Metal = 1")}));
     TLGWMainForm form;
-    ShowOn(form, form.actViewTable);
+    QVERIFY(ShowOn(form, form.actViewTable));
     TGridTableView& view = *form.GridTableView;
     view.ExpandAll();
     QTreeView& tree = *view.Tree();
@@ -345,10 +297,10 @@ void TestMainTableViews::metalFilterKeepsGroupsSelectionAndFocus() {
 // Closing stores every view's layout under "Layout"; the next window's real views take back the
 // order, widths, sorting, grouping and card width, but not a filter.
 void TestMainTableViews::layoutsSurviveARestart() {
-    Open(5);
+    QVERIFY(OpenItems(5));
     {
         TLGWMainForm form;
-        ShowOn(form, form.actViewTable);
+        QVERIFY(ShowOn(form, form.actViewTable));
         TGridTableView& table = *form.GridTableView;
         table.SetColumnAutoWidth(false);
         table.BeginUpdate();
@@ -365,7 +317,7 @@ void TestMainTableViews::layoutsSurviveARestart() {
         QVERIFY(form.close());
     }
     TLGWMainForm next;
-    ShowOn(next, next.actViewTable);
+    QVERIFY(ShowOn(next, next.actViewTable));
     TGridTableView& table = *next.GridTableView;
     const int series = table.FindItemByFieldName(QStringLiteral("Series"));
     const int year = table.FindItemByFieldName(QStringLiteral("Year"));

@@ -6,6 +6,7 @@
 #include "uLWDataSet.h"
 
 #include "EndSessionLoop.h"
+#include "MainWindowTest.h"
 #include "TActionList.h"
 #include "TCollapsibleSplitter.h"
 #include "TCollapsibleSplitterHandle.h"
@@ -19,7 +20,6 @@
 #include "TRibbonGallery.h"
 #include "TRibbonGroup.h"
 #include "TRibbonTab.h"
-#include "TTempSettingsRoot.h"
 #include "TTestGridView.h"
 #include "dmImages.h"
 #include "dmInternalData.h"
@@ -82,14 +82,10 @@ struct TPendingMintEdit {
 
 } // namespace
 
-class TestMainForm : public QObject {
+class TestMainForm : public QObject, private TMainWindowTest {
     Q_OBJECT
 
 private:
-    std::unique_ptr<TTempSettingsRoot> m_root;
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<TDM_InternalData> m_dm;
-    std::unique_ptr<TDataModuleImages> m_images;
     QStringList m_steps;
     QStringList m_errors;
     QStringList m_splash;
@@ -127,33 +123,22 @@ private Q_SLOTS:
 };
 
 void TestMainForm::initTestCase() {
-    CreateLanguageObject();
-    QVERIFY(LoadLanguageFromResource(QStringLiteral("ENGLISHLANG"), QStringLiteral("English")));
-    InitializeStyles();
-    m_images = std::make_unique<TDataModuleImages>();
-    DataModuleImages = m_images.get();
+    QVERIFY(SetUpTestCase());
     SetErrorMessageHandler([this](const QString& text) { m_errors << text; });
     TLGWMainForm::SetStepObserver([this](const QString& step) { m_steps << step; });
 }
 
 void TestMainForm::cleanupTestCase() {
-    DataModuleImages = nullptr;
-    m_images.reset();
-    FinalizeStyles();
+    TearDownTestCase();
 }
 
 void TestMainForm::init() {
-    m_root = std::make_unique<TTempSettingsRoot>();
-    m_dir = std::make_unique<QTemporaryDir>();
-    SettingsKeyPath = QStringLiteral("Software\\Acme\\Vault");
-    m_dm = std::make_unique<TDM_InternalData>();
-    DM_InternalData = m_dm.get();
+    SetUpTest();
     m_steps.clear();
     m_errors.clear();
     m_splash.clear();
     // A splash window made by a test takes the status line over; each test starts with ours.
     SetSplashStatusHandler([this](const QString& text) { m_splash << text; });
-    DBPath.clear();
     CurrentView = 1;
     MainFormLeft = 10;
     MainFormTop = 10;
@@ -171,10 +156,7 @@ void TestMainForm::init() {
 }
 
 void TestMainForm::cleanup() {
-    DM_InternalData = nullptr;
-    m_dm.reset();
-    m_dir.reset();
-    m_root.reset();
+    TearDownTest();
 }
 
 void TestMainForm::creationAndFirstShowRunInOrder() {
@@ -260,40 +242,7 @@ void TestMainForm::actionListUpdate() {
         views[level].SetSelected({1});
     form.ActionListUpdate();
 
-    const bool shelf = level == TLGWMainForm::GridLevelShelves;
-    const bool table =
-        level == TLGWMainForm::GridLevelTableView || level == TLGWMainForm::GridLevelTableViewROI;
-    QCOMPARE(form.actCustomizeColumns->isEnabled(), !shelf);
-    QCOMPARE(form.actThumbSize->isEnabled(), shelf);
-    QCOMPARE(form.actRemoveSelected->isEnabled(), selection);
-    QCOMPARE(form.actExpandAll->isEnabled(), table);
-    QCOMPARE(form.actCollapseAll->isEnabled(), table);
-    QCOMPARE(form.actTableViewShowHorScroll->isChecked(), table);
-    QCOMPARE(form.actQuickSearch->isChecked(), false);
-    for (TLWAction* action : {form.actAddManually, form.actAdd, form.actEditMints, form.actStats,
-                              form.actRefresh, form.actRegenerateThumbs, form.actDBProperties})
-        QVERIFY2(action->isEnabled() == fileOpen, qPrintable(action->objectName()));
-    QCOMPARE(form.actEdit->isEnabled(), fileOpen && selection);
-    QCOMPARE(form.actMultiEdit->isEnabled(), fileOpen && selection);
-    // Every other command stays enabled.
-    const QSet<TLWAction*> ruled{form.actCustomizeColumns,
-                                 form.actThumbSize,
-                                 form.actRemoveSelected,
-                                 form.actExpandAll,
-                                 form.actCollapseAll,
-                                 form.actAddManually,
-                                 form.actAdd,
-                                 form.actEditMints,
-                                 form.actStats,
-                                 form.actRefresh,
-                                 form.actRegenerateThumbs,
-                                 form.actDBProperties,
-                                 form.actEdit,
-                                 form.actMultiEdit};
-    for (TLWAction* action : form.ActionList->Actions()) {
-        if (!ruled.contains(action))
-            QVERIFY2(action->isEnabled(), qPrintable(action->objectName()));
-    }
+    VerifyActionStates(form, level, fileOpen, selection);
 }
 
 void TestMainForm::findPanelAndColumnWidthChecks() {

@@ -806,10 +806,8 @@ void TGridCardView::ShowFilterBuilder() {
         if (m_columns[item] >= 0 && m_items[item].Kind != TGridCardItemKind::Picture &&
             (m_items[item].Visible || m_items[item].Customizable))
             columns.append({m_columns[item], ItemCaption(item)});
-    TGridFilterBuilder builder(columns, m_filter, this);
-    connect(&builder, &TGridFilterBuilder::Applied, this, [this, &builder] { SetFilter(builder.Filter()); });
-    if (builder.exec() == QDialog::Accepted)
-        SetFilter(builder.Filter());
+    TGridFilterBuilder::Run(columns, m_filter, this,
+                            [this](const TGridFilter& filter) { SetFilter(filter); });
 }
 
 // The card rows the user may show or hide.

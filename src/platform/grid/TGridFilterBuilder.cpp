@@ -64,6 +64,14 @@ TGridFilterBuilder::TGridFilterBuilder(const QList<QPair<int, QString>>& columns
     SetFilter(filter);
 }
 
+void TGridFilterBuilder::Run(const QList<QPair<int, QString>>& columns, const TGridFilter& filter,
+                             QWidget* parent, const std::function<void(const TGridFilter&)>& apply) {
+    TGridFilterBuilder builder(columns, filter, parent);
+    connect(&builder, &TGridFilterBuilder::Applied, &builder, [&] { apply(builder.Filter()); });
+    if (builder.exec() == QDialog::Accepted)
+        apply(builder.Filter());
+}
+
 int TGridFilterBuilder::exec() {
     if (testHook()) {
         testHook()(*this);

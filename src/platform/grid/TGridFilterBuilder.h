@@ -28,6 +28,10 @@ public:
     bool AddCondition(const TGridFilter::TCondition& condition = {});
     void RemoveCondition(int row);
 
+    // Runs the builder modally over filter; apply gets the filter built at each Apply and at OK.
+    static void Run(const QList<QPair<int, QString>>& columns, const TGridFilter& filter, QWidget* parent,
+                    const std::function<void(const TGridFilter&)>& apply);
+
     // Test hook: called with the dialog once it is shown modally (exec), instead of waiting for the user.
     static void SetTestHook(std::function<void(TGridFilterBuilder&)> hook);
     int exec() override;

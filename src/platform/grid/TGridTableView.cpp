@@ -88,8 +88,7 @@ protected:
 
 private:
     const TEditRepositoryItem* Editor(const QModelIndex& index) const {
-        const int item = m_view->ItemOfColumn(index.column());
-        return item >= 0 ? m_view->m_items[item].Editor : nullptr;
+        return m_view->ItemEditor(m_view->ItemOfColumn(index.column()));
     }
 
     TGridTableView* m_view;
@@ -730,37 +729,31 @@ void TGridTableView::FitColumns() {
     const auto weight = [this](int column) {
         return qint64(std::max(1, m_items[ItemOfColumn(column)].Width));
     };
-    QHash<int, int> fixed; // columns held at their minimum
-    bool changed = true;
-    while (changed) {
+    QHash<int, int> minimum;
+    for (int column : std::as_const(columns))
+        minimum.insert(column, MinimumColumnWidth(column));
+    // A column whose share would fall below its minimum is held at it and the others share what
+    // is left, until every share is wide enough.
+    QHash<int, int> fixed;
+    int room = available;
+    qint64 total = 0;
+    for (bool changed = true; changed;) {
         changed = false;
-        int room = available;
-        qint64 total = 0;
+        room = available;
+        total = 0;
         for (int column : std::as_const(columns)) {
             if (fixed.contains(column))
                 room -= fixed.value(column);
             else
                 total += weight(column);
         }
-        if (total <= 0)
-            break;
         for (int column : std::as_const(columns)) {
-            if (fixed.contains(column))
-                continue;
-            const int minimum = MinimumColumnWidth(column);
-            if (weight(column) * std::max(0, room) / total < minimum) {
-                fixed.insert(column, minimum);
+            if (!fixed.contains(column) &&
+                weight(column) * std::max(0, room) / total < minimum.value(column)) {
+                fixed.insert(column, minimum.value(column));
                 changed = true;
             }
         }
-    }
-    qint64 total = 0;
-    int room = available;
-    for (int column : std::as_const(columns)) {
-        if (fixed.contains(column))
-            room -= fixed.value(column);
-        else
-            total += weight(column);
     }
     m_applying = true;
     int used = 0;
@@ -774,7 +767,7 @@ void TGridTableView::FitColumns() {
             size = column == lastFree ? std::max(0, room - used)
                                       : int(weight(column) * std::max(0, room) / total);
             used += size;
-            size = std::max(size, MinimumColumnWidth(column));
+            size = std::max(size, minimum.value(column));
         }
         m_header->resizeSection(column, size);
     }
@@ -1423,10 +1416,8 @@ void TGridTableView::ShowFilterBuilder() {
     for (int i = 0; i < m_items.size(); ++i)
         if (m_columns[i] >= 0 && (m_items[i].Visible || m_items[i].Customizable))
             columns.append({m_columns[i], ItemCaption(i)});
-    TGridFilterBuilder builder(columns, m_filter, this);
-    connect(&builder, &TGridFilterBuilder::Applied, this, [this, &builder] { SetFilter(builder.Filter()); });
-    if (builder.exec() == QDialog::Accepted)
-        SetFilter(builder.Filter());
+    TGridFilterBuilder::Run(columns, m_filter, this,
+                            [this](const TGridFilter& filter) { SetFilter(filter); });
 }
 
 void TGridTableView::SetCustomizationTestHook(std::function<void(QWidget& dialog)> hook) {
@@ -1526,9 +1517,8 @@ void TGridTableView::CopyToClipboard() {
     if (!current.isValid() || m_group->RowKind(current) != TGridGroupProxy::DataRow ||
         m_header->isSectionHidden(current.column()))
         return;
-    const int item = ItemOfColumn(current.column());
     QApplication::clipboard()->setText(
-        TGridEditorCell::Text(item >= 0 ? m_items[item].Editor : nullptr, current));
+        TGridEditorCell::Text(ItemEditor(ItemOfColumn(current.column())), current));
 }
 
 QString TGridTableView::GroupFooterText(int group, int item) const {

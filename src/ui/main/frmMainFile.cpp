@@ -78,47 +78,24 @@ void TLGWMainForm::ConnectFileCommands() {
     on(actDBNew, [this] { DBNew(); });
     on(actDBOpen, [this] { DBOpen(); });
     on(actDBSaveAs, [this] { DBSaveAs(); });
-    on(actRemoveSelected, [this] {
-        WaitForAllItems();
-        RemoveSelected();
-    });
+    // These commands work on every item: they wait until all have arrived.
+    const auto onAllItems = [this, &on](TLWAction* action, std::function<void()> command) {
+        on(action, [this, command = std::move(command)] {
+            WaitForAllItems();
+            command();
+        });
+    };
+    onAllItems(actRemoveSelected, [this] { RemoveSelected(); });
     on(actRegenerateThumbs, [this] { RegenerateThumbs(); });
-    on(actExportCSV, [this] {
-        WaitForAllItems();
-        ExportView(TGridExportFormat::CSV);
-    });
-    on(actExportExcel, [this] {
-        WaitForAllItems();
-        ExportView(TGridExportFormat::Excel);
-    });
-    on(actExportHTML, [this] {
-        WaitForAllItems();
-        ExportView(TGridExportFormat::HTML);
-    });
-    on(actExportTxt, [this] {
-        WaitForAllItems();
-        ExportView(TGridExportFormat::Text);
-    });
-    on(actExportXML, [this] {
-        WaitForAllItems();
-        ExportView(TGridExportFormat::XML);
-    });
-    on(actExportPDF, [this] {
-        WaitForAllItems();
-        ExportPDF();
-    });
-    on(actPrint, [this] {
-        WaitForAllItems();
-        PrintView();
-    });
-    on(actPrintQuick, [this] {
-        WaitForAllItems();
-        PrintQuickView();
-    });
-    on(actPrintPreview, [this] {
-        WaitForAllItems();
-        PrintPreviewView();
-    });
+    onAllItems(actExportCSV, [this] { ExportView(TGridExportFormat::CSV); });
+    onAllItems(actExportExcel, [this] { ExportView(TGridExportFormat::Excel); });
+    onAllItems(actExportHTML, [this] { ExportView(TGridExportFormat::HTML); });
+    onAllItems(actExportTxt, [this] { ExportView(TGridExportFormat::Text); });
+    onAllItems(actExportXML, [this] { ExportView(TGridExportFormat::XML); });
+    onAllItems(actExportPDF, [this] { ExportPDF(); });
+    onAllItems(actPrint, [this] { PrintView(); });
+    onAllItems(actPrintQuick, [this] { PrintQuickView(); });
+    onAllItems(actPrintPreview, [this] { PrintPreviewView(); });
 }
 
 bool TLGWMainForm::AskCollectionFile(bool save, const QString& title, QString& fileName) {

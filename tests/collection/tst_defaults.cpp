@@ -269,8 +269,9 @@ void TestDefaults::editedPickListStaysEmpty() {
     InitializeDefaults(m_branding);
     QCOMPARE(Dicts.Stores.Current, QString());
     QCOMPARE(Dicts.Stores.Default, BuiltInDict(7));
-    QVERIFY(Dicts.Stores.Default.contains(
-        QStringLiteral("JM Bullion\r\nMoney Metals Exchange\r\nCoin Invest\r\n")));
+    QCOMPARE(Dicts.Stores.Default, QStringLiteral("Local coin shop\r\nApmex\r\nSD Bullion\r\nJM Bullion\r\n"
+                                                  "Coin Invest\r\nBullion By Post\r\nSilver Gold Bull\r\n"
+                                                  "Provident Metals\r\n"));
 }
 
 void TestDefaults::handEditedValueIsOverwritten() {

@@ -4,6 +4,7 @@
 #include "dmInternalData.h"
 #include "dmStyles.h"
 #include "frmAdd.h"
+#include "frmEditSimpleDictionary.h"
 #include "frmMain.h"
 #include "frmPic.h"
 #include "frmSplash.h"
@@ -86,6 +87,7 @@ int RunProgram(int& argc, char** argv) {
         // "Show full size" of the picture editors opens the picture viewer over the window in use.
         TDataModuleImages::SetPictureViewer(
             [](const TImagePicture& picture) { ShowPictureModal(QApplication::activeWindow(), picture); });
+        RegisterDictionaryEditor();
         dataModule = std::make_unique<TDM_InternalData>();
         DM_InternalData = dataModule.get();
         // The items are valued at the program's spot prices; the main window hears of new prices
@@ -112,6 +114,7 @@ int RunProgram(int& argc, char** argv) {
     dataModule.reset();
     DataModuleImages = nullptr;
     TDataModuleImages::SetPictureViewer({});
+    TDataModuleImages::SetDictionaryEditor({});
     imageModule.reset();
     delete SplashForm.data();
     return exitCode;

@@ -1,5 +1,6 @@
 #include "LayoutFormAnswer.h"
 
+#include "MessageDlgAnswer.h"
 #include "frmAbstractLayoutForm.h"
 
 #include <QPushButton>
@@ -45,11 +46,7 @@ TLayoutFormAnswerer::TAnswer TLayoutFormAnswerer::PressKey(int key) {
 }
 
 TLayoutFormAnswerer::TAnswer TLayoutFormAnswerer::CloseWindow() {
-    return [](TAbstractLayoutForm& form) {
-        form.show();
-        form.close();
-        failWhenStillOpen(form, "Closing the window");
-    };
+    return [close = TMessageDlgAnswerer::CloseWindow()](TAbstractLayoutForm& form) { close(form); };
 }
 
 TLayoutFormAnswerer::TAnswer TLayoutFormAnswerer::Then(std::function<void(TAbstractLayoutForm& form)> first,

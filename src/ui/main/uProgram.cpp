@@ -5,6 +5,7 @@
 #include "dmStyles.h"
 #include "frmAdd.h"
 #include "frmMain.h"
+#include "frmMints.h"
 #include "frmPic.h"
 #include "frmSplash.h"
 #include "uApplication.h"
@@ -27,6 +28,7 @@ TProgramUnits::TProgramUnits() {
         {"uSpot", [] { InitializeSpot(); }, [] { FinalizeSpot(); }},
         {"dmStyles", [] { InitializeStyles(); }, [] { FinalizeStyles(); }},
         {"frmAdd", [] { InitializeAddForm(); }, [] { FinalizeAddForm(); }},
+        {"frmMints", [] { InitializeMintsForm(); }, [] { FinalizeMintsForm(); }},
     };
 }
 

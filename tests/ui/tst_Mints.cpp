@@ -14,6 +14,7 @@
 #include "TCheckBoxItem.h"
 #include "TCustomEdit.h"
 #include "TDBVerticalGrid.h"
+#include "TGridEditorCell.h"
 #include "TGridTableView.h"
 #include "THyperLinkEdit.h"
 #include "THyperLinkItem.h"
@@ -274,6 +275,18 @@ void TestMints::listWindow() {
              static_cast<const TEditRepositoryItem*>(DataModuleImages->ImageComboBoxItemCountries));
     QCOMPARE(view.ItemEditor(2), static_cast<const TEditRepositoryItem*>(DataModuleImages->HyperLink));
     QCOMPARE(view.ItemEditor(3), static_cast<const TEditRepositoryItem*>(DataModuleImages->cbNotNull));
+    // Countries show their flags, a mint without a country none.
+    const int countryColumn = m_dm->dsMints.ColumnOfField(QStringLiteral("Country"));
+    int flags = 0, withCountry = 0;
+    for (int r = 0; r < m_dm->dsMints.rowCount(); ++r) {
+        const QModelIndex cell = m_dm->dsMints.index(r, countryColumn);
+        const bool has = !cell.data(Qt::EditRole).toString().isEmpty();
+        withCountry += has ? 1 : 0;
+        flags += TGridEditorCell::Image(view.ItemEditor(1), cell).isNull() ? 0 : 1;
+    }
+    QVERIFY(withCountry > 60);
+    QCOMPARE(flags, withCountry);
+    QVERIFY(TGridEditorCell::Image(view.ItemEditor(0), m_dm->dsMints.index(0, countryColumn)).isNull());
     QVERIFY(view.GroupByBoxVisible());
     QCOMPARE(view.GroupByBoxText(), QStringLiteral("Drag a column header here to group by that column"));
     QCOMPARE(view.NoDataText(), QStringLiteral("< No data to display >"));
@@ -304,6 +317,12 @@ void TestMints::detailPanel() {
     const QString name = view.DisplayText(view.FocusedRecordIndex(), 0);
     QCOMPARE(lineOf(PanelRow(*form, "Name")->Editor())->text(), name);
     QCOMPARE(Mints().GetValue(QStringLiteral("Name")).toString(), name);
+    // Every row fits the panel's width: nothing is cut off at the right.
+    QVERIFY(vg.FitToWidth());
+    for (const TDBVerticalGrid::TRow* row : vg.Rows()) {
+        const QRect shown(row->Editor()->mapTo(vg.viewport(), QPoint(0, 0)), row->Editor()->size());
+        QVERIFY2(shown.right() < vg.viewport()->width(), qPrintable(row->FieldName()));
+    }
     QCOMPARE(form->Splitter->handleWidth(), 8);
     QVERIFY(form->VG->width() >= 250 && form->VG->width() <= 320);
 }

@@ -46,6 +46,12 @@ void TDBVerticalGrid::TRow::SetVisible(bool visible) {
     ApplyShown();
 }
 
+void TDBVerticalGrid::TRow::ApplyFit() {
+    QSizePolicy policy = m_editor->sizePolicy();
+    policy.setHorizontalPolicy(m_grid->m_fitToWidth ? QSizePolicy::Ignored : QSizePolicy::Preferred);
+    m_editor->setSizePolicy(policy);
+}
+
 void TDBVerticalGrid::TRow::ApplyShown() {
     m_line->setVisible(Shown());
 }
@@ -119,6 +125,8 @@ void TDBVerticalGrid::TRow::MakeEditor() {
     m_editor = item.CreateEditor(m_line);
     m_editor->setObjectName(m_name + QStringLiteral("Editor"));
     static_cast<QHBoxLayout*>(m_line->layout())->addWidget(m_editor, 1);
+    if (m_grid->m_fitToWidth)
+        ApplyFit();
     auto* binding = new TLWFieldBinding(m_editor, m_grid->m_dataSet, m_fieldName);
     binding->SetOnError([grid = m_grid](const QString& message) {
         if (grid->m_onError)
@@ -209,6 +217,13 @@ int TDBVerticalGrid::VisibleRowCount() const {
     for (const TRow* row : m_rowList)
         count += row->Visible() ? 1 : 0;
     return count;
+}
+
+void TDBVerticalGrid::SetFitToWidth(bool on) {
+    m_fitToWidth = on;
+    setHorizontalScrollBarPolicy(on ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
+    for (TRow* row : m_rowList)
+        row->ApplyFit();
 }
 
 void TDBVerticalGrid::SetHeaderWidth(int width) {

@@ -76,6 +76,7 @@ public:
         TRow(TDBVerticalGrid* grid, QString name, QString fieldName, const TEditRepositoryItem* item);
         void MakeEditor();
         void ApplyShown();
+        void ApplyFit();
 
         TDBVerticalGrid* m_grid;
         QString m_name;
@@ -109,6 +110,11 @@ public:
     // take the window's button colours. The grid does not own it.
     void SetCategoryStyle(const TLWStyle* style);
 
+    // The rows take the grid's width: no horizontal scroll bar, and editors as narrow as the width
+    // leaves them.
+    void SetFitToWidth(bool on);
+    bool FitToWidth() const { return m_fitToWidth; }
+
     int HeaderWidth() const { return m_headerWidth; }
     void SetHeaderWidth(int width);
 
@@ -127,5 +133,6 @@ private:
     QMetaObject::Connection m_categoryStyleWatch;
     std::unique_ptr<TTextItem> m_defaultItem;
     int m_headerWidth = 202;
+    bool m_fitToWidth = false;
     std::function<void(const QString&)> m_onError;
 };

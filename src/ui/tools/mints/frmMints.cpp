@@ -149,6 +149,11 @@ void TMintsForm::CreateGrid() {
         view.SetItemEditor(url, dm->HyperLink);
         view.SetItemEditor(isPrivate, dm->cbNotNull);
     }
+    // Widths in proportion: the columns share the grid's width in this ratio.
+    view.SetItemWidth(name, 210);
+    view.SetItemWidth(country, 140);
+    view.SetItemWidth(url, 200);
+    view.SetItemWidth(isPrivate, 105);
     view.SetItemSorting(name, 0, TGridSortOrder::Ascending);
     view.SetGroupByBoxVisible(true);
     view.SetColumnAutoWidth(true);
@@ -164,7 +169,7 @@ void TMintsForm::CreateGrid() {
 void TMintsForm::CreateDetailPanel() {
     VG = new TDBVerticalGrid(DM_InternalData ? &DM_InternalData->tblMints : nullptr, this);
     VG->setObjectName(QStringLiteral("VG"));
-    VG->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    VG->SetFitToWidth(true);
     VG->setMinimumWidth(PanelHeaderWidth + 80);
     VG->SetHeaderWidth(PanelHeaderWidth);
     VG->SetOnError([](const QString& message) { ShowErrorMessage(message); });

@@ -626,6 +626,7 @@ void TestMints::renameReachesEveryView() {
     });
     auto* button = item->cbMint->findChild<QToolButton*>(QStringLiteral("Button1"));
     QVERIFY(button);
+    QSignalSpy changed(&m_dm->dsMain, &QAbstractItemModel::dataChanged);
     button->click();
     QCOMPARE(opened, 1);
     QVERIFY(m_errors.isEmpty());
@@ -633,6 +634,16 @@ void TestMints::renameReachesEveryView() {
              QStringLiteral("Renamed Mint"));
     QCOMPARE(lookup->ComboBox()->currentText(), QStringLiteral("Renamed Mint"));
     QCOMPARE(item->cbMint->EditValue().toLongLong(), 1);
+    // The views were told to paint, sort and group every item's mint anew.
+    const int mintColumn = m_dm->dsMain.ColumnOfField(QStringLiteral("MintID"));
+    bool toldAll = false;
+    for (const QList<QVariant>& signal : changed) {
+        const auto from = signal[0].value<QModelIndex>();
+        const auto to = signal[1].value<QModelIndex>();
+        toldAll = toldAll || (from.row() == 0 && to.row() == m_dm->dsMain.rowCount() - 1 &&
+                              from.column() <= mintColumn && to.column() >= mintColumn);
+    }
+    QVERIFY(toldAll);
     // The table's cells and group row and the details pane.
     QCOMPARE(m_dm->dsMain.index(0, m_dm->dsMain.ColumnOfField(QStringLiteral("MintID"))).data().toString(),
              QStringLiteral("Renamed Mint"));

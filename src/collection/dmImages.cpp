@@ -6,6 +6,7 @@
 #include "TComboItem.h"
 #include "TCurrencyItem.h"
 #include "TCustomEdit.h"
+#include "THyperLinkEdit.h"
 #include "THyperLinkItem.h"
 #include "TImageComboItem.h"
 #include "TLabelItem.h"
@@ -21,6 +22,7 @@
 #include "uCoinPresetImages.h"
 #include "uDefaults.h"
 #include "uDialogs.h"
+#include "uFileUtils.h"
 #include "uPictureRules.h"
 #include "uResources.h"
 #include "uSplashStatus.h"
@@ -244,9 +246,12 @@ TDataModuleImages::TDataModuleImages(QObject* parent)
     DataModuleCreate();
     TLWDataSetModel::SetDisplayTextResolver(
         [this](const TLWField& field) { return DisplayTextOf(field.FieldName(), field.Kind()); });
+    // The link editors open their web pages through the program's one shell opener.
+    THyperLinkEdit::SetOpenHandler([](const QUrl& url) { ShellOpen(url.toString(QUrl::FullyEncoded)); });
 }
 
 TDataModuleImages::~TDataModuleImages() {
+    THyperLinkEdit::SetOpenHandler({});
     TLWDataSetModel::SetDisplayTextResolver(nullptr);
 }
 

@@ -258,6 +258,13 @@ QVariant TDM_InternalData::MintLogo(qint64 mintID) const {
     return tblMints.Value(row, tblMints.FieldByName(QStringLiteral("Logo"))->Index());
 }
 
+void TDM_InternalData::NotifyMintsChanged() {
+    // The items show their mint through its name in tblMints: nothing in them changed, only what
+    // their MintID stands for.
+    dsMain.FieldDisplayChanged(QStringLiteral("MintID"));
+    Q_EMIT MintsChanged();
+}
+
 void TDM_InternalData::LocalizeFieldLabels() {
     LocalizeMintFieldLabels(tblMints);
     LocalizeItemFieldLabels(qDS_Items);

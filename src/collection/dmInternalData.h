@@ -72,6 +72,11 @@ public:
     // no logo, or no file is open.
     QVariant MintLogo(qint64 mintID) const;
 
+    // After the mints were edited (the mints list closed): every view of the items shows the mints
+    // as they are now, in cells, group rows, order and the details pane, and MintsChanged tells
+    // the windows that show a mint's name or logo of their own.
+    void NotifyMintsChanged();
+
     // Display labels of the fields of tblMints and qDS_Items from the loaded language.
     void LocalizeFieldLabels();
 
@@ -112,6 +117,9 @@ public:
     // Sources of the mints lists and of the views, editors and pivot grid.
     TLWDataSetModel dsMints;
     TLWDataSetModel dsMain;
+
+Q_SIGNALS:
+    void MintsChanged();
 
 private:
     void SetConnectionParameters();

@@ -161,6 +161,13 @@ void TLWDataSetModel::OnRowChanged(int row) {
     Q_EMIT dataChanged(index(row, 0), index(row, m_columnCount - 1));
 }
 
+void TLWDataSetModel::FieldDisplayChanged(const QString& fieldName) {
+    const int column = ColumnOfField(fieldName);
+    if (column < 0 || m_rowCount == 0)
+        return;
+    Q_EMIT dataChanged(index(0, column), index(m_rowCount - 1, column));
+}
+
 void TLWDataSetModel::OnCellChanged(int row, int field) {
     const int column = ColumnOfField(field);
     if (row < 0 || row >= m_rowCount || column < 0)

@@ -56,6 +56,10 @@ Q_SIGNALS:
     void ChangeTold();
 
 public:
+    // Every row's display of the field may have changed although no value did (the list a lookup
+    // field shows its values from changed): the views show, sort and group its column anew.
+    void FieldDisplayChanged(const QString& fieldName);
+
     TLWField* FieldOfColumn(int column) const;
     // The column of the field (its index), or -1 when there is no such field.
     int ColumnOfField(int fieldIndex) const;

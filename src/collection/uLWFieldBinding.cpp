@@ -2,10 +2,12 @@
 
 #include "TCustomEdit.h"
 #include "TNumberEdit.h"
+#include "TTextEdit.h"
 #include "uLWDataSet.h"
 #include "uLWField.h"
 
 #include <QLineEdit>
+#include <algorithm>
 #include <exception>
 
 TLWFieldBinding::TLWFieldBinding(TCustomEdit* editor, TLWDataSet* dataSet, const QString& fieldName)
@@ -15,6 +17,13 @@ TLWFieldBinding::TLWFieldBinding(TCustomEdit* editor, TLWDataSet* dataSet, const
     // key on, as with every other editor.
     if (auto* number = qobject_cast<TNumberEdit*>(editor))
         connect(number->LineEdit(), &QLineEdit::textEdited, this, &TLWFieldBinding::BeginEdit);
+    // A text box stops at what its column holds, so that nothing typed is cut off on the way into
+    // the field.
+    if (auto* text = qobject_cast<TTextEdit*>(editor)) {
+        const TLWField* field = Field();
+        if (field && field->Kind() == TLWFieldKind::Text && field->Size() > 0)
+            text->LineEdit()->setMaxLength(std::min(text->LineEdit()->maxLength(), field->Size()));
+    }
     if (dataSet) {
         connect(dataSet, &TLWDataSet::CurrentChanged, this, &TLWFieldBinding::Refresh);
         connect(dataSet, &TLWDataSet::ResetDone, this, &TLWFieldBinding::Refresh);

@@ -21,6 +21,7 @@
 #include "dmStyles.h"
 #include "frmEdit.h"
 #include "frmMain.h"
+#include "frmMints.h"
 #include "uApplication.h"
 #include "uDefaults.h"
 #include "uFileUtils.h"
@@ -98,6 +99,7 @@ private Q_SLOTS:
     void addManuallyPostsThePendingEditAndAppends();
     void editOpensOnTheFocusedItem();
     void withoutAFileNothingOpens();
+    void editMintsOpensTheList();
 
     void addWindowCallers_data();
     void addWindowCallers();
@@ -217,7 +219,23 @@ void TestFrmMainTools::withoutAFileNothingOpens() {
     DM_InternalData = m_dm.get();
     QVERIFY(!m_form->actAddManually->Execute());
     QVERIFY(!m_form->actEdit->Execute());
+    QVERIFY(!m_form->actEditMints->Execute());
     QCOMPARE(m_seen.Count, 0);
+}
+
+void TestFrmMainTools::editMintsOpensTheList() {
+    int opened = 0;
+    QWidget* owner = nullptr;
+    TMintsForm::SetShowModalHook([&](TMintsForm& form) {
+        ++opened;
+        owner = form.parentWidget();
+        return int(mrCancel);
+    });
+    QCOMPARE(m_form->actEditMints->text(), QStringLiteral("Edit Mints"));
+    QVERIFY(m_form->actEditMints->Execute());
+    TMintsForm::SetShowModalHook({});
+    QCOMPARE(opened, 1);
+    QCOMPARE(owner, m_form.get());
 }
 
 void TestFrmMainTools::addWindowCallers_data() {

@@ -6,6 +6,15 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 
+namespace {
+
+THyperLinkEdit::TOpenHandler& openHandler() {
+    static THyperLinkEdit::TOpenHandler handler;
+    return handler;
+}
+
+} // namespace
+
 THyperLinkEdit::THyperLinkEdit(const TEditRepositoryItem& item, QWidget* parent) : TTextEdit(item, parent) {
     QFont font = LineEdit()->font();
     font.setUnderline(true);
@@ -26,14 +35,31 @@ QUrl THyperLinkEdit::Url() const {
                                                                                           : text);
 }
 
+bool THyperLinkEdit::IsWebPage(const QUrl& url) {
+    const QString scheme = url.scheme().toLower();
+    return url.isValid() && (scheme == u"http" || scheme == u"https") && !url.host().isEmpty();
+}
+
+bool THyperLinkEdit::OpenLink() const {
+    const QUrl url = Url();
+    if (!IsWebPage(url))
+        return false;
+    if (const TOpenHandler& handler = openHandler())
+        handler(url);
+    else
+        QDesktopServices::openUrl(url);
+    return true;
+}
+
+void THyperLinkEdit::SetOpenHandler(TOpenHandler handler) {
+    openHandler() = std::move(handler);
+}
+
 bool THyperLinkEdit::eventFilter(QObject* watched, QEvent* event) {
     if (watched == LineEdit() && event->type() == QEvent::MouseButtonRelease) {
         const auto* mouse = static_cast<QMouseEvent*>(event);
-        if (mouse->button() == Qt::LeftButton && mouse->modifiers() == Qt::ControlModifier &&
-            Url().isValid()) {
-            QDesktopServices::openUrl(Url());
+        if (mouse->button() == Qt::LeftButton && mouse->modifiers() == Qt::ControlModifier && OpenLink())
             return true;
-        }
     }
     return TTextEdit::eventFilter(watched, event);
 }

@@ -4,6 +4,8 @@
 #include "TEditRepositoryItem.h"
 #include "TGridRoles.h"
 #include "TGridTextDelegate.h"
+#include "TImageComboItem.h"
+#include "TImageList.h"
 
 #include <QApplication>
 #include <QPainter>
@@ -21,6 +23,17 @@ QString TGridEditorCell::Text(const TEditRepositoryItem* editor, const QModelInd
 
 bool TGridEditorCell::IsCheckBox(const TEditRepositoryItem* editor) {
     return dynamic_cast<const TCheckBoxItem*>(editor) != nullptr;
+}
+
+QIcon TGridEditorCell::Image(const TEditRepositoryItem* editor, const QModelIndex& cell) {
+    const auto* combo = dynamic_cast<const TImageComboItem*>(editor);
+    if (!combo || !combo->Images() || !cell.isValid())
+        return {};
+    const int entry = combo->IndexOfValue(cell.data(TGridRole::EditValue));
+    if (entry < 0)
+        return {};
+    const int image = combo->Items()[entry].ImageIndex;
+    return image >= 0 ? combo->Images()->Icon(image) : QIcon();
 }
 
 bool TGridEditorCell::IsChecked(const QModelIndex& cell) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QIcon>
 #include <QModelIndex>
 #include <QString>
 #include <Qt>
@@ -19,6 +20,9 @@ public:
     // Whether the editor shows its values as a check box; and whether the cell's box is checked.
     static bool IsCheckBox(const TEditRepositoryItem* editor);
     static bool IsChecked(const QModelIndex& cell);
+    // The picture an image-list editor shows before the cell's text; null for any other editor
+    // and for a value without one.
+    static QIcon Image(const TEditRepositoryItem* editor, const QModelIndex& cell);
     // The alignment of the cell's text.
     static Qt::Alignment Alignment(const TEditRepositoryItem* editor);
     // Paints the cell's value into rect with the painter's pen and font, on one line cut with an

@@ -54,12 +54,30 @@ public:
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override {
-        // Check boxes are drawn by the style; every other cell is a line of text.
+        // Check boxes are drawn by the style; every other cell is a line of text, after its
+        // picture where its editor has pictures (a country's flag).
         const TEditRepositoryItem* editor = Editor(index);
-        if (editor && TGridEditorCell::IsCheckBox(editor))
+        if (editor && TGridEditorCell::IsCheckBox(editor)) {
             QStyledItemDelegate::paint(painter, option, index);
-        else
+            return;
+        }
+        const QIcon image = editor ? TGridEditorCell::Image(editor, index) : QIcon();
+        if (image.isNull()) {
             TGridTextDelegate::paint(painter, option, index);
+            return;
+        }
+        const QWidget* widget = option.widget;
+        QStyle* style = widget ? widget->style() : QApplication::style();
+        style->drawPrimitive(QStyle::PE_PanelItemViewItem, &option, painter, widget);
+        const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
+        const int side = std::min(ImageSide, option.rect.height());
+        const QRect box(option.rect.left() + margin, option.rect.top() + (option.rect.height() - side) / 2,
+                        side, side);
+        image.paint(painter, QStyle::visualRect(option.direction, option.rect, box));
+        QStyleOptionViewItem text = option;
+        const QRect rest = option.rect.adjusted(margin + side + 2, 0, 0, 0);
+        text.rect = QStyle::visualRect(option.direction, option.rect, rest);
+        TGridTextDelegate::paint(painter, text, index);
     }
 
 protected:
@@ -87,6 +105,9 @@ protected:
     }
 
 private:
+    // The pictures of image-list editors (16 x 16 lists).
+    static constexpr int ImageSide = 16;
+
     const TEditRepositoryItem* Editor(const QModelIndex& index) const {
         return m_view->ItemEditor(m_view->ItemOfColumn(index.column()));
     }

@@ -14,6 +14,7 @@
 #include "dmImages.h"
 #include "dmInternalData.h"
 #include "frmEdit.h"
+#include "frmMints.h"
 #include "uAddItems.h"
 #include "uApplication.h"
 #include "uDefaults.h"
@@ -173,6 +174,7 @@ void TLGWMainForm::ConnectToolHandlers() {
     actAdd->SetOnExecute([this] { OpenAddWindow(TSearchMode::Keywords, -1, QString(), false); });
     actAddManually->SetOnExecute([this] { actAddManuallyExecute(); });
     actEdit->SetOnExecute([this] { actEditExecute(); });
+    actEditMints->SetOnExecute([this] { ShowMintsList(this); });
     actOptions->SetOnExecute([this] { actOptionsExecute(); });
     // The backstage view is asked to close (by the handlers connected before these) before the
     // add window opens; the add window's own message loop closes it behind the window.

@@ -6,6 +6,7 @@
 #include "frmAdd.h"
 #include "frmEditSimpleDictionary.h"
 #include "frmMain.h"
+#include "frmMints.h"
 #include "frmPic.h"
 #include "frmSplash.h"
 #include "uApplication.h"
@@ -28,6 +29,7 @@ TProgramUnits::TProgramUnits() {
         {"uSpot", [] { InitializeSpot(); }, [] { FinalizeSpot(); }},
         {"dmStyles", [] { InitializeStyles(); }, [] { FinalizeStyles(); }},
         {"frmAdd", [] { InitializeAddForm(); }, [] { FinalizeAddForm(); }},
+        {"frmMints", [] { InitializeMintsForm(); }, [] { FinalizeMintsForm(); }},
     };
 }
 

@@ -119,6 +119,9 @@ TLGWEditForm::TLGWEditForm(TCreateKey key, QWidget* owner)
         connect(items, &TLWDataSet::CurrentChanged, this, &TLGWEditForm::UpdateMintLogo);
         connect(items, &TLWDataSet::RowChanged, this, &TLGWEditForm::UpdateMintLogo);
     }
+    // The mints list opened from the mint's button may have renamed the mint or changed its logo.
+    if (DM_InternalData)
+        connect(DM_InternalData, &TDM_InternalData::MintsChanged, this, &TLGWEditForm::UpdateMintLogo);
 }
 
 TLGWEditForm::~TLGWEditForm() = default;

@@ -118,20 +118,10 @@ void TAbstractRibbonDBEditForm::FormDestroy() {
 }
 
 void TAbstractRibbonDBEditForm::CreateActions() {
-    ActionList = new TActionList(this);
-    ActionList->setObjectName(QStringLiteral("ActionList"));
-    ActionList->SetImages(
-        [](int index) { return DataModuleImages ? DataModuleImages->ilToolbarLarge.Icon(index) : QIcon(); });
+    ActionList = NewWindowActionList(this);
     const auto make = [this](const char* name, const QString& caption, const QKeySequence& shortcut,
                              int image) {
-        auto* action = new TLWAction(QString::fromLatin1(name), ActionList);
-        action->setText(caption);
-        if (!shortcut.isEmpty())
-            action->setShortcut(shortcut);
-        action->SetImageIndex(image);
-        // Shortcuts work wherever the keyboard is in the window.
-        addAction(action);
-        return action;
+        return NewWindowAction(this, ActionList, name, caption, shortcut, image);
     };
     actSaveAndClose = make("actSaveAndClose", QStringLiteral("&Save and close"),
                            QKeySequence(Qt::CTRL | Qt::Key_S), tiSaveAndClose);
@@ -284,19 +274,34 @@ void TAbstractRibbonDBEditForm::SetModalResult(int result) {
 }
 
 void TAbstractRibbonDBEditForm::TakePendingInput() {
-    // The window's own focus widget: the window need not be the active one.
-    QWidget* focus = focusWidget();
-    if (!focus)
-        return;
-    for (QWidget* w = focus; w && w != this; w = w->parentWidget()) {
-        if (auto* editor = qobject_cast<TCustomEdit*>(w)) {
-            editor->ValidateEdit();
-            return;
-        }
-    }
+    TakeWindowPendingInput(this);
 }
 
 bool TAbstractRibbonDBEditForm::Guarded(const std::function<void()>& command) {
+    return RunWindowCommand(command);
+}
+
+TActionList* NewWindowActionList(QWidget* window) {
+    auto* list = new TActionList(window);
+    list->setObjectName(QStringLiteral("ActionList"));
+    list->SetImages(
+        [](int index) { return DataModuleImages ? DataModuleImages->ilToolbarLarge.Icon(index) : QIcon(); });
+    return list;
+}
+
+TLWAction* NewWindowAction(QWidget* window, TActionList* list, const char* name, const QString& caption,
+                           const QKeySequence& shortcut, int image) {
+    auto* action = new TLWAction(QString::fromLatin1(name), list);
+    action->setText(caption);
+    if (!shortcut.isEmpty())
+        action->setShortcut(shortcut);
+    action->SetImageIndex(image);
+    // Shortcuts work wherever the keyboard is in the window.
+    window->addAction(action);
+    return action;
+}
+
+bool RunWindowCommand(const std::function<void()>& command) {
     try {
         command();
         return true;
@@ -306,6 +311,17 @@ bool TAbstractRibbonDBEditForm::Guarded(const std::function<void()>& command) {
         ShowErrorMessage(QStringLiteral("Unknown error"));
     }
     return false;
+}
+
+void TakeWindowPendingInput(QWidget* window) {
+    // The window's own focus widget: the window need not be the active one.
+    QWidget* focus = window->focusWidget();
+    for (QWidget* w = focus; w && w != window; w = w->parentWidget()) {
+        if (auto* editor = qobject_cast<TCustomEdit*>(w)) {
+            editor->ValidateEdit();
+            return;
+        }
+    }
 }
 
 bool TAbstractRibbonDBEditForm::AskSaveChanges() {

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 
+class QKeySequence;
 class QVBoxLayout;
 class TActionList;
 class TGridView;
@@ -187,3 +188,16 @@ private:
 // follows "Theme.NonClientDrawing"; with window set, the window takes the ribbon's background
 // colour. Returns whether the frame is drawn without glass (the 2013, 2016 and 2019 styles).
 bool ApplyRibbonEditTheme(TRibbon& ribbon, QWidget* window);
+
+// What the record editors and the mints list share.
+// The window's action list, its pictures from the large toolbar list.
+TActionList* NewWindowActionList(QWidget* window);
+// A command of the window: its shortcut works wherever the keyboard is in the window.
+TLWAction* NewWindowAction(QWidget* window, TActionList* list, const char* name, const QString& caption,
+                           const QKeySequence& shortcut, int image);
+// Runs a command of a window; an error ends it and is shown by the application's error display.
+// Returns whether it ran to the end.
+bool RunWindowCommand(const std::function<void()>& command);
+// Hands what the editor holding the window's focus is still holding (a number being typed) to its
+// field, before a command looks at the record.
+void TakeWindowPendingInput(QWidget* window);

@@ -101,6 +101,33 @@ QString expectedName(int record) {
     return TReportFixtureView::BaseCell(record, QStringLiteral("Name")).Text;
 }
 
+// One record under one group, whose cell in one field and the group's summary in one field show
+// what a test asks for.
+class TOneCellView : public TTestGridView {
+public:
+    TOneCellView(const QString& field, const QString& text, const QVariant& value, bool footer)
+        : TTestGridView(QStringLiteral("GridTableView"), TGridViewKind::Table,
+                        {QStringLiteral("Name"), QStringLiteral("Price"), QStringLiteral("Note")}, 1),
+          m_field(field), m_text(text), m_value(value), m_footer(footer) {
+        SetGroups({1});
+    }
+    QString DisplayText(int, int item) const override {
+        return !m_footer && ItemFieldName(item) == m_field ? m_text : QStringLiteral("x");
+    }
+    QVariant Value(int record, int item) const override {
+        return !m_footer && ItemFieldName(item) == m_field ? m_value : DisplayText(record, item);
+    }
+    QString GroupFooterText(int, int item) const override {
+        return m_footer && ItemFieldName(item) == m_field ? m_text : QString();
+    }
+
+private:
+    QString m_field;
+    QString m_text;
+    QVariant m_value;
+    bool m_footer;
+};
+
 } // namespace
 
 class TestGridExport : public QObject {
@@ -170,6 +197,48 @@ private Q_SLOTS:
         QFETCH(QString, text);
         QFETCH(bool, guard);
         QTEST(TGridExportCSV::Field(text, guard), "field");
+    }
+
+    // A collection file may hold a text in any column, so whether a cell is guarded follows the
+    // cell: it goes out as it stands only when its value is a number and its text shows that number.
+    void csvGuardFollowsTheCell_data() {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<bool>("footer");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<QString>("written");
+        const auto text = [](const char* t) { return QVariant(QString::fromUtf8(t)); };
+        for (const char* field : {"Note", "Price"}) {
+            const QString f = QString::fromLatin1(field);
+            QTest::addRow("%s -1+2", field) << f << false << "-1+2" << text("-1+2") << "'-1+2";
+            QTest::addRow("%s =1", field) << f << false << "=1" << text("=1") << "'=1";
+            QTest::addRow("%s =1+1", field) << f << false << "=1+1" << text("=1+1") << "'=1+1";
+            QTest::addRow("%s @x", field) << f << false << "@x" << text("@x") << "'@x";
+        }
+        QTest::newRow("Price number -12") << "Price" << false << "-12.00" << QVariant(-12.0) << "-12.00";
+        QTest::newRow("Price number -1234.5")
+            << "Price" << false << "-1,234.50" << QVariant(-1234.5) << "-1,234.50";
+        QTest::newRow("Price number shown otherwise")
+            << "Price" << false << "-1+2" << QVariant(-12.0) << "'-1+2";
+        QTest::newRow("group line -1+2") << "Price" << true << "-1+2" << QVariant() << "'-1+2";
+        QTest::newRow("group line =1") << "Price" << true << "=1" << QVariant() << "'=1";
+        QTest::newRow("group line 3.0 oz") << "Price" << true << "3.0 oz" << QVariant() << "3.0 oz";
+        QTest::newRow("group line -3.0 oz") << "Price" << true << "-3.0 oz" << QVariant() << "'-3.0 oz";
+        QTest::newRow("group line -1,229.50") << "Price" << true << "-1,229.50" << QVariant() << "-1,229.50";
+    }
+    void csvGuardFollowsTheCell() {
+        QFETCH(QString, field);
+        QFETCH(bool, footer);
+        QFETCH(QString, text);
+        QFETCH(QVariant, value);
+        const TOneCellView view(field, text, value, footer);
+        const QString path = exportTo(TGridExportFormat::CSV, QStringLiteral("cell.csv"), view);
+        QVERIFY(!path.isEmpty());
+        const QList<QStringList> records = parseCsv(QString::fromUtf8(readAll(path).mid(3)));
+        // Header, group, record, and the group's footer when it shows something.
+        QCOMPARE(records.size(), footer ? 4 : 3);
+        const int column = field == QLatin1String("Price") ? 1 : 2;
+        QTEST(records[footer ? 3 : 2].value(column), "written");
     }
 
     void xlsxKeepsNumbersDatesAndTextsApart() {

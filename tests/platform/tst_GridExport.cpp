@@ -349,6 +349,36 @@ private Q_SLOTS:
         QVERIFY(bytes.contains("field=\"PurchaseDate\" value=\"2021-03-01\""));
     }
 
+    void xmlKeepsCarriageReturns_data() {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("CR LF") << "a\r\nb";
+        QTest::newRow("lone CR") << "a\rb";
+        QTest::newRow("CR at both ends") << "\ra\r";
+        QTest::newRow("CR alone") << "\r";
+        QTest::newRow("LF") << "a\nb";
+    }
+    void xmlKeepsCarriageReturns() {
+        QFETCH(QString, text);
+        const TOneCellView view(QStringLiteral("Note"), text, text, false);
+        const QString path = exportTo(TGridExportFormat::XML, QStringLiteral("cr.xml"), view);
+        QVERIFY(!path.isEmpty());
+        QXmlStreamReader reader(readAll(path));
+        QString read;
+        bool found = false;
+        while (!reader.atEnd()) {
+            reader.readNext();
+            if (reader.isStartElement() && reader.name() == QLatin1String("Cell") &&
+                reader.attributes().value(QLatin1String("field")) == QLatin1String("Note")) {
+                read = reader.readElementText();
+                found = true;
+                break;
+            }
+        }
+        QVERIFY2(!reader.hasError(), qPrintable(reader.errorString()));
+        QVERIFY(found);
+        QCOMPARE(read, text);
+    }
+
     void textLinesUpTheColumns() {
         TReportFixtureView view;
         const QString path = exportTo(TGridExportFormat::Text, QStringLiteral("view.txt"), view);

@@ -1,6 +1,7 @@
 // Exports of a view: one fixture through every writer, read back; the extension each format forces;
 // numbers told from texts; failed and cancelled writes leave nothing behind.
 
+#include "TFileAside.h"
 #include "TFileDialog.h"
 #include "TGridExportCSV.h"
 #include "TGridExporter.h"
@@ -12,6 +13,9 @@
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
 #include <QtTest>
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -470,6 +474,53 @@ private Q_SLOTS:
         QCOMPARE(failed.Status, TGridExportResult::Failed);
         QVERIFY(!failed.Error.isEmpty());
         QVERIFY(!QFile::exists(missing));
+    }
+
+    // A killed export (here: the process killed at its first progress report, while its file
+    // aside is being written) leaves its file aside under a name of its own; the next export to
+    // the same target removes it, and nothing else beside the target.
+    void aKilledExportLeavesNothingAfterTheNext_data() {
+        QTest::addColumn<int>("format");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("csv") << int(TGridExportFormat::CSV) << "killed.csv";
+        QTest::newRow("xml") << int(TGridExportFormat::XML) << "killed.xml";
+        QTest::newRow("xlsx") << int(TGridExportFormat::Excel) << "killed.xlsx";
+    }
+    void aKilledExportLeavesNothingAfterTheNext() {
+        QFETCH(int, format);
+        QFETCH(QString, name);
+        TReportFixtureView view(TGridViewKind::Table, 50);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(name);
+        {
+            QFile other(dir.filePath(QStringLiteral(".other.csv.lwpart-abc123")));
+            QVERIFY(other.open(QIODevice::WriteOnly));
+        }
+        for (int kill = 0; kill < 3; ++kill) {
+            const pid_t child = ::fork();
+            QVERIFY(child >= 0);
+            if (child == 0) {
+                TGridExporter::Export(view, TGridExportFormat(format), path, {}, [](qint64, qint64) {
+                    ::raise(SIGKILL);
+                    return true;
+                });
+                ::_exit(0);
+            }
+            int status = 0;
+            QCOMPARE(::waitpid(child, &status, 0), child);
+            QVERIFY(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+        }
+        // Each export removed what the one before it left: the last one's file stays.
+        const QStringList afterKills = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
+        QCOMPARE(afterKills.size(), 2);
+        for (const QString& entry : afterKills)
+            QVERIFY2(entry.startsWith(QStringLiteral(".other")) || TFileAside::IsAsideName(entry, name),
+                     qPrintable(entry));
+
+        QCOMPARE(TGridExporter::Export(view, TGridExportFormat(format), path, {}).Status,
+                 TGridExportResult::Written);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+                 QStringList({QStringLiteral(".other.csv.lwpart-abc123"), name}));
     }
 
     void fileDialogFilters_data() {

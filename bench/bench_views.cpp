@@ -1,7 +1,7 @@
 // The main window's five views over a collection of 20,000 items with photos, driven as a user
 // drives them, against a raw SQLite scan of the same file measured in the same run.
 //
-//   bench_views [--rounds N]
+//   bench_views [--rounds N] [--hostile]
 //
 // Fixture: the "photos" collection of BenchFixtures.h, in $LW_BENCH_DIR or in the folder
 // "fixtures" beside the program. The window runs on the offscreen platform with settings of its
@@ -19,6 +19,15 @@
 //   regroup     table: grouping by another field, the window's answer to the new grouping and
 //               the next frame
 //   sort        table: a sort by one column (as a header click) and the next frame
+// Hostile collections, measured first (each in a window of its own, before the photos fixture is
+// made or opened; --hostile measures only these):
+//   longtext    60 items, the first in every view's order with a name of 1 M characters and a
+//               description of 10 M; per view, frames of the first screen: a step down or up the
+//               scroll bar and a synchronous repaint of the view's viewport and the details pane
+//   bombs       30 items whose photos and thumbnails are GIFs of 35 bytes declaring an 8192 x 8192
+//               screen, shown in the thumbnails view until every card shows its picture, then
+//               Regenerate thumbnails; the process's peak resident memory over both, in MB
+// Their lines: "frame_ms longtext <view> M P90" and "bombs peak_rss_mb N".
 // Also measured each round: scan and floor (BenchFixtures.h) and open (OpenDatabase alone with
 // every item read before it returns, no window). Medians over the rounds (frames: median and 90th percentile
 // of every frame); a first round warms the page cache and is not counted. The last lines are "ratio
@@ -26,19 +35,24 @@
 // switch <view> M P90", "thumbs_ms <view> M", "regroup_ms M" and "sort_ms M".
 #include "BenchFixtures.h"
 #include "BenchSupport.h"
+#include "PictureSamples.h"
 #include "TActionList.h"
 #include "TGrid.h"
 #include "TGridCardView.h"
 #include "TGridRoles.h"
 #include "TGridTableView.h"
 #include "TLWAction.h"
+#include "TVerticalGrid.h"
 #include "dmImages.h"
 #include "dmInternalData.h"
 #include "dmStyles.h"
 #include "frmMain.h"
 #include "uApplication.h"
+#include "uBlankDatabase.h"
 #include "uDefaults.h"
 #include "uObjs.h"
+#include "uSQLiteConnection.h"
+#include "uSQLiteStatement.h"
 #include "uZTStrings.h"
 
 #include <QAbstractItemView>
@@ -429,6 +443,133 @@ void MeasureView(const bench::TFixture& fixture, int v, TResults& results) {
     HandleEvents();
 }
 
+// ---- hostile collections ----
+
+constexpr int LongTextItems = 60;
+constexpr int LongNameChars = 1000000;
+constexpr int LongDescriptionChars = 10000000;
+constexpr int LongTextFrames = 40;
+constexpr int BombItems = 30;
+
+// A collection of count plain items in path, made anew, then changed by the statements.
+void MakeSmallCollection(const QString& path, int count, const QStringList& statements) {
+    QFile::remove(path);
+    CreateBlankDatabase(path);
+    TSQLiteConnection db;
+    db.Open(path);
+    db.Execute(
+        QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                       "INSERT INTO tblCoins (Name, Metal, Series, Year, WeightG, MintID, CoinType, Country, "
+                       "Description, Qty, Price, PurchaseDate) "
+                       "SELECT 'Maple Leaf ' || i, 0, 'Maple Leaf', 1979 + i, 31.1035, 2 + i % 60, 0, 'CA', "
+                       "'A bullion piece', 1, 25.0 + i, '2020-01-15' FROM n")
+            .arg(count));
+    for (const QString& statement : statements)
+        db.Execute(statement);
+}
+
+// The first item in every view's order (metal, type, mint) holds the long texts.
+QString MakeLongTextCollection(const QDir& dir) {
+    const QString path = dir.filePath(QStringLiteral("hostile-longtext.db"));
+    MakeSmallCollection(
+        path, LongTextItems,
+        {QStringLiteral("UPDATE tblCoins SET MintID = 1, Name = replace(hex(zeroblob(%1)), '00', 'Au'), "
+                        "Description = replace(hex(zeroblob(%2)), '00', 'Gold coin' || char(13) || char(10)) "
+                        "WHERE ID = (SELECT MIN(ID) FROM tblCoins)")
+             .arg(LongNameChars / 2)
+             .arg(LongDescriptionChars / 11)});
+    return path;
+}
+
+QString MakeBombCollection(const QDir& dir) {
+    const QString path = dir.filePath(QStringLiteral("hostile-bombs.db"));
+    const QString gif = QString::fromLatin1(PictureSamples::GifScreen(8192, 8192).toHex());
+    MakeSmallCollection(path, BombItems,
+                        {QStringLiteral("UPDATE tblCoins SET ThumbFront = X'%1', ThumbBack = X'%1', "
+                                        "PhotoFront = X'%1', PhotoBack = X'%1'")
+                             .arg(gif)});
+    return path;
+}
+
+// A main window over the collection at path with the view of the level, shown; the data module is
+// the window's until both go.
+struct THostileWindow {
+    std::unique_ptr<TDM_InternalData> Data;
+    std::unique_ptr<TLGWMainForm> Form;
+    TGridView* View = nullptr;
+
+    THostileWindow(const QString& path, const TViewSpec& spec) : Data(std::make_unique<TDM_InternalData>()) {
+        Data->SetPriceSource([](TMetal metal) { return Prices[size_t(metal)]; });
+        DM_InternalData = Data.get();
+        DBPath = path;
+        CurrentView = spec.Level;
+        MainFormWidth = WindowWidth;
+        MainFormHeight = WindowHeight;
+        MainFormMaximized = false;
+        Form = std::make_unique<TLGWMainForm>();
+        Form->show();
+        if (!DM_InternalData->Connected())
+            Fail(QStringLiteral("the window did not open %1").arg(path));
+        View = Form->Grid->ActiveView();
+        if (!View || Form->Grid->ActiveLevel() != spec.Level)
+            Fail(QStringLiteral("the window did not show the %1 view").arg(QLatin1String(spec.Name)));
+        WaitUntil([this] { return RowTextsShown(*View); }, "the first screen's rows");
+    }
+    ~THostileWindow() {
+        Form->hide();
+        Form.reset();
+        DM_InternalData = nullptr;
+        Data.reset();
+        HandleEvents();
+    }
+    THostileWindow(const THostileWindow&) = delete;
+    THostileWindow& operator=(const THostileWindow&) = delete;
+};
+
+// Frames of each view's first screen whose first item holds the long texts.
+std::array<std::vector<double>, ViewCount> LongTextFrameTimes(const QString& path) {
+    std::array<std::vector<double>, ViewCount> frames;
+    for (int v = 0; v < ViewCount; ++v) {
+        const THostileWindow window(path, Views[v]);
+        QScrollBar* bar = ItemView(*window.View)->verticalScrollBar();
+        TVerticalGrid* details = window.Form->vgDetails;
+        for (int frame = 0; frame < LongTextFrames; ++frame) {
+            QElapsedTimer timer;
+            timer.start();
+            bar->triggerAction(frame % 2 ? QAbstractSlider::SliderSingleStepSub
+                                         : QAbstractSlider::SliderSingleStepAdd);
+            if (details && details->isVisible())
+                details->viewport()->repaint();
+            frames[size_t(v)].push_back(Frame(*window.View, timer));
+            HandleEvents();
+        }
+    }
+    return frames;
+}
+
+// Lets the peak resident memory start again from what the process holds now (Linux).
+void ResetPeakMemory() {
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly))
+        clear.write("5");
+}
+
+// The peak resident memory, in MB, of showing the bombs in the thumbnails view and regenerating
+// their thumbnails.
+double BombsPeakMegabytes(const QString& path) {
+    ResetPeakMemory();
+    {
+        const THostileWindow window(path, Views[0]);
+        auto& cards = dynamic_cast<TGridCardView&>(*window.View);
+        WaitUntil([&] { return PicturesShown(cards); }, "the bombs' pictures");
+        if (!window.Form->actRegenerateThumbs->Execute())
+            Fail(QStringLiteral("Regenerate thumbnails did not run"));
+        HandleEvents();
+        WaitUntil([&] { return PicturesShown(cards); }, "the regenerated pictures");
+    }
+    return double(bench::PeakKilobytes()) / 1024;
+}
+
 // The offscreen platform says at every window that it cannot pass size hints on; nothing else is
 // kept back.
 void QuietOffscreen(QtMsgType type, const QMessageLogContext& context, const QString& message) {
@@ -452,8 +593,33 @@ int main(int argc, char** argv) {
     TLGWApplication app(argc, argv);
     const QStringList args = app.arguments();
     const int rounds = bench::Rounds(args);
-    const bench::TFixture fixture = bench::MakeFixture(bench::FixtureFolder("bench_views"), true);
+    const bool hostileOnly = args.contains(QStringLiteral("--hostile"));
+    const QDir folder = bench::FixtureFolder("bench_views");
     TUnits units;
+
+    // First, while the process holds little: its peak is the bombs' own.
+    const double bombsPeak = BombsPeakMegabytes(MakeBombCollection(folder));
+    std::array<std::vector<double>, ViewCount> longText;
+    {
+        const QString path = MakeLongTextCollection(folder);
+        for (int round = -1; round < rounds; ++round) {
+            const auto frames = LongTextFrameTimes(path);
+            for (int v = 0; round >= 0 && v < ViewCount; ++v)
+                longText[size_t(v)].insert(longText[size_t(v)].end(), frames[size_t(v)].begin(),
+                                           frames[size_t(v)].end());
+        }
+    }
+    const auto printHostile = [&] {
+        for (int v = 0; v < ViewCount; ++v)
+            std::printf("frame_ms longtext %s %.2f %.2f\n", Views[v].Name, bench::Median(longText[size_t(v)]),
+                        Percentile(longText[size_t(v)], 0.9));
+        std::printf("bombs peak_rss_mb %.0f\n", bombsPeak);
+    };
+    if (hostileOnly) {
+        printHostile();
+        return 0;
+    }
+    const bench::TFixture fixture = bench::MakeFixture(folder, true);
 
     std::printf("%d cores, %d items, %d rounds, %d x %d window\n", QThread::idealThreadCount(),
                 bench::ItemCount, rounds, WindowWidth, WindowHeight);
@@ -527,5 +693,6 @@ int main(int argc, char** argv) {
             std::printf("thumbs_ms %s %.1f\n", Views[v].Name, bench::Median(results.Views[size_t(v)].Thumbs));
     std::printf("regroup_ms %.1f\n", bench::Median(results.Regroup));
     std::printf("sort_ms %.1f\n", bench::Median(results.Sort));
+    printHostile();
     return 0;
 }

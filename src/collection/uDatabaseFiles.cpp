@@ -1,5 +1,6 @@
 #include "uDatabaseFiles.h"
 
+#include "TFileAside.h"
 #include "uCollectionFile.h"
 #include "uErrors.h"
 #include "uFolderSync.h"
@@ -45,17 +46,17 @@ QString randomName() {
     return name;
 }
 
+QRegularExpression asidePattern(const QString& targetName) {
+    static const QString suffixes = QStringLiteral("(-journal|-wal|-shm)?");
+    return QRegularExpression(QRegularExpression::anchoredPattern(
+        QRegularExpression::escape(targetName) + QRegularExpression::escape(AsideMark) +
+        QStringLiteral("[A-Za-z0-9]{%1}").arg(AsideRandomLength) + suffixes));
+}
+
 // Removes what earlier attempts at target left beside it.
 void removeLeftovers(const QString& target) {
     const QFileInfo info(target);
-    const QString name = info.fileName();
-    const QDir folder = info.absoluteDir();
-    const QStringList entries =
-        folder.entryList(QDir::Files | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
-    for (const QString& entry : entries) {
-        if (TDatabaseAside::IsAsideName(entry, name))
-            QFile::remove(folder.filePath(entry));
-    }
+    RemoveLeftoversIn(info.absolutePath(), asidePattern(info.fileName()));
 }
 
 // Lets SQLite roll a hot journal of target back into target, so that the old content stays whole
@@ -111,11 +112,7 @@ bool RemoveSideFiles(const QString& databaseFile) {
 }
 
 bool TDatabaseAside::IsAsideName(const QString& fileName, const QString& targetName) {
-    static const QString suffixes = QStringLiteral("(-journal|-wal|-shm)?");
-    const QRegularExpression pattern(QRegularExpression::anchoredPattern(
-        QRegularExpression::escape(targetName) + QRegularExpression::escape(AsideMark) +
-        QStringLiteral("[A-Za-z0-9]{%1}").arg(AsideRandomLength) + suffixes));
-    return pattern.match(fileName).hasMatch();
+    return asidePattern(targetName).match(fileName).hasMatch();
 }
 
 TDatabaseAside::TDatabaseAside(const QString& target) : m_name(target), m_target(target) {

@@ -202,8 +202,13 @@ QString WeightToText(double grams) {
     const QString gramsText = FormatFloat(QStringLiteral("0.##"), grams, fs) + QStringLiteral(" g");
     const double ounces = grams / GramsPerTroyOunce;
     const double whole = std::nearbyint(ounces);
-    if (sameWithin(whole, ounces, 0.01))
-        return FormatText(QStringLiteral("%d oz"), {qlonglong(whole)}, fs);
+    if (sameWithin(whole, ounces, 0.01)) {
+        // A weight read from a file or a catalogue answer may be any double; past the 64-bit range
+        // the whole ounces are written digit by digit instead of through an integer.
+        if (std::fabs(whole) < 9.0e18)
+            return FormatText(QStringLiteral("%d oz"), {qlonglong(whole)}, fs);
+        return FormatFloat(QStringLiteral("0"), whole, fs) + QStringLiteral(" oz");
+    }
 
     struct Fraction {
         double grams;

@@ -3,10 +3,8 @@
 #include "TImagePicture.h"
 #include "uLWDataSet.h"
 
-#include <QBuffer>
 #include <QCoreApplication>
 #include <QEvent>
-#include <QImageReader>
 #include <QMutexLocker>
 #include <exception>
 
@@ -177,28 +175,11 @@ QSize TLWPictureLoader::FittedSize(QSize pictureSize, QSize box) {
 }
 
 QImage TLWPictureLoader::Decode(const QByteArray& bytes, QSize box) {
-    QBuffer buffer;
-    buffer.setData(bytes);
-    if (!buffer.open(QIODevice::ReadOnly))
+    // The same bounds as every picture the program loads, read at the size shown where the format
+    // allows it.
+    QImage image = TImagePicture::DecodeFitted(bytes, [box](QSize size) { return FittedSize(size, box); });
+    if (image.isNull())
         return QImage();
-    // The same bounds as every picture the program loads.
-    QImageReader reader(&buffer);
-    reader.setAllocationLimit(TImagePicture::AllocationLimitMB);
-    reader.setAutoTransform(true);
-    const QSize size = reader.size();
-    if (size.isValid() && qint64(size.width()) * size.height() > TImagePicture::MaxPixels)
-        return QImage();
-    if (size.isValid() && !size.isEmpty())
-        reader.setScaledSize(FittedSize(size, box));
-    QImage image;
-    if (!reader.read(&image) || image.isNull())
-        return QImage();
-    if (!size.isValid()) {
-        // A format that tells its size only once read: fit it now.
-        const QSize fitted = FittedSize(image.size(), box);
-        if (fitted != image.size())
-            image = image.scaled(fitted, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-    }
     return image.format() == QImage::Format_ARGB32_Premultiplied || image.format() == QImage::Format_RGB32
                ? image
                : image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied

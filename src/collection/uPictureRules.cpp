@@ -22,11 +22,16 @@ QVariant MakeThumbnail(const QVariant& value) {
     const QByteArray bytes = value.toByteArray();
     if (bytes.isEmpty())
         return QVariant();
+    const auto thumbnailOf = [](QSize pictureSize) {
+        const QSize size = ThumbnailSize(pictureSize.width(), pictureSize.height());
+        return QSize(std::clamp(size.width(), 1, MaxThumbnailWidth), size.height());
+    };
+    // Decoded at the thumbnail's size where the format allows it: a photo is never held whole.
     TImagePicture picture;
-    if (!picture.LoadFromData(bytes))
+    if (!picture.LoadFromData(bytes, thumbnailOf))
         throw EPictureError(QStringLiteral("Cannot make a thumbnail: %1.").arg(picture.ErrorString()));
-    const QSize size = ThumbnailSize(picture.Width(), picture.Height());
-    picture.Resize(std::clamp(size.width(), 1, MaxThumbnailWidth), size.height());
+    const QSize size = thumbnailOf(picture.Image().size());
+    picture.Resize(size.width(), size.height());
     const QByteArray thumbnail = picture.SaveToData();
     if (thumbnail.isEmpty())
         throw EPictureError(QStringLiteral("Cannot make a thumbnail: %1.").arg(picture.ErrorString()));

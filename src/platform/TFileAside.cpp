@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryFile>
 #include <cerrno>
 #include <cstdio>
@@ -12,14 +13,42 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+namespace {
+
+const QString AsideMark = QStringLiteral(".lwpart-");
+
+QRegularExpression asidePattern(const QString& targetName) {
+    // QTemporaryFile fills the six X with letters and digits.
+    return QRegularExpression(QRegularExpression::anchoredPattern(
+        QStringLiteral("\\.") + QRegularExpression::escape(targetName + AsideMark) +
+        QStringLiteral("[A-Za-z0-9]{6}")));
+}
+
+} // namespace
+
+void RemoveLeftoversIn(const QString& folder, const QRegularExpression& pattern) {
+    const QDir dir(folder);
+    const QStringList entries =
+        dir.entryList(QDir::Files | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
+    for (const QString& entry : entries) {
+        if (pattern.match(entry).hasMatch())
+            QFile::remove(dir.filePath(entry));
+    }
+}
+
+bool TFileAside::IsAsideName(const QString& fileName, const QString& targetName) {
+    return asidePattern(targetName).match(fileName).hasMatch();
+}
+
 TFileAside::TFileAside(const QString& target) : m_target(QFileInfo(target).absoluteFilePath()) {
     const QFileInfo info(m_target);
     if (info.isDir()) {
         m_error = QStringLiteral("It is a folder.");
         return;
     }
-    QTemporaryFile file(
-        info.absoluteDir().filePath(QLatin1Char('.') + info.fileName() + QStringLiteral(".XXXXXX")));
+    RemoveLeftoversIn(info.absolutePath(), asidePattern(info.fileName()));
+    QTemporaryFile file(info.absoluteDir().filePath(QLatin1Char('.') + info.fileName() + AsideMark +
+                                                    QStringLiteral("XXXXXX")));
     if (!file.open()) {
         m_error = file.errorString();
         return;

@@ -2,13 +2,21 @@
 
 #include <QString>
 
-// A new file written under a name of its own in the folder of the file it is to become, and
-// renamed onto that name only once complete: the target is always either its old content or the
-// whole new file, and a failed or stopped write leaves nothing behind.
+class QRegularExpression;
+
+// Removes the files in folder whose whole names match pattern: what earlier writes aside that never
+// finished (the program was killed) left there.
+void RemoveLeftoversIn(const QString& folder, const QRegularExpression& pattern);
+
+// A new file written under a name of its own in the folder of the file it is to become,
+// ".<target>.lwpart-XXXXXX", and renamed onto that name only once complete: the target is always
+// either its old content or the whole new file, and a failed or stopped write leaves nothing
+// behind. A write that was killed leaves its file under that name, which the next write to the
+// same target removes.
 class TFileAside {
 public:
-    // Creates the file aside, empty. When that fails (a read-only or missing folder), IsValid() is
-    // false and ErrorString() says why.
+    // Removes the leftovers of earlier writes to target and creates the file aside, empty. When
+    // that fails (a read-only or missing folder), IsValid() is false and ErrorString() says why.
     explicit TFileAside(const QString& target);
     // Removes the file aside unless it was committed.
     ~TFileAside();
@@ -25,6 +33,9 @@ public:
     // file), renames it onto the target and syncs the folder. False, with ErrorString() set and the
     // file aside removed, when that fails; the target then keeps its old content.
     bool Commit();
+
+    // Whether fileName (without folder) is a file aside for targetName, as a killed write leaves it.
+    static bool IsAsideName(const QString& fileName, const QString& targetName);
 
 private:
     void Discard() noexcept;

@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QString>
 #include <QVariant>
+#include <functional>
 
 class QIODevice;
 
@@ -19,6 +20,28 @@ public:
     // 64 Mi pixels: a 4-byte-per-pixel image of 256 MiB.
     static constexpr qint64 MaxPixels = qint64(64) * 1024 * 1024;
     static constexpr int AllocationLimitMB = 256;
+    // A decode of more pixels than this at full size (4 Mi pixels, 16 MiB) waits while another
+    // one runs: a handful of large pictures decoded side by side would hold a gigabyte.
+    static constexpr qint64 LargeDecodePixels = qint64(4) * 1024 * 1024;
+
+    // The size a picture of its own size is to be decoded to (proportions are the caller's).
+    using TFitSize = std::function<QSize(QSize pictureSize)>;
+    // What DecodeFitted found out besides the image.
+    struct TDecodeInfo {
+        QByteArray Format; // lower case; empty when the bytes are no picture
+        QSize Size;        // the picture's own size, once known
+        QString Error;     // why no image came out
+    };
+    // Decodes bytes at the size fit gives for the picture's own size. A decoder that can scale
+    // while reading (JPEG) reads only that size; any other reads the picture whole and it is then
+    // scaled, and a large one (LargeDecodePixels) waits for any other large full-size decode in
+    // the program to end. The picture's own size is the larger of what its decoder reports and,
+    // for a GIF, the screen its header declares, into which the decoder paints. A null image
+    // (the reason in info) when the bytes are no picture, are damaged, or lie beyond MaxPixels
+    // or AllocationLimitMB.
+    static QImage DecodeFitted(const QByteArray& bytes, const TFitSize& fit, TDecodeInfo* info = nullptr);
+    // The most large full-size decodes that have run at once in this program.
+    static int MostLargeDecodesAtOnce();
 
     TImagePicture() = default;
     virtual ~TImagePicture() = default;
@@ -31,6 +54,9 @@ public:
     // Loads a picture file from bytes. False, with the picture unchanged and the reason in
     // ErrorString(), when they are not a picture of a readable format, are damaged or too large.
     bool LoadFromData(const QByteArray& bytes);
+    // The same, decoded at the size fit gives (see DecodeFitted); the file bytes are kept only when
+    // that is the picture's own size.
+    bool LoadFromData(const QByteArray& bytes, const TFitSize& fit);
     // The same with the rest of the stream from its position.
     bool LoadFromStream(QIODevice& stream);
     // Loads the value of a picture field: Null (or no bytes) empties the picture; bytes load as

@@ -46,6 +46,12 @@ private Q_SLOTS:
             << Encoded(1, 900, "png") << QByteArray("png") << QSize(1, 200);
         QTest::newRow("a wide strip is squeezed")
             << Encoded(4200, 10, "png") << QByteArray("png") << QSize(MaxThumbnailWidth, 200);
+        // A GIF's size is its screen's, whatever its decoder says of its one small frame.
+        QTest::newRow("gif of a large screen")
+            << GifScreen(8192, 8192) << QByteArray("png") << QSize(200, 200);
+        QTest::newRow("gif of a wide screen")
+            << GifScreen(8000, 2000) << QByteArray("png") << QSize(800, 200);
+        QTest::newRow("large jpeg") << Encoded(4000, 3000, "jpeg") << QByteArray("jpeg") << QSize(267, 200);
     }
     void makeThumbnail() {
         QFETCH(QByteArray, source);

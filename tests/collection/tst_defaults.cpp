@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <limits>
 #include <sys/stat.h>
 
 namespace {
@@ -64,6 +65,8 @@ private Q_SLOTS:
     void defaultCurrency();
     void weightToText_data();
     void weightToText();
+    void weightToTextHuge_data();
+    void weightToTextHuge();
     void metalAndTypeNames();
 
 private:
@@ -390,6 +393,38 @@ void TestDefaults::weightToText() {
     QFETCH(double, grams);
     QFETCH(QString, text);
     QCOMPARE(WeightToText(grams), text);
+}
+
+void TestDefaults::weightToTextHuge_data() {
+    QTest::addColumn<double>("grams");
+    QTest::addColumn<QString>("leading");
+    QTest::addColumn<int>("digits");
+    QTest::addColumn<bool>("negative");
+    QTest::newRow("1e300") << 1e300 << "32150722587490155" << 299 << false;
+    QTest::newRow("-1e300") << -1e300 << "32150722587490155" << 299 << true;
+    QTest::newRow("largest double") << std::numeric_limits<double>::max() << "5779713327639383" << 307
+                                    << false;
+    QTest::newRow("2.9e20") << 2.9e20 << "9323709550372145" << 19 << false;
+    QTest::newRow("-2.9e20") << -2.9e20 << "9323709550372145" << 19 << true;
+}
+
+// Weights beyond the 64-bit range of whole ounces (a catalogue answer or a shared file may hold
+// any double) still read as their whole ounces, sign and number of digits intact.
+void TestDefaults::weightToTextHuge() {
+    QFETCH(double, grams);
+    QFETCH(QString, leading);
+    QFETCH(int, digits);
+    QFETCH(bool, negative);
+    QString text = WeightToText(grams);
+    QVERIFY2(text.endsWith(QStringLiteral(" oz")), qPrintable(text));
+    text.chop(3);
+    QCOMPARE(text.startsWith(QLatin1Char('-')), negative);
+    if (negative)
+        text.remove(0, 1);
+    QVERIFY2(text.startsWith(leading), qPrintable(text));
+    QCOMPARE(int(text.size()), digits);
+    for (const QChar c : text)
+        QVERIFY(c.isDigit());
 }
 
 void TestDefaults::metalAndTypeNames() {

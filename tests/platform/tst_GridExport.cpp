@@ -1,6 +1,7 @@
 // Exports of a view: one fixture through every writer, read back; the extension each format forces;
 // numbers told from texts; failed and cancelled writes leave nothing behind.
 
+#include "TFileAside.h"
 #include "TFileDialog.h"
 #include "TGridExportCSV.h"
 #include "TGridExporter.h"
@@ -12,6 +13,9 @@
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
 #include <QtTest>
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -101,6 +105,33 @@ QString expectedName(int record) {
     return TReportFixtureView::BaseCell(record, QStringLiteral("Name")).Text;
 }
 
+// One record under one group, whose cell in one field and the group's summary in one field show
+// what a test asks for.
+class TOneCellView : public TTestGridView {
+public:
+    TOneCellView(const QString& field, const QString& text, const QVariant& value, bool footer)
+        : TTestGridView(QStringLiteral("GridTableView"), TGridViewKind::Table,
+                        {QStringLiteral("Name"), QStringLiteral("Price"), QStringLiteral("Note")}, 1),
+          m_field(field), m_text(text), m_value(value), m_footer(footer) {
+        SetGroups({1});
+    }
+    QString DisplayText(int, int item) const override {
+        return !m_footer && ItemFieldName(item) == m_field ? m_text : QStringLiteral("x");
+    }
+    QVariant Value(int record, int item) const override {
+        return !m_footer && ItemFieldName(item) == m_field ? m_value : DisplayText(record, item);
+    }
+    QString GroupFooterText(int, int item) const override {
+        return m_footer && ItemFieldName(item) == m_field ? m_text : QString();
+    }
+
+private:
+    QString m_field;
+    QString m_text;
+    QVariant m_value;
+    bool m_footer;
+};
+
 } // namespace
 
 class TestGridExport : public QObject {
@@ -170,6 +201,48 @@ private Q_SLOTS:
         QFETCH(QString, text);
         QFETCH(bool, guard);
         QTEST(TGridExportCSV::Field(text, guard), "field");
+    }
+
+    // A collection file may hold a text in any column, so whether a cell is guarded follows the
+    // cell: it goes out as it stands only when its value is a number and its text shows that number.
+    void csvGuardFollowsTheCell_data() {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<bool>("footer");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<QString>("written");
+        const auto text = [](const char* t) { return QVariant(QString::fromUtf8(t)); };
+        for (const char* field : {"Note", "Price"}) {
+            const QString f = QString::fromLatin1(field);
+            QTest::addRow("%s -1+2", field) << f << false << "-1+2" << text("-1+2") << "'-1+2";
+            QTest::addRow("%s =1", field) << f << false << "=1" << text("=1") << "'=1";
+            QTest::addRow("%s =1+1", field) << f << false << "=1+1" << text("=1+1") << "'=1+1";
+            QTest::addRow("%s @x", field) << f << false << "@x" << text("@x") << "'@x";
+        }
+        QTest::newRow("Price number -12") << "Price" << false << "-12.00" << QVariant(-12.0) << "-12.00";
+        QTest::newRow("Price number -1234.5")
+            << "Price" << false << "-1,234.50" << QVariant(-1234.5) << "-1,234.50";
+        QTest::newRow("Price number shown otherwise")
+            << "Price" << false << "-1+2" << QVariant(-12.0) << "'-1+2";
+        QTest::newRow("group line -1+2") << "Price" << true << "-1+2" << QVariant() << "'-1+2";
+        QTest::newRow("group line =1") << "Price" << true << "=1" << QVariant() << "'=1";
+        QTest::newRow("group line 3.0 oz") << "Price" << true << "3.0 oz" << QVariant() << "3.0 oz";
+        QTest::newRow("group line -3.0 oz") << "Price" << true << "-3.0 oz" << QVariant() << "'-3.0 oz";
+        QTest::newRow("group line -1,229.50") << "Price" << true << "-1,229.50" << QVariant() << "-1,229.50";
+    }
+    void csvGuardFollowsTheCell() {
+        QFETCH(QString, field);
+        QFETCH(bool, footer);
+        QFETCH(QString, text);
+        QFETCH(QVariant, value);
+        const TOneCellView view(field, text, value, footer);
+        const QString path = exportTo(TGridExportFormat::CSV, QStringLiteral("cell.csv"), view);
+        QVERIFY(!path.isEmpty());
+        const QList<QStringList> records = parseCsv(QString::fromUtf8(readAll(path).mid(3)));
+        // Header, group, record, and the group's footer when it shows something.
+        QCOMPARE(records.size(), footer ? 4 : 3);
+        const int column = field == QLatin1String("Price") ? 1 : 2;
+        QTEST(records[footer ? 3 : 2].value(column), "written");
     }
 
     void xlsxKeepsNumbersDatesAndTextsApart() {
@@ -280,6 +353,36 @@ private Q_SLOTS:
         QVERIFY(bytes.contains("field=\"PurchaseDate\" value=\"2021-03-01\""));
     }
 
+    void xmlKeepsCarriageReturns_data() {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("CR LF") << "a\r\nb";
+        QTest::newRow("lone CR") << "a\rb";
+        QTest::newRow("CR at both ends") << "\ra\r";
+        QTest::newRow("CR alone") << "\r";
+        QTest::newRow("LF") << "a\nb";
+    }
+    void xmlKeepsCarriageReturns() {
+        QFETCH(QString, text);
+        const TOneCellView view(QStringLiteral("Note"), text, text, false);
+        const QString path = exportTo(TGridExportFormat::XML, QStringLiteral("cr.xml"), view);
+        QVERIFY(!path.isEmpty());
+        QXmlStreamReader reader(readAll(path));
+        QString read;
+        bool found = false;
+        while (!reader.atEnd()) {
+            reader.readNext();
+            if (reader.isStartElement() && reader.name() == QLatin1String("Cell") &&
+                reader.attributes().value(QLatin1String("field")) == QLatin1String("Note")) {
+                read = reader.readElementText();
+                found = true;
+                break;
+            }
+        }
+        QVERIFY2(!reader.hasError(), qPrintable(reader.errorString()));
+        QVERIFY(found);
+        QCOMPARE(read, text);
+    }
+
     void textLinesUpTheColumns() {
         TReportFixtureView view;
         const QString path = exportTo(TGridExportFormat::Text, QStringLiteral("view.txt"), view);
@@ -371,6 +474,53 @@ private Q_SLOTS:
         QCOMPARE(failed.Status, TGridExportResult::Failed);
         QVERIFY(!failed.Error.isEmpty());
         QVERIFY(!QFile::exists(missing));
+    }
+
+    // A killed export (here: the process killed at its first progress report, while its file
+    // aside is being written) leaves its file aside under a name of its own; the next export to
+    // the same target removes it, and nothing else beside the target.
+    void aKilledExportLeavesNothingAfterTheNext_data() {
+        QTest::addColumn<int>("format");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("csv") << int(TGridExportFormat::CSV) << "killed.csv";
+        QTest::newRow("xml") << int(TGridExportFormat::XML) << "killed.xml";
+        QTest::newRow("xlsx") << int(TGridExportFormat::Excel) << "killed.xlsx";
+    }
+    void aKilledExportLeavesNothingAfterTheNext() {
+        QFETCH(int, format);
+        QFETCH(QString, name);
+        TReportFixtureView view(TGridViewKind::Table, 50);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(name);
+        {
+            QFile other(dir.filePath(QStringLiteral(".other.csv.lwpart-abc123")));
+            QVERIFY(other.open(QIODevice::WriteOnly));
+        }
+        for (int kill = 0; kill < 3; ++kill) {
+            const pid_t child = ::fork();
+            QVERIFY(child >= 0);
+            if (child == 0) {
+                TGridExporter::Export(view, TGridExportFormat(format), path, {}, [](qint64, qint64) {
+                    ::raise(SIGKILL);
+                    return true;
+                });
+                ::_exit(0);
+            }
+            int status = 0;
+            QCOMPARE(::waitpid(child, &status, 0), child);
+            QVERIFY(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+        }
+        // Each export removed what the one before it left: the last one's file stays.
+        const QStringList afterKills = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
+        QCOMPARE(afterKills.size(), 2);
+        for (const QString& entry : afterKills)
+            QVERIFY2(entry.startsWith(QStringLiteral(".other")) || TFileAside::IsAsideName(entry, name),
+                     qPrintable(entry));
+
+        QCOMPARE(TGridExporter::Export(view, TGridExportFormat(format), path, {}).Status,
+                 TGridExportResult::Written);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+                 QStringList({QStringLiteral(".other.csv.lwpart-abc123"), name}));
     }
 
     void fileDialogFilters_data() {

@@ -2,6 +2,7 @@
 // its rectangle in the view's colours, and the laid-out texts it keeps between paints.
 
 #include "TGridTextDelegate.h"
+#include "uWrappedText.h"
 
 #include <QPainter>
 #include <QStandardItemModel>
@@ -80,7 +81,7 @@ private Q_SLOTS:
         QTest::newRow("too long is elided")
             << "Effigy of the sovereign, design no. 12" << 10 << int(Qt::ElideRight) << "*";
         QTest::newRow("no elision keeps it whole")
-            << "Effigy of the sovereign" << 3 << int(Qt::ElideNone) << "Effigy of the sovereign";
+            << "Effigy of the sovereign" << 10 << int(Qt::ElideNone) << "Effigy of the sovereign";
     }
 
     void shownText() {
@@ -98,6 +99,82 @@ private Q_SLOTS:
         } else {
             QCOMPARE(shown, expected);
         }
+    }
+
+    // A text of megabytes is cut to what its box can show before anything lays it out: the cut
+    // keeps the side the elision mode shows and marks where it was cut.
+    void textToShow_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("lines");
+        QTest::addColumn<bool>("breaks");
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QString>("head"); // what the result starts with
+        QTest::addColumn<QString>("tail"); // what it ends with
+        const QString million = QString(1000000, QLatin1Char('x')) + QStringLiteral("END");
+        const QString words = QStringLiteral("START ") + QStringLiteral("gold coin ").repeated(100000);
+        QTest::newRow("short stays whole")
+            << "Maple Leaf" << 100 << 1 << false << int(Qt::ElideRight) << "Maple Leaf"
+            << "Maple Leaf";
+        QTest::newRow("right") << words << 200 << 1 << false << int(Qt::ElideRight) << "START gold"
+                               << "\u2026";
+        QTest::newRow("left") << million << 200 << 1 << false << int(Qt::ElideLeft) << "\u2026"
+                              << "xxxEND";
+        QTest::newRow("middle") << words + QStringLiteral("END") << 200 << 1 << false << int(Qt::ElideMiddle)
+                                << "START gold"
+                                << "coin END";
+        QTest::newRow("none") << million << 200 << 1 << false << int(Qt::ElideNone) << "xxx"
+                              << "xxx";
+        QTest::newRow("twelve lines") << words << 300 << 12 << true << int(Qt::ElideRight) << "START"
+                                      << "\u2026";
+        QTest::newRow("line breaks are lines") << QStringLiteral("a\nb\r\nc\nd\ne\nf") << 300 << 3 << true
+                                               << int(Qt::ElideRight) << "a\nb\r\nc\nd"
+                                               << "d\u2026";
+        QTest::newRow("line breaks in one line") << QStringLiteral("a\nb\r\nc\nd\ne\nf") << 300 << 1 << false
+                                                 << int(Qt::ElideRight) << "a\nb\r\nc\nd\ne\nf"
+                                                 << "e\nf";
+        QTest::newRow("no pair split") << QStringLiteral("\U0001F600").repeated(3000) << 41 << 1 << false
+                                       << int(Qt::ElideRight) << "\U0001F600"
+                                       << "\U0001F600\u2026";
+        QTest::newRow("no pair split, left") << QStringLiteral("\U0001F600").repeated(3000) << 41 << 1
+                                             << false << int(Qt::ElideLeft) << "\u2026\U0001F600"
+                                             << "\U0001F600";
+    }
+    void textToShow() {
+        QFETCH(QString, text);
+        QFETCH(int, width);
+        QFETCH(int, lines);
+        QFETCH(bool, breaks);
+        QFETCH(int, mode);
+        const QFontMetricsF metrics(m_view.font());
+        const QString shown = TextToShow(text, metrics, width, lines, breaks, Qt::TextElideMode(mode));
+        QFETCH(QString, head);
+        QFETCH(QString, tail);
+        QVERIFY2(shown.startsWith(head), qPrintable(shown.left(40)));
+        QVERIFY2(shown.endsWith(tail), qPrintable(shown.right(40)));
+        // No more than a line's worth of the narrowest glyphs a line, and nothing when it fits.
+        const qreal narrowest = std::max<qreal>(1.0, metrics.lineSpacing() / 10);
+        QVERIFY(shown.size() <= (width / narrowest + 3) * lines + 3);
+        if (text.size() < 100)
+            QCOMPARE(shown.size() <= text.size() + 1, true);
+    }
+
+    // What every painter shows of a text of megabytes is what it would show of its start.
+    void hugeTextsShowAsTheirStart() {
+        const QString huge = QStringLiteral("Effigy of the sovereign, design no. 12 ").repeated(250000);
+        const QFontMetrics metrics(m_view.font());
+        const int width = 40 * metrics.averageCharWidth();
+        QCOMPARE(TGridTextDelegate::ShownText(huge, metrics, width, Qt::ElideRight),
+                 TGridTextDelegate::ShownText(huge.left(200), metrics, width, Qt::ElideRight));
+        const QStringList lines = WrappedLines(huge, m_view.font(), width, 4);
+        QCOMPARE(lines.size(), 4);
+        QCOMPARE(lines, WrappedLines(huge.left(400), m_view.font(), width, 4));
+        QVERIFY(lines.last().endsWith(QChar(0x2026)));
+        m_model.setItem(1, 0, new QStandardItem(huge));
+        const QRect cell(0, 0, 150, 20);
+        const QImage image = Paint(1, cell);
+        QCOMPARE(image, Paint(1, cell));
+        QCOMPARE(m_delegate->KeptTexts(), 1);
     }
 
     void paintsWithinTheCellInTheViewsColours() {

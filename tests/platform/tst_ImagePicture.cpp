@@ -3,6 +3,9 @@
 
 #include <QBuffer>
 #include <QtTest>
+#include <atomic>
+#include <thread>
+#include <vector>
 
 using namespace PictureSamples;
 
@@ -88,6 +91,84 @@ private Q_SLOTS:
         QVERIFY(picture.LoadFromValue(QVariant(Encoded(5, 4, "png"))));
         picture.Resize(0, 3);
         QCOMPARE(picture.SaveToData(), Encoded(5, 4, "png"));
+    }
+
+    // A GIF of 35 bytes whose screen is 8192 x 8192 reports a 1 x 1 picture and decodes into the
+    // whole screen: it is decoded as the screen it is, fitted with its proportions kept.
+    void aGifIsTheSizeOfItsScreen_data() {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("height");
+        QTest::addColumn<QSize>("fitted");
+        QTest::newRow("8192 x 8192") << 8192 << 8192 << QSize(200, 200);
+        QTest::newRow("8192 x 2048") << 8192 << 2048 << QSize(200, 50);
+        QTest::newRow("one pixel") << 1 << 1 << QSize(200, 200);
+    }
+    void aGifIsTheSizeOfItsScreen() {
+        QFETCH(int, width);
+        QFETCH(int, height);
+        const QByteArray gif = GifScreen(quint16(width), quint16(height));
+        QCOMPARE(gif.size(), 35);
+        TImagePicture::TDecodeInfo info;
+        const QImage image = TImagePicture::DecodeFitted(
+            gif, [](QSize own) { return own.scaled(QSize(200, 200), Qt::KeepAspectRatio); }, &info);
+        QTEST(image.size(), "fitted");
+        QCOMPARE(info.Size, QSize(width, height));
+        QCOMPARE(info.Format, QByteArray("gif"));
+        // Loaded at a size of its own, the picture keeps no bytes that show another size.
+        TImagePicture picture;
+        QVERIFY(picture.LoadFromData(gif, [](QSize) { return QSize(20, 20); }));
+        QCOMPARE(picture.Width(), 20);
+        QVERIFY(picture.Data().isEmpty());
+    }
+
+    // A picture is read at the size asked for where its format can (JPEG), otherwise whole and
+    // then fitted; either way at the size asked for, and whole bytes only at its own size.
+    void decodesAtTheSizeAskedFor_data() {
+        QTest::addColumn<QByteArray>("format");
+        QTest::newRow("jpeg") << QByteArray("jpeg");
+        QTest::newRow("png") << QByteArray("png");
+        QTest::newRow("bmp") << QByteArray("bmp");
+    }
+    void decodesAtTheSizeAskedFor() {
+        QFETCH(QByteArray, format);
+        const QByteArray bytes = Encoded(640, 480, format.constData());
+        TImagePicture::TDecodeInfo info;
+        const QImage image = TImagePicture::DecodeFitted(
+            bytes, [](QSize own) { return own.scaled(QSize(100, 100), Qt::KeepAspectRatio); }, &info);
+        QCOMPARE(image.size(), QSize(100, 75));
+        QCOMPARE(info.Size, QSize(640, 480));
+        TImagePicture same;
+        QVERIFY(same.LoadFromData(bytes, [](QSize own) { return own; }));
+        QCOMPARE(same.Data(), bytes);
+        // Beyond the bounds, or no picture: nothing, and why.
+        QVERIFY(TImagePicture::DecodeFitted(
+                    ClaimedPng(9000, 8000), [](QSize own) { return own; }, &info)
+                    .isNull());
+        QVERIFY(info.Error.contains(QStringLiteral("too large")));
+        QVERIFY(TImagePicture::DecodeFitted(
+                    "junk", [](QSize own) { return own; }, &info)
+                    .isNull());
+        QVERIFY(info.Error.contains(QStringLiteral("no picture")));
+    }
+
+    // Large pictures that cannot be read at a smaller size are read whole one at a time, however
+    // many threads decode them.
+    void largeDecodesTakeTurns() {
+        const QByteArray gif = GifScreen(4096, 4096);
+        std::vector<std::thread> threads;
+        std::atomic<int> decoded{0};
+        for (int t = 0; t < 4; ++t) {
+            threads.emplace_back([&] {
+                for (int i = 0; i < 2; ++i) {
+                    if (!TImagePicture::DecodeFitted(gif, [](QSize) { return QSize(50, 50); }).isNull())
+                        ++decoded;
+                }
+            });
+        }
+        for (std::thread& thread : threads)
+            thread.join();
+        QCOMPARE(decoded.load(), 8);
+        QCOMPARE(TImagePicture::MostLargeDecodesAtOnce(), 1);
     }
 };
 

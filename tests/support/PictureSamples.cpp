@@ -83,4 +83,19 @@ QByteArray ClaimedPng(quint32 width, quint32 height) {
     return png;
 }
 
+QByteArray GifScreen(quint16 width, quint16 height) {
+    QByteArray gif("GIF89a");
+    QByteArray screen(7, '\0');
+    qToLittleEndian<quint16>(width, screen.data());
+    qToLittleEndian<quint16>(height, screen.data() + 2);
+    screen[4] = char(0x80); // a global colour table of two colours
+    gif += screen;
+    gif += QByteArray("\0\0\0\xFF\xFF\xFF", 6);
+    // One 1 x 1 frame at the corner, its pixel in colour 0, and the end.
+    gif += QByteArray("\x2C\0\0\0\0\x01\0\x01\0\0", 10);
+    gif += QByteArray("\x02\x02\x44\x01\0", 5);
+    gif += ';';
+    return gif;
+}
+
 } // namespace PictureSamples

@@ -23,5 +23,8 @@ QByteArray FormatOf(const QByteArray& bytes);
 // A PNG whose header claims width x height pixels, with one row of image data: what a hostile
 // file looks like to a decoder that trusts the header.
 QByteArray ClaimedPng(quint32 width, quint32 height);
+// A 35-byte GIF whose screen is width x height pixels and whose one frame is a single pixel: a
+// decoder reports the frame's size and then paints it into an image the size of the screen.
+QByteArray GifScreen(quint16 width, quint16 height);
 
 } // namespace PictureSamples

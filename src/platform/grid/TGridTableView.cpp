@@ -11,6 +11,7 @@
 #include "TGridSortFilterProxy.h"
 #include "TGridTextDelegate.h"
 #include "uGridModelChain.h"
+#include "uWrappedText.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -161,10 +162,11 @@ protected:
             painter->setFont(font);
             painter->setPen(palette().color(selected ? QPalette::HighlightedText : QPalette::Text));
             const QRect text = row.adjusted(indent + 4, 0, -4, 0);
-            painter->drawText(
-                text, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine,
-                painter->fontMetrics().elidedText(index.sibling(index.row(), 0).data().toString(),
-                                                  Qt::ElideRight, text.width()));
+            // A group of a long text shows what its row can: the rest is never laid out.
+            const QString caption = TextToShow(index.sibling(index.row(), 0).data().toString(),
+                                               QFontMetricsF(font), text.width(), 1, false);
+            painter->drawText(text, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine,
+                              painter->fontMetrics().elidedText(caption, Qt::ElideRight, text.width()));
             painter->setPen(palette().color(QPalette::Mid));
             painter->drawLine(row.bottomLeft(), row.bottomRight());
             if (current && hasFocus()) {

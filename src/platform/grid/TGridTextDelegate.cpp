@@ -1,5 +1,7 @@
 #include "TGridTextDelegate.h"
 
+#include "uWrappedText.h"
+
 #include <QApplication>
 #include <QFontMetrics>
 #include <QPainter>
@@ -8,7 +10,7 @@ TGridTextDelegate::TGridTextDelegate(QObject* parent) : QStyledItemDelegate(pare
 
 QString TGridTextDelegate::ShownText(const QString& text, const QFontMetrics& metrics, int width,
                                      Qt::TextElideMode mode) {
-    QString line = text;
+    QString line = TextToShow(text, QFontMetricsF(metrics), width, 1, false, mode);
     line.replace(QLatin1String("\r\n"), QLatin1String(" "));
     for (QChar& c : line) {
         if (c == QLatin1Char('\n') || c == QLatin1Char('\r') || c == QLatin1Char('\t') ||
@@ -16,6 +18,13 @@ QString TGridTextDelegate::ShownText(const QString& text, const QFontMetrics& me
             c = QLatin1Char(' ');
     }
     return mode == Qt::ElideNone ? line : metrics.elidedText(line, mode, std::max(0, width));
+}
+
+void TGridTextDelegate::initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const {
+    QStyledItemDelegate::initStyleOption(option, index);
+    if (option->features & QStyleOptionViewItem::HasDisplay)
+        option->text =
+            TextToShow(option->text, QFontMetricsF(option->font), MaxMeasuredWidth, 1, false, Qt::ElideNone);
 }
 
 QString TGridTextDelegate::CellText(const QModelIndex& index) const {
@@ -32,8 +41,8 @@ void TGridTextDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
     QStyle* style = widget ? widget->style() : QApplication::style();
     style->drawPrimitive(QStyle::PE_PanelItemViewItem, &option, painter, widget);
 
-    const QString text = CellText(index);
-    if (!text.isEmpty()) {
+    const QString whole = CellText(index);
+    if (!whole.isEmpty()) {
         if (option.font != m_font) {
             m_texts.clear();
             m_font = option.font;
@@ -41,6 +50,9 @@ void TGridTextDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
         // The margins the style gives an item's text.
         const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
         const QRect box = option.rect.adjusted(margin, 0, -margin, 0);
+        // Only what the cell can show is hashed, kept and laid out.
+        const QString text =
+            TextToShow(whole, QFontMetricsF(m_font), box.width(), 1, false, option.textElideMode);
         const TKey key{text, box.width(), option.textElideMode};
         QStaticText* laidOut = m_texts.object(key);
         if (!laidOut) {

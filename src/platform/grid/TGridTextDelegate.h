@@ -31,8 +31,12 @@ public:
 
     // The most laid-out texts kept at once.
     static constexpr int MaxKeptTexts = 4096;
+    // A cell's size is measured on what this many pixels of it could show: the style would lay
+    // out a text of megabytes whole.
+    static constexpr int MaxMeasuredWidth = 2048;
 
 protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;
     // The text a cell shows: its display text unless a view shows it another way.
     virtual QString CellText(const QModelIndex& index) const;
     // Where the text stands in the cell: as the view's option says unless a view places it.

@@ -1,7 +1,7 @@
 #include "TGridView.h"
 
-#include <QBuffer>
-#include <QImageReader>
+#include "TImagePicture.h"
+
 #include <algorithm>
 
 TGridView::~TGridView() = default;
@@ -9,24 +9,12 @@ TGridView::~TGridView() = default;
 QImage TGridView::CellPicture(int record, int item, const QSize& size) const {
     if (!ItemIsPicture(item) || size.isEmpty())
         return {};
-    QByteArray bytes = Value(record, item).toByteArray();
+    const QByteArray bytes = Value(record, item).toByteArray();
     if (bytes.isEmpty())
         return {};
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    reader.setAutoTransform(true);
-    const QSize full = reader.size();
-    // The reader's allocation limit bounds what a picture's header may ask for; a decoder that
-    // can scale while reading (JPEG) reads only what the size needs.
-    if (full.isValid() && !full.isEmpty())
-        reader.setScaledSize(full.scaled(size, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)));
-    QImage image = reader.read();
-    if (image.isNull())
-        return {};
-    if (image.width() > size.width() || image.height() > size.height())
-        image = image.scaled(size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-    return image;
+    // Read at the size asked for where the format allows it, within the bounds of every picture.
+    return TImagePicture::DecodeFitted(
+        bytes, [size](QSize own) { return own.scaled(size, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)); });
 }
 
 int TGridView::FindItemByFieldName(const QString& fieldName) const {

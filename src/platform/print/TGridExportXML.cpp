@@ -2,6 +2,25 @@
 
 #include <QXmlStreamWriter>
 
+namespace {
+
+// A reader turns every CR LF and lone CR of the document into LF, so a text's own carriage
+// returns go out as character references to read back as they were.
+void writeText(QXmlStreamWriter& xml, const QString& text) {
+    const QString safe = TGridExportWriter::XmlSafe(text);
+    qsizetype from = 0;
+    for (qsizetype cr = safe.indexOf(u'\r'); cr >= 0; cr = safe.indexOf(u'\r', from)) {
+        if (cr > from)
+            xml.writeCharacters(safe.mid(from, cr - from));
+        xml.writeEntityReference(QStringLiteral("#13"));
+        from = cr + 1;
+    }
+    if (from < safe.size() || from == 0)
+        xml.writeCharacters(safe.mid(from));
+}
+
+} // namespace
+
 bool TGridExportXML::Write(const TGridReportData& data, const QString& path,
                            const TGridExportOptions& options, const TGridProgress& progress, QString& error) {
     QFile file(path);
@@ -20,7 +39,7 @@ bool TGridExportXML::Write(const TGridReportData& data, const QString& path,
     for (int c : columns) {
         xml.writeStartElement(QStringLiteral("Column"));
         xml.writeAttribute(QStringLiteral("field"), XmlSafe(data.Columns()[c].FieldName));
-        xml.writeCharacters(XmlSafe(data.Columns()[c].Caption));
+        writeText(xml, data.Columns()[c].Caption);
         xml.writeEndElement();
     }
     xml.writeEndElement();
@@ -36,7 +55,7 @@ bool TGridExportXML::Write(const TGridReportData& data, const QString& path,
                 else if (const std::optional<QDate> date = data.CellDate(l.Record, c))
                     xml.writeAttribute(QStringLiteral("value"), date->toString(Qt::ISODate));
             }
-            xml.writeCharacters(XmlSafe(data.CellText(l, c)));
+            writeText(xml, data.CellText(l, c));
             xml.writeEndElement();
         }
     };

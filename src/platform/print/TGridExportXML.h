@@ -14,7 +14,8 @@
 //     <Footer>...</Footer>
 //   </Report>
 // Cells hold the display texts; a number shown as itself also carries its value in the attribute
-// "value" (decimal point, no grouping), a date its value as YYYY-MM-DD.
+// "value" (decimal point, no grouping), a date its value as YYYY-MM-DD. Carriage returns in texts
+// are written as character references, so that "a\r\nb" reads back as it was.
 class TGridExportXML : public TGridExportWriter {
 public:
     bool Write(const TGridReportData& data, const QString& path, const TGridExportOptions& options,

@@ -124,8 +124,16 @@ std::optional<double> TGridReportData::NumberInText(const QString& text, int* de
     int shownDecimals = 0;
     bool inDecimals = false;
     bool digit = false;
+    // Once something other than the number's own characters follows its digits, the number has
+    // ended: a second number after it ("-1+2", "1 2") makes the text no number at all.
+    bool ended = false;
     for (int i = 0; i < text.size(); ++i) {
         const QChar c = text[i];
+        const bool numberPart = c.isDigit() || c == u'-' || c == QChar(0x2212) ||
+                                QStringView(text).mid(i).startsWith(point) ||
+                                QStringView(text).mid(i).startsWith(minus);
+        if (ended && numberPart)
+            return std::nullopt;
         if (c.isDigit()) {
             plain += QChar(u'0' + c.digitValue());
             digit = true;
@@ -140,10 +148,13 @@ std::optional<double> TGridReportData::NumberInText(const QString& text, int* de
                 return std::nullopt;
             plain += QLatin1Char('-');
             i += c == u'-' || c == QChar(0x2212) ? 0 : int(minus.size()) - 1;
-        } else if (c.isLetter()) {
+        } else if (c.isLetter() || c == u'=' || c == u'@') {
+            // A formula's signs make no number either.
             return std::nullopt;
         } else if (!group.isEmpty() && QStringView(text).mid(i).startsWith(group)) {
             i += int(group.size()) - 1;
+        } else {
+            ended = digit;
         }
         // Anything else (a currency sign, a percent sign, blanks) stands beside the number.
     }

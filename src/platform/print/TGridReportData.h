@@ -75,8 +75,8 @@ public:
     static std::optional<double> NumberShown(const QString& text, const QVariant& value,
                                              int* decimals = nullptr);
 
-    // The number a text shows, when it shows one and no letters (a currency or percent sign may
-    // stand beside it).
+    // The number a text shows, when it shows exactly one and no letters, "=" or "@" (a currency or
+    // percent sign may stand beside it; "-1+2" and "=1" show no number).
     static std::optional<double> NumberInText(const QString& text, int* decimals = nullptr);
 
 private:

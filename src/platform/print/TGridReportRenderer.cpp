@@ -1,6 +1,7 @@
 #include "TGridReportRenderer.h"
 
 #include "TGridView.h"
+#include "uWrappedText.h"
 
 #include <QApplication>
 #include <QFontMetricsF>
@@ -32,6 +33,13 @@ QString printable(QString text) {
             c = u' ';
     }
     return text;
+}
+
+// What a cell width wide shows of a text on paper: a row never runs past its page, so no more than
+// a page of lines is laid out (a text may be megabytes long).
+QString shownText(const QFontMetricsF& metrics, double width, double pageHeight, const QString& text) {
+    const int lines = int(std::clamp(pageHeight / std::max(1.0, metrics.lineSpacing()), 1.0, 1e4));
+    return printable(TextToShow(text, metrics, width, lines, true));
 }
 
 double textHeight(const QFontMetricsF& metrics, double width, const QString& text) {
@@ -84,14 +92,19 @@ TGridReportRenderer::TGridReportRenderer(const TGridReportData& data, const TGri
 double TGridReportRenderer::LineHeight(const TGeometry& g, const TGridReportLine& line) const {
     if (line.Kind == TGridReportLine::Group) {
         const double indent = g.Indent * line.Level;
-        return textHeight(g.BoldMetrics, g.Content.width() - indent - 2 * g.Pad, printable(line.Text)) +
+        const double width = g.Content.width() - indent - 2 * g.Pad;
+        return textHeight(g.BoldMetrics, width,
+                          shownText(g.BoldMetrics, width, g.Content.height(), line.Text)) +
                2 * g.Pad;
     }
     const QFontMetricsF& metrics = line.Kind == TGridReportLine::Data ? g.Metrics : g.BoldMetrics;
     double height = metrics.height();
-    for (int c = 0; c < m_data.Columns().size(); ++c)
-        height = std::max(height,
-                          textHeight(metrics, g.Width[c] - 2 * g.Pad, printable(m_data.CellText(line, c))));
+    for (int c = 0; c < m_data.Columns().size(); ++c) {
+        const double width = g.Width[c] - 2 * g.Pad;
+        height = std::max(
+            height, textHeight(metrics, width,
+                               shownText(metrics, width, g.Content.height(), m_data.CellText(line, c))));
+    }
     return height + 2 * g.Pad;
 }
 
@@ -104,15 +117,19 @@ double TGridReportRenderer::CardHeight(const TGeometry& g, int record) const {
             height += g.PictureHeight + g.Pad;
             continue;
         }
-        const QString text = printable(view.DisplayText(record, column.Item));
-        if (text.isEmpty())
+        const QString whole = view.DisplayText(record, column.Item);
+        if (whole.isEmpty())
             continue;
         if (column.CaptionVisible) {
+            const double width = inner - g.CaptionWidth - g.Pad;
             height += std::max(textHeight(g.BoldMetrics, g.CaptionWidth, column.Caption),
-                               textHeight(g.Metrics, inner - g.CaptionWidth - g.Pad, text)) +
+                               textHeight(g.Metrics, width,
+                                          shownText(g.Metrics, width, g.Content.height(), whole))) +
                       g.Pad;
         } else {
-            height += textHeight(g.BoldMetrics, inner, text) + g.Pad;
+            height +=
+                textHeight(g.BoldMetrics, inner, shownText(g.BoldMetrics, inner, g.Content.height(), whole)) +
+                g.Pad;
         }
     }
     return height;
@@ -292,7 +309,8 @@ void TGridReportRenderer::PaintLine(QPainter& painter, const TGeometry& g, const
         painter.setPen(Qt::black);
         painter.setFont(g.Bold);
         painter.drawText(band.adjusted(g.Pad, g.Pad, -g.Pad, -g.Pad),
-                         Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, printable(line.Text));
+                         Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
+                         shownText(g.BoldMetrics, band.width() - 2 * g.Pad, g.Content.height(), line.Text));
         return;
     }
     const bool data = line.Kind == TGridReportLine::Data;
@@ -303,7 +321,8 @@ void TGridReportRenderer::PaintLine(QPainter& painter, const TGeometry& g, const
     painter.setFont(data ? g.Font : g.Bold);
     for (int c = 0; c < columns.size(); ++c) {
         const QRectF cell(left + g.Left[c], top, g.Width[c], height);
-        const QString text = printable(m_data.CellText(line, c));
+        const QString text = shownText(data ? g.Metrics : g.BoldMetrics, g.Width[c] - 2 * g.Pad,
+                                       g.Content.height(), m_data.CellText(line, c));
         const bool number =
             data ? bool(m_data.CellNumber(line.Record, c)) : bool(TGridReportData::NumberInText(text));
         painter.setPen(Qt::black);
@@ -339,11 +358,12 @@ void TGridReportRenderer::PaintCard(QPainter& painter, const TGeometry& g, int r
             y += g.PictureHeight + g.Pad;
             continue;
         }
-        const QString text = printable(view.DisplayText(record, column.Item));
-        if (text.isEmpty())
+        const QString whole = view.DisplayText(record, column.Item);
+        if (whole.isEmpty())
             continue;
         if (column.CaptionVisible) {
             const double valueWidth = inner - g.CaptionWidth - g.Pad;
+            const QString text = shownText(g.Metrics, valueWidth, g.Content.height(), whole);
             const double h = std::max(textHeight(g.BoldMetrics, g.CaptionWidth, column.Caption),
                                       textHeight(g.Metrics, valueWidth, text));
             painter.setFont(g.Bold);
@@ -356,6 +376,7 @@ void TGridReportRenderer::PaintCard(QPainter& painter, const TGeometry& g, int r
                              Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, text);
             y += h + g.Pad;
         } else {
+            const QString text = shownText(g.BoldMetrics, inner, g.Content.height(), whole);
             const double h = textHeight(g.BoldMetrics, inner, text);
             painter.setFont(g.Bold);
             painter.setPen(Qt::black);

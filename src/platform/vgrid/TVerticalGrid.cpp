@@ -429,8 +429,10 @@ bool TVerticalGrid::viewportEvent(QEvent* event) {
         const QStringList shown =
             WrappedLines(text, font(), viewport()->width() - m_headerWidth - 2 * CellMargin, MaxLines);
         const bool cut = !shown.isEmpty() && shown.last().endsWith(QChar(0x2026));
+        // The tip shows the value whole, up to what a tip can show on a screen.
         if (cut && help->pos().x() > m_headerWidth)
-            QToolTip::showText(help->globalPos(), text, viewport());
+            QToolTip::showText(help->globalPos(),
+                               TextToShow(text, QFontMetricsF(font()), TipWidth, TipLines, true), viewport());
         else
             QToolTip::hideText();
         return true;

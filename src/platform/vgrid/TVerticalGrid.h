@@ -75,6 +75,9 @@ public:
     int PictureHeight() const { return m_pictureHeight; }
     void SetPictureHeight(int height);
     static constexpr int MaxLines = 12;
+    // The most a value's tip shows: lines of this many pixels.
+    static constexpr int TipWidth = 800;
+    static constexpr int TipLines = 30;
 
     // Changes between these calls are shown in one repaint at the end. Calls nest.
     void BeginUpdate();

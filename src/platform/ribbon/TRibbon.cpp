@@ -274,7 +274,12 @@ void TRibbon::ShowTabKeyTips(TRibbonTab* tab) {
         if (key.isEmpty())
             return;
         QPointer<TRibbonButton> target(button);
-        tips.append({key, button, QPoint(button->width() / 2, button->height()), [target] {
+        // A large button's badge sits under its caption; a small one's on its picture, clear of
+        // the captions of the buttons above and below.
+        const QPoint anchor = button->ButtonSize() == TRibbonButton::Large
+                                  ? QPoint(button->width() / 2, button->height())
+                                  : QPoint(button->height() / 2 + 2, button->height() / 2);
+        tips.append({key, button, anchor, [target] {
                          if (!target || !target->isEnabled())
                              return;
                          // A drop-down that is all menu opens it; any other button runs its command.

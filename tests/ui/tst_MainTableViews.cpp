@@ -28,6 +28,15 @@
 
 namespace {
 
+// The keys of the records selected in a view, in key order.
+QList<qint64> selectedKeys(const TGridView& view) {
+    QList<qint64> result;
+    for (int record : view.SelectedRecordIndexes())
+        result << view.RecordKey(record);
+    std::sort(result.begin(), result.end());
+    return result;
+}
+
 // Where a section of the header lies, in the coordinates of widget.
 QRect SectionRect(const QHeaderView& header, int logical, const QWidget* widget) {
     const QPoint at = header.viewport()->mapTo(widget, QPoint(header.sectionViewportPosition(logical), 0));
@@ -266,13 +275,7 @@ void TestMainTableViews::metalFilterKeepsGroupsSelectionAndFocus() {
     const QModelIndex secondCell = QModelIndex(secondRow).siblingAtColumn(tree.header()->logicalIndex(0));
     QTest::mouseClick(tree.viewport(), Qt::LeftButton, Qt::ControlModifier,
                       tree.visualRect(secondCell).center());
-    const auto keys = [&view] {
-        QList<qint64> result;
-        for (int record : view.SelectedRecordIndexes())
-            result << view.RecordKey(record);
-        std::sort(result.begin(), result.end());
-        return result;
-    };
+    const auto keys = [&view] { return selectedKeys(view); };
     QCOMPARE(keys(), (QList<qint64>{268, 271}));
     const auto shown = [&view] {
         QStringList rows;
@@ -321,13 +324,7 @@ void TestMainTableViews::regenerateKeepsFocusSelectionAndScroll() {
     view.SetFocusedRecordIndex(second);
     tree.selectionModel()->select(QModelIndex(tree.currentIndex()),
                                   QItemSelectionModel::Select | QItemSelectionModel::Rows);
-    const auto keys = [&view] {
-        QList<qint64> result;
-        for (int record : view.SelectedRecordIndexes())
-            result << view.RecordKey(record);
-        std::sort(result.begin(), result.end());
-        return result;
-    };
+    const auto keys = [&view] { return selectedKeys(view); };
     const QList<qint64> selected = keys();
     QVERIFY(selected.contains(270) && selected.contains(272));
     QVERIFY(tree.verticalScrollBar()->maximum() > 0);

@@ -761,7 +761,8 @@ void TGridTableView::ScheduleFit() {
 // What a column would like: its caption and the rows in view, measured while the table is shown
 // (a hidden tree would lay out every row to answer) and remembered for when it is not.
 int TGridTableView::BestFitWidth(int column) const {
-    int width = m_header->sectionSizeHint(column);
+    // A caption that wraps needs its longest word, not its whole length on one line.
+    int width = m_header->WordWrap() ? m_header->MinimumWidth(column) : m_header->sectionSizeHint(column);
     if (m_tree->isVisible()) {
         const int content = m_tree->ContentWidth(column);
         m_bestFit.insert(column, content);

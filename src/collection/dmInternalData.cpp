@@ -185,10 +185,23 @@ bool TDM_InternalData::RegenerateThumbnails(const TProgressReport& progress) {
         return true;
     items.WaitForAll();
     items.DisableControls();
+    // The walk moves the cursor over every item; the views see none of it and get the item the
+    // user had back, so their focus, selection and scroll position stay where the user left them.
+    const bool hadRow = items.CurrentRow() >= 0;
+    const qint64 key = hadRow ? items.KeyOf(items.CurrentRow()) : 0;
     struct TResume {
         TLWDataSet& Items;
-        ~TResume() { Items.EnableControls(); }
-    } resume{items};
+        bool HadRow;
+        qint64 Key;
+        ~TResume() {
+            try {
+                if (HadRow && Items.Active() && Items.State() == TLWDataSetState::Browse)
+                    Items.Locate(Key);
+            } catch (...) {
+            }
+            Items.EnableControls();
+        }
+    } resume{items, hadRow, key};
     if (items.State() == TLWDataSetState::Edit || items.State() == TLWDataSetState::Insert)
         items.Post();
     TLWField* photoFront = items.FieldByName(QStringLiteral("PhotoFront"));

@@ -3,8 +3,8 @@
 // The pictures of the catalogue presets in the image list ilCoins (100 x 100 PNG), by index: the
 // quick-search galleries of gold coins (mode 2), silver coins (4), gold bars (3) and silver bars
 // (5), each preset by its tag, in that order. The gold-coin presets of the year 2019 (tags 4,
-// 10, 15, 18, 21) have no picture of their own. The pictures are drawn by tools/artwork at build
-// time from this table.
+// 10, 15, 18, 21) have no picture of their own and show another's (below). The pictures are drawn
+// by tools/artwork at build time from this table.
 
 // What a preset's picture shows.
 enum class TPresetMotif {
@@ -129,10 +129,37 @@ inline constexpr TCoinPresetImage CoinPresetImages[] = {
 inline constexpr int CoinPresetImageCount = int(sizeof(CoinPresetImages) / sizeof(CoinPresetImages[0]));
 static_assert(CoinPresetImageCount == 71);
 
-// The index in ilCoins of the preset picture of a gallery's mode and tag; -1 when it has none.
-constexpr int CoinPresetImageIndex(int mode, int tag) {
+// The index in ilCoins of the picture drawn for a gallery's mode and tag; -1 when none is.
+constexpr int CoinPresetOwnImageIndex(int mode, int tag) {
     for (int i = 0; i < CoinPresetImageCount; ++i)
         if (CoinPresetImages[i].Mode == mode && CoinPresetImages[i].Tag == tag)
             return i;
+    return -1;
+}
+
+// A preset without a picture of its own shows the picture of another one of its mint: the gold
+// coins of 2019 show their mint's best-known coin, so that no gallery item stands empty.
+struct TCoinPresetSharedImage {
+    int Mode;
+    int Tag;
+    int PictureOfTag;
+};
+
+inline constexpr TCoinPresetSharedImage CoinPresetSharedImages[] = {
+    {2, 4, 1},   // Royal Canadian Mint: the Maple Leaf
+    {2, 10, 6},  // Perth Mint: the Kangaroo
+    {2, 15, 11}, // The Royal Mint: the Britannia
+    {2, 18, 16}, // Mexican Mint: the Libertad
+    {2, 21, 19}, // United States Mint: the American Eagle
+};
+
+// The index in ilCoins of the picture a gallery item of a mode and tag shows; -1 for none.
+constexpr int CoinPresetImageIndex(int mode, int tag) {
+    const int own = CoinPresetOwnImageIndex(mode, tag);
+    if (own >= 0)
+        return own;
+    for (const TCoinPresetSharedImage& shared : CoinPresetSharedImages)
+        if (shared.Mode == mode && shared.Tag == tag)
+            return CoinPresetOwnImageIndex(mode, shared.PictureOfTag);
     return -1;
 }

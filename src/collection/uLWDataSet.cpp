@@ -1564,6 +1564,12 @@ void TLWDataSet::Refresh() {
     std::vector<char> reused(reuse ? m_rows.size() : 0, 0);
     TLWRowStore store(m_fields.size());
     std::vector<QVariant*> rows = ReadAll(store, reuse ? &m_rows : nullptr, reuse ? &reused : nullptr);
+    if (reuse && rows == m_rows) {
+        // Every row read as it is held, in the same order: the views have nothing to learn, and
+        // keep their selection, groups and scroll position. Only pictures are read anew.
+        m_cache.Clear();
+        return;
+    }
     ChangeAll([&] {
         m_cache.Clear();
         if (reuse) {

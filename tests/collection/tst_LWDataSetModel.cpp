@@ -162,7 +162,13 @@ private Q_SLOTS:
         QCOMPARE(model.FieldOfColumn(first.column())->Role(), TLWFieldRole::Calculated);
         QCOMPARE(model.FieldOfColumn(last.column())->Role(), TLWFieldRole::Calculated);
 
+        // Reading the file again when nothing in it changed tells the views nothing, so they keep
+        // their selection and scroll position; a change in the file is a reset.
         spies.Clear();
+        ds.Refresh();
+        QCOMPARE(spies.Reset.count(), 0);
+        QCOMPARE(spies.Changed.count(), 0);
+        f.Db.Execute(QStringLiteral("UPDATE tblCoins SET Name = 'renamed' WHERE ID = 267"));
         ds.Refresh();
         QCOMPARE(spies.Reset.count(), 1);
         ds.Close();

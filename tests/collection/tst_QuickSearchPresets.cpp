@@ -147,25 +147,34 @@ void TestQuickSearchPresets::textsAsTheCatalogueHasThem() {
 }
 
 void TestQuickSearchPresets::pictures() {
-    // Every picture of the image list belongs to exactly one preset, in gallery order: gold coins,
-    // silver coins, gold bars, silver bars; the gold coins of 2019 and the other metals have none.
+    // Every picture of the image list is drawn for exactly one preset, in gallery order: gold
+    // coins, silver coins, gold bars, silver bars; the gold coins of 2019 have none of their own
+    // but show their mint's best-known coin, so every item of those galleries shows a picture. The
+    // other metals show none.
     QList<int> indexes;
-    QSet<int> withoutPicture;
+    QSet<int> withoutOwnPicture;
     for (TSearchMode mode :
          {TSearchMode::GoldCoins, TSearchMode::SilverCoins, TSearchMode::GoldBars, TSearchMode::SilverBars})
         for (const TQuickSearchPreset* preset : QuickSearchPresetsOf(mode)) {
-            if (preset->ImageIndex() < 0)
-                withoutPicture.insert(preset->Tag);
+            QVERIFY2(preset->ImageIndex() >= 0 && preset->ImageIndex() < QuickSearchImageCount,
+                     preset->Caption);
+            const int own = CoinPresetOwnImageIndex(int(mode), preset->Tag);
+            if (own < 0)
+                withoutOwnPicture.insert(preset->Tag);
             else
-                indexes.append(preset->ImageIndex());
+                indexes.append(own);
         }
     QCOMPARE(indexes.size(), QuickSearchImageCount);
     for (int i = 0; i < indexes.size(); ++i)
         QCOMPARE(indexes[i], i);
-    QCOMPARE(withoutPicture, (QSet<int>{4, 10, 15, 18, 21}));
-    for (const TQuickSearchPreset* preset : QuickSearchPresetsOf(TSearchMode::GoldCoins))
-        if (withoutPicture.contains(preset->Tag))
-            QCOMPARE(preset->YearFilter, "years_filter=[2019]");
+    QCOMPARE(withoutOwnPicture, (QSet<int>{4, 10, 15, 18, 21}));
+    const QList<QPair<int, int>> shared{{4, 1}, {10, 6}, {15, 11}, {18, 16}, {21, 19}};
+    for (const auto& [tag, mintCoin] : shared) {
+        const TQuickSearchPreset* preset = FindQuickSearchPreset(TSearchMode::GoldCoins, tag);
+        QCOMPARE(preset->YearFilter, "years_filter=[2019]");
+        QCOMPARE(preset->ImageIndex(), FindQuickSearchPreset(TSearchMode::GoldCoins, mintCoin)->ImageIndex());
+        QCOMPARE(preset->Group, FindQuickSearchPreset(TSearchMode::GoldCoins, mintCoin)->Group);
+    }
     for (const TQuickSearchPreset* other : QuickSearchPresetsOf(TSearchMode::OtherMetals))
         QCOMPARE(other->ImageIndex(), -1);
     QCOMPARE(FindQuickSearchPreset(TSearchMode::SilverCoins, 1)->ImageIndex(), 22);

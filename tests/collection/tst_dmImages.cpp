@@ -214,7 +214,8 @@ private Q_SLOTS:
         QCOMPARE(m.ilCoins.Count(), 71);
         QCOMPARE(m.ilCoins.Image(70).size(), QSize(100, 100));
         QCOMPARE(CoinPresetImageIndex(2, 1), 0);
-        QCOMPARE(CoinPresetImageIndex(2, 4), -1);
+        QCOMPARE(CoinPresetOwnImageIndex(2, 4), -1);
+        QCOMPARE(CoinPresetImageIndex(2, 4), 0);
         QCOMPARE(CoinPresetImageIndex(4, 1), 22);
         QCOMPARE(CoinPresetImageIndex(3, 1), 43);
         QCOMPARE(CoinPresetImageIndex(5, 14), 70);

@@ -133,6 +133,7 @@ private Q_SLOTS:
     void findPanelFiltersTheCards();
     void filterBuilderAndFilterBar();
     void customisationShowsAndHidesRows();
+    void selectedCardsLabelsTakeTheHighlightedText();
 };
 
 void TestGridCardView::zoomedCardWidth_data() {
@@ -480,3 +481,28 @@ void TestGridCardView::customisationShowsAndHidesRows() {
 
 QTEST_MAIN(TestGridCardView)
 #include "tst_GridCardView.moc"
+
+// On a selected card the rows' captions are drawn in the highlighted-text colour, as the values are:
+// a shade between it and the selection reads poorly.
+void TestGridCardView::selectedCardsLabelsTakeTheHighlightedText() {
+    TCountingModel model(3);
+    TShownView shown(model);
+    TGridCardView& v = shown.View;
+    QPalette palette = v.palette();
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        palette.setColor(group, QPalette::Highlight, QColor(230, 120, 20));
+        palette.setColor(group, QPalette::HighlightedText, QColor(Qt::white));
+    }
+    v.setPalette(palette);
+    v.SetFocusedRecordIndex(0);
+    const QModelIndex card = v.model()->index(v.FocusedRowIndex(), 0);
+    const TGridCardLayout::TPlace* metal = v.CardLayout().PlaceOf(2);
+    QVERIFY(metal && !metal->Caption.isEmpty());
+    const QRect caption = metal->Caption.translated(v.visualRect(card).topLeft());
+    const QImage image = v.viewport()->grab().toImage();
+    int white = 0;
+    for (int y = caption.top(); y <= caption.bottom(); ++y)
+        for (int x = caption.left(); x <= caption.right(); ++x)
+            white += image.pixelColor(x, y) == QColor(Qt::white);
+    QVERIFY2(white > 0, "no caption pixel in the highlighted-text colour");
+}

@@ -9,6 +9,7 @@
 #include "TGridTableView.h"
 #include "TReportFixtureView.h"
 
+#include <QAction>
 #include <QBuffer>
 #include <QPdfWriter>
 #include <QPrintPreviewDialog>
@@ -280,16 +281,27 @@ private Q_SLOTS:
         TReportFixtureView view(TGridViewKind::Table, 200);
         TGridReportLink link;
         int pages = 0;
-        TGridReportLink::SetPreviewHook([&pages](QPrintPreviewDialog& dialog) {
+        QPrintPreviewWidget::ZoomMode mode = QPrintPreviewWidget::CustomZoom;
+        bool fitWidthChecked = false;
+        TGridReportLink::SetPreviewHook([&](QPrintPreviewDialog& dialog) {
+            dialog.resize(900, 700);
             dialog.show();
             QCoreApplication::processEvents();
-            if (auto* preview = dialog.findChild<QPrintPreviewWidget*>())
+            if (auto* preview = dialog.findChild<QPrintPreviewWidget*>()) {
                 pages = preview->pageCount();
+                mode = preview->zoomMode();
+            }
+            for (QAction* action : dialog.findChildren<QAction*>())
+                if (action->objectName() == QLatin1String("fitWidthAction"))
+                    fitWidthChecked = action->isChecked();
             dialog.close();
         });
         link.Preview(view, nullptr);
         TGridReportLink::SetPreviewHook({});
         QVERIFY2(pages >= 3, qPrintable(QString::number(pages)));
+        // It opens with the page's width fitted to the window, and its tool bar says so.
+        QCOMPARE(mode, QPrintPreviewWidget::FitToWidth);
+        QVERIFY(fitWidthChecked);
     }
 };
 

@@ -220,9 +220,9 @@ private Q_SLOTS:
         ds.SetValue(QStringLiteral("Qty"), 500);
         ds.Post();
         check("a total changed");
+        // Read again with nothing changed in the file: nothing to tell, the order stays.
         ds.Refresh();
-        QCOMPARE(reset.count(), 1);
-        reset.clear();
+        QCOMPARE(reset.count(), 0);
         check("read again");
     }
 };

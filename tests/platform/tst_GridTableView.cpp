@@ -329,6 +329,55 @@ private Q_SLOTS:
         QCOMPARE(header->sectionSize(f.Column("Name")), f.View.ItemWidth(f.Item("Name")));
     }
 
+    // Fitted columns share the room in proportion to what their captions and rows need: a long
+    // name gets more than a short weight, and every column at least what it needs when there is
+    // room. Rows are never lower than the style's item for the font, group rows included.
+    void fittedWidthsFollowContentAndRowsKeepTheStyleHeight() {
+        TFixture f;
+        f.Model->item(0, 3)->setData(QStringLiteral("Gold Maple Leaf 1 oz 2019 Royal Canadian Mint"),
+                                     Qt::DisplayRole);
+        f.View.resize(1200, 500);
+        f.View.SetItemGroupIndex(f.Item("Metal"), 0);
+        f.View.ExpandAll();
+        QTest::qWait(1);
+        QCoreApplication::processEvents();
+        QTreeView* tree = f.View.Tree();
+        QHeaderView* header = tree->header();
+        const QFontMetrics metrics(tree->font());
+        const int nameNeeds = metrics.horizontalAdvance(f.Model->item(0, 3)->text());
+        QVERIFY2(header->sectionSize(f.Column("Name")) > nameNeeds,
+                 qPrintable(QString::number(header->sectionSize(f.Column("Name")))));
+        QVERIFY(header->sectionSize(f.Column("Name")) > 2 * header->sectionSize(f.Column("WeightG")));
+        int total = 0;
+        for (int c = 0; c < header->count(); ++c)
+            if (!header->isSectionHidden(c))
+                total += header->sectionSize(c);
+        QCOMPARE(total, tree->viewport()->width());
+
+        // Rows leave the style's focus margin above and below a line of text, group rows too.
+        QStyleOptionViewItem option;
+        option.initFrom(tree);
+        option.font = tree->font();
+        option.features = QStyleOptionViewItem::HasDisplay;
+        option.text = QStringLiteral("Xg");
+        const int margin = tree->style()->pixelMetric(QStyle::PM_FocusFrameVMargin, nullptr, tree) + 1;
+        const int itemHeight = std::max(
+            tree->style()->sizeFromContents(QStyle::CT_ItemViewItem, &option, QSize(), tree).height(),
+            metrics.height() + 2 * margin);
+        QVERIFY(itemHeight >= metrics.height() + 4);
+        tree->doItemsLayout();
+        int shown = 0;
+        while (header->isSectionHidden(header->logicalIndex(shown)))
+            ++shown;
+        shown = header->logicalIndex(shown);
+        const QModelIndex group = tree->model()->index(0, shown);
+        QVERIFY(group.isValid() && tree->model()->rowCount(tree->model()->index(0, 0)) > 0);
+        QVERIFY2(tree->visualRect(group).height() >= itemHeight,
+                 qPrintable(QStringLiteral("%1 < %2").arg(tree->visualRect(group).height()).arg(itemHeight)));
+        const QModelIndex data = tree->model()->index(0, shown, tree->model()->index(0, 0));
+        QVERIFY(tree->visualRect(data).height() >= itemHeight);
+    }
+
     // A layout keeps order, widths, sorting and grouping by field name; never the filter.
     void layoutRoundTrip() {
         TFixture f;

@@ -1,6 +1,7 @@
 // The ribbon widgets: themes, tabs and groups, buttons, access keys, mirroring, backstage view,
 // gallery and status bar.
 
+#include "TKeyboardStatePanel.h"
 #include "TRibbon.h"
 #include "TRibbonApplicationButton.h"
 #include "TRibbonBackstageNavButton.h"
@@ -13,11 +14,14 @@
 #include "TRibbonStatusBarToolbar.h"
 #include "TRibbonTab.h"
 #include "TRibbonTabBar.h"
+#include "uKeyboardLocks.h"
 #include "uRibbonTheme.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QLabel>
 #include <QMenu>
+#include <QSignalSpy>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QtTest>
@@ -71,6 +75,7 @@ private Q_SLOTS:
     void backstageViewOpensClosesAndKeepsDisabledTabs();
     void galleryItemsRunTheirActionsWhenEnabled();
     void statusBarPanels();
+    void lockKeysOffAreDrawnDisabled();
 };
 
 void TestRibbon::themeTable_data() {
@@ -142,11 +147,32 @@ void TestRibbon::altShowsTheTabsAccessKeys() {
     QTest::keyRelease(target, Qt::Key_Alt);
     QVERIFY(w.ribbon->KeyTips()->IsShowing());
     QCOMPARE(w.ribbon->KeyTips()->Keys(), (QStringList{"F", "G", "V"}));
-    QTest::keyClick(w.ribbon->KeyTips(), Qt::Key_V);
+    // A tab's key shows that tab and the keys of its commands; Escape goes back to the tabs.
+    QTest::keyClick(w.ribbon->KeyTips(), Qt::Key_G);
+    QCOMPARE(w.ribbon->ActiveTab(), w.general);
+    QVERIFY(w.ribbon->KeyTips()->IsShowing());
+    QCOMPARE(w.ribbon->KeyTips()->Keys(), (QStringList{"A", "R"}));
+    QTest::keyClick(w.ribbon->KeyTips(), Qt::Key_Escape);
+    QVERIFY(w.ribbon->KeyTips()->IsShowing());
+    QCOMPARE(w.ribbon->KeyTips()->Keys(), (QStringList{"F", "G", "V"}));
+    // A command's key runs it and hides the keys.
+    QTest::keyClick(w.ribbon->KeyTips(), Qt::Key_G);
+    QSignalSpy removed(w.remove, &QAction::triggered);
+    QTest::keyClick(w.ribbon->KeyTips(), Qt::Key_R);
+    QCOMPARE(removed.count(), 1);
     QVERIFY(!w.ribbon->KeyTips()->IsShowing());
+    // The view tab's command.
+    w.ribbon->ShowKeyTips();
+    QTest::keyClick(w.ribbon->KeyTips(), Qt::Key_V);
     QCOMPARE(w.ribbon->ActiveTab(), w.view);
-    // The keyboard is in the tab now.
-    QVERIFY(w.view->isAncestorOf(QApplication::focusWidget()));
+    QCOMPARE(w.ribbon->KeyTips()->Keys(), (QStringList{"F"}));
+    QTest::keyClick(w.ribbon->KeyTips(), Qt::Key_Escape);
+    QTest::keyClick(w.ribbon->KeyTips(), Qt::Key_Escape);
+    QVERIFY(!w.ribbon->KeyTips()->IsShowing());
+    // Tab passes the ribbon by: none of its parts takes the focus from the keyboard.
+    for (QWidget* part : w.ribbon->findChildren<QWidget*>())
+        QVERIFY2(!(part->focusPolicy() & Qt::TabFocus) || part == w.ribbon->KeyTips(),
+                 qPrintable(part->objectName()));
     // Escape hides the keys again.
     w.ribbon->ShowKeyTips();
     QTest::keyClick(w.ribbon->KeyTips(), Qt::Key_Escape);
@@ -336,7 +362,9 @@ void TestRibbon::statusBarPanels() {
     // Where the window has room, every button shows whole.
     for (auto* button : totals->findChildren<QWidget*>()) {
         QVERIFY(totals->rect().contains(button->geometry()));
-        QVERIFY(button->width() >= button->minimumSizeHint().width());
+        QVERIFY(button->width() >= button->sizeHint().width());
+        auto* ribbonButton = qobject_cast<TRibbonButton*>(button);
+        QVERIFY(ribbonButton && ribbonButton->ShownCaption() == ribbonButton->DisplayText());
     }
     QVERIFY(totals->width() > 355);
 
@@ -345,6 +373,48 @@ void TestRibbon::statusBarPanels() {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     QVERIFY(window.width() < 1000);
     QCOMPARE(totals->minimumWidth(), 355);
+    // There the captions are shortened, each within its panel and ending in an ellipsis, never
+    // cut in the middle of a letter.
+    int cut = 0;
+    for (auto* button : totals->findChildren<TRibbonButton*>()) {
+        QVERIFY(totals->rect().contains(button->geometry()));
+        const QString shown = button->ShownCaption();
+        if (shown != button->DisplayText()) {
+            ++cut;
+            QVERIFY2(shown.endsWith(QChar(0x2026)), qPrintable(shown));
+            QVERIFY(QFontMetrics(button->font()).horizontalAdvance(shown) <= button->width());
+        }
+    }
+    QVERIFY(cut > 0);
+}
+
+// CAPS, NUM and SCRL follow their keys, and off looks different from on even in a colour scheme
+// that gives disabled text the colour of enabled text.
+void TestRibbon::lockKeysOffAreDrawnDisabled() {
+    QWidget window;
+    QPalette palette = window.palette();
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        palette.setColor(group, QPalette::WindowText, Qt::black);
+        palette.setColor(group, QPalette::Window, Qt::white);
+    }
+    window.setPalette(palette);
+    auto* layout = new QVBoxLayout(&window);
+    auto* panel = new TKeyboardStatePanel(QStringLiteral("StatusBarKeyboardState"), &window);
+    layout->addWidget(panel);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    panel->UpdateState();
+    const TKeyboardLocks locks = KeyboardLocks();
+    const QList<QPair<QLabel*, bool>> labels{{panel->CapsLabel(), locks.CapsLock},
+                                             {panel->NumLabel(), locks.NumLock},
+                                             {panel->ScrollLabel(), locks.ScrollLock}};
+    for (const auto& [label, on] : labels) {
+        QCOMPARE(label->isEnabled(), on);
+        const QColor off = label->palette().color(QPalette::Disabled, QPalette::WindowText);
+        QVERIFY2(off != QColor(Qt::black), qPrintable(label->text()));
+        QCOMPARE(label->palette().color(QPalette::Active, QPalette::WindowText), QColor(Qt::black));
+        QCOMPARE(label->palette().color(QPalette::Active, QPalette::Window), QColor(Qt::white));
+    }
 }
 
 QTEST_MAIN(TestRibbon)

@@ -94,6 +94,8 @@ private Q_SLOTS:
     void detailsRowsFollowTheItemType_data();
     void detailsRowsFollowTheItemType();
     void detailsFollowTheFocusedCard();
+    void detailsAfterAQuickSearch_data();
+    void detailsAfterAQuickSearch();
     void detailsPicturesShowWhenThereIsOne();
     void customFieldsInTheDetails();
     void customFieldsShowAsTheirDataType_data();
@@ -313,6 +315,61 @@ void TestMainCardViews::detailsFollowTheFocusedCard() {
     QCOMPARE(form.GridThumbsView->FocusedRecordIndex(), items.CurrentRow());
     QCOMPARE(form.vgDetails->RowText(form.vgDetails->FindRow(QStringLiteral("vgDetailsName"))),
              QStringLiteral("Coin 3"));
+}
+
+// A quick search that hides the focused item: the details follow the view's focused visible row,
+// and show nothing while no row is visible.
+void TestMainCardViews::detailsAfterAQuickSearch_data() {
+    QTest::addColumn<int>("level");
+    QTest::addColumn<QString>("find");
+    QTest::addColumn<bool>("keepsFocused");
+    QTest::addColumn<bool>("anyShown");
+    for (int level : {int(TLGWMainForm::GridLevelCards), int(TLGWMainForm::GridLevelTableView)}) {
+        const QString view =
+            level == TLGWMainForm::GridLevelCards ? QStringLiteral("cards") : QStringLiteral("table");
+        QTest::newRow(qPrintable(view + QStringLiteral(": keeps the focused item")))
+            << level << "Coin 2" << true << true;
+        QTest::newRow(qPrintable(view + QStringLiteral(": hides the focused item")))
+            << level << "Coin 4" << false << true;
+        QTest::newRow(qPrintable(view + QStringLiteral(": hides every item")))
+            << level << "no such coin" << false << false;
+    }
+}
+
+void TestMainCardViews::detailsAfterAQuickSearch() {
+    QFETCH(int, level);
+    QFETCH(QString, find);
+    QFETCH(bool, keepsFocused);
+    QFETCH(bool, anyShown);
+    QVERIFY(OpenItems(5));
+    TLGWMainForm form;
+    QVERIFY(ShowOn(form, level == TLGWMainForm::GridLevelCards ? form.actViewCards : form.actViewTable));
+    TGridView& view = *form.Grid->ActiveView();
+    if (level == TLGWMainForm::GridLevelTableView)
+        view.ExpandAll();
+    TLWDataSet& items = m_dm->qDS_Items;
+    const int focused = items.RowOfKey(267);
+    view.SetFocusedRecordIndex(focused);
+    QCOMPARE(form.vgDetails->Record(), focused);
+    view.ShowFindPanel();
+    if (level == TLGWMainForm::GridLevelCards)
+        form.GridCardsView->SetFindText(find);
+    else
+        form.GridTableView->SetFindText(find);
+    QCOMPARE(view.RecordShown(focused), keepsFocused);
+    if (!anyShown) {
+        QTRY_COMPARE(form.vgDetails->Record(), -1);
+        QVERIFY(!form.imgFront->isVisible() && !form.imgBack->isVisible());
+        return;
+    }
+    // The details show the view's focused row, one the view shows; the items' current row is
+    // that one too, so a command on the focused item acts on what the user sees.
+    QTRY_VERIFY(view.RecordShown(form.vgDetails->Record()));
+    QCOMPARE(form.vgDetails->Record(), view.FocusedRecordIndex());
+    QCOMPARE(items.CurrentRow(), form.vgDetails->Record());
+    QCOMPARE(form.vgDetails->Record() == focused, keepsFocused);
+    QCOMPARE(form.vgDetails->RowText(form.vgDetails->FindRow(QStringLiteral("vgDetailsName"))),
+             items.Value(items.CurrentRow(), items.FieldByName(QStringLiteral("Name"))->Index()).toString());
 }
 
 void TestMainCardViews::detailsPicturesShowWhenThereIsOne() {

@@ -64,6 +64,17 @@ void typeText(TCustomEdit* editor, const QString& text) {
     QTest::keyClicks(line, text);
 }
 
+// The name of the field the window's keyboard is in: its editor's, or the widget's own.
+QString focusedField(QWidget* window) {
+    QWidget* focus = window->focusWidget();
+    for (QWidget* w = focus; w && w != window; w = w->parentWidget())
+        if (qobject_cast<TCustomEdit*>(w) || qobject_cast<TPictureEdit*>(w))
+            return w->objectName();
+    return focus ? QStringLiteral("<%1 %2>").arg(QString::fromLatin1(focus->metaObject()->className()),
+                                                 focus->objectName())
+                 : QStringLiteral("<none>");
+}
+
 double numberOf(TCustomEdit* editor) {
     return editor->EditValue().toDouble();
 }
@@ -106,6 +117,9 @@ private Q_SLOTS:
     void cleanup();
 
     void tabsAndGroups();
+    void focusChain_data();
+    void focusChain();
+    void tabInADescriptionMovesOn();
     void editors_data();
     void editors();
     void captionsComeFromTheFieldLabels();
@@ -197,6 +211,61 @@ void TestFrmEdit::tabsAndGroups() {
                  QStringLiteral("Right-click for options / Double-click to show full size picture"));
     QCOMPARE(form->FieldCaption(QStringLiteral("PhotoFront"))->toolTip(),
              QStringLiteral("Right-click on picture for options"));
+}
+
+// The keyboard: the window opens in the name, the first field of the first tab; Tab follows the
+// fields as they are shown, passing the ribbon by (it is reached with Alt), and leaves the
+// description for the next field.
+void TestFrmEdit::focusChain_data() {
+    QTest::addColumn<int>("tabs");
+    QTest::addColumn<QString>("field");
+    QTest::newRow("on opening") << 0 << "edName";
+    const QStringList order{"cbMint",     "edMetal",      "edCoinType", "edCountry", "edYear",
+                            "edWeightOz", "edWeightGram", "edPurity",   "edSeries",  "edDescription"};
+    for (int i = 0; i < order.size(); ++i)
+        QTest::newRow(qPrintable(QStringLiteral("Tab %1").arg(i + 1))) << i + 1 << order[i];
+    // Past the last field of the tab the keyboard comes to the tabs' strip, and then round to the
+    // name again.
+    QTest::newRow("Tab after the description") << int(order.size()) + 1 << "<QTabBar qt_tabwidget_tabbar>";
+    QTest::newRow("Tab after the tabs") << int(order.size()) + 2 << "edName";
+}
+
+void TestFrmEdit::focusChain() {
+    QFETCH(int, tabs);
+    QFETCH(QString, field);
+    Items().MoveTo(0);
+    TEditForm form = NewForm();
+    QApplication::setActiveWindow(form.get());
+    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    QCOMPARE(form->lgTabs->currentWidget(), form->tsGeneralInfo);
+    for (int i = 0; i < tabs; ++i) {
+        QWidget* focus = form->focusWidget();
+        QVERIFY(focus);
+        QVERIFY2(!form->Ribbon->isAncestorOf(focus), qPrintable(focusedField(form.get())));
+        QTest::keyClick(focus, Qt::Key_Tab);
+    }
+    QCOMPARE(focusedField(form.get()), field);
+    // Moving about changes nothing.
+    QCOMPARE(Items().State(), TLWDataSetState::Browse);
+}
+
+// Tab in the description moves on: no tab character goes into the text, and the item is not
+// changed, so Escape has nothing to ask about.
+void TestFrmEdit::tabInADescriptionMovesOn() {
+    Items().MoveTo(0);
+    const QVariant before = Items().FieldByName(QStringLiteral("Description"))->Value();
+    TEditForm form = NewForm();
+    QApplication::setActiveWindow(form.get());
+    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    TCustomEdit* description = form->FieldEditor(QStringLiteral("Description"));
+    description->setFocus(Qt::TabFocusReason);
+    QCOMPARE(focusedField(form.get()), QStringLiteral("edDescription"));
+    QTest::keyClick(form->focusWidget(), Qt::Key_Tab);
+    QVERIFY(focusedField(form.get()) != QStringLiteral("edDescription"));
+    QVERIFY(!description->EditValue().toString().contains(QLatin1Char('\t')));
+    QCOMPARE(Items().State(), TLWDataSetState::Browse);
+    QCOMPARE(Items().FieldByName(QStringLiteral("Description"))->Value(), before);
+    QVERIFY(!form->IsModified());
 }
 
 void TestFrmEdit::editors_data() {

@@ -8,6 +8,9 @@ TMemoEdit::TMemoEdit(const TEditRepositoryItem& item, QWidget* parent)
     : TCustomEdit(item, parent), m_edit(new QPlainTextEdit(this)) {
     m_edit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_edit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Tab moves on to the next field, as in every other editor; a tab character is not text a
+    // collection item needs.
+    m_edit->setTabChangesFocus(true);
     SetControl(m_edit);
     ApplyItem();
     connect(m_edit, &QPlainTextEdit::textChanged, this, [this] {

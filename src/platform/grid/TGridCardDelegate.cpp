@@ -135,7 +135,9 @@ void TGridCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
         }
         case TGridCardItemKind::Text: {
             if (!place.Caption.isEmpty()) {
-                painter->setPen(captionColor(text, back));
+                // Muted on the card, but on the selection as the values are: a blend of the
+                // highlighted text and the selection colour reads poorly.
+                painter->setPen(selected ? text : captionColor(text, back));
                 const QRect caption = place.Caption.translated(card.topLeft());
                 painter->drawText(
                     caption, Qt::AlignLeft | Qt::AlignVCenter,

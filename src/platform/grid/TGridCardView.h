@@ -134,6 +134,7 @@ public:
 
     int RecordCount() const override;
     int FocusedRecordIndex() const override;
+    bool RecordShown(int record) const override { return RowOfRecord(record) >= 0; }
     void SetFocusedRecordIndex(int record) override;
     qint64 RecordKey(int record) const override;
     QString DisplayText(int record, int item) const override;

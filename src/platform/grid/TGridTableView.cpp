@@ -38,6 +38,9 @@ namespace {
 
 // How long a hidden table waits after the last change to its rows before it prepares them.
 constexpr int PrepareDelayMs = 100;
+// A cell's best width is measured on at most this much of its text: no column is fitted wider
+// than a screen, and measuring a whole long description would stall the view.
+constexpr int MaxMeasuredChars = 400;
 
 Qt::SortOrder QtOrder(TGridSortOrder order) {
     return order == TGridSortOrder::Descending ? Qt::DescendingOrder : Qt::AscendingOrder;
@@ -79,6 +82,31 @@ public:
         const QRect rest = option.rect.adjusted(margin + side + 2, 0, 0, 0);
         text.rect = QStyle::visualRect(option.direction, option.rect, rest);
         TGridTextDelegate::paint(painter, text, index);
+    }
+    // A cell is as wide as the start of its text on one line and at least as high as the style's
+    // item with a line of text in the view's font, so that group rows and empty cells do not make
+    // every row lower.
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        QStyleOptionViewItem cell = option;
+        initStyleOption(&cell, index);
+        const bool empty = cell.text.isEmpty();
+        QString line = cell.text.left(MaxMeasuredChars);
+        for (QChar& c : line)
+            if (c == QLatin1Char('\n') || c == QLatin1Char('\r') || c == QLatin1Char('\t') ||
+                c == QChar::LineSeparator || c == QChar::ParagraphSeparator)
+                c = QLatin1Char(' ');
+        cell.text = empty ? QStringLiteral("Xg") : line;
+        cell.features |= QStyleOptionViewItem::HasDisplay;
+        const QWidget* widget = option.widget;
+        QStyle* style = widget ? widget->style() : QApplication::style();
+        QSize size = style->sizeFromContents(QStyle::CT_ItemViewItem, &cell, QSize(), widget);
+        if (empty && !(cell.features & QStyleOptionViewItem::HasCheckIndicator))
+            size.setWidth(0);
+        // The focus frame is drawn round the cell: the text keeps the style's focus margin from it
+        // above and below, as it does left and right.
+        const int margin = style->pixelMetric(QStyle::PM_FocusFrameVMargin, nullptr, widget) + 1;
+        size.setHeight(std::max(size.height(), cell.fontMetrics.height() + 2 * margin));
+        return size;
     }
 
 protected:
@@ -247,6 +275,8 @@ class TGridTableView::THeader : public QHeaderView {
 public:
     explicit THeader(TGridTableView* view) : QHeaderView(Qt::Horizontal, view), m_view(view) {}
     bool m_dropped = false;
+    // The user is dragging with the mouse: a section resized now takes the user's width.
+    bool MouseDown() const { return m_mouseDown; }
 
     // Room at the right end that no section reaches, and the least height.
     void SetReserve(const QSize& reserve) {
@@ -318,11 +348,13 @@ protected:
     void mousePressEvent(QMouseEvent* event) override {
         m_pressed = logicalIndexAt(event->position().toPoint());
         m_dropped = false;
+        m_mouseDown = true;
         QHeaderView::mousePressEvent(event);
     }
     void mouseReleaseEvent(QMouseEvent* event) override {
         const int pressed = m_pressed;
         m_pressed = -1;
+        m_mouseDown = false;
         QWidget* box = m_view->m_groupBox;
         const QPoint global = event->globalPosition().toPoint();
         if (pressed >= 0 && box->isVisible() && box->rect().contains(box->mapFromGlobal(global))) {
@@ -362,6 +394,7 @@ private:
 
     TGridTableView* m_view;
     int m_pressed = -1;
+    bool m_mouseDown = false;
     QSize m_reserve{0, 0};
     bool m_wordWrap = false;
 };
@@ -477,6 +510,16 @@ TGridTableView::TGridTableView(const QString& name, QWidget* parent) : QWidget(p
     connect(m_group, &QAbstractItemModel::rowsMoved, this, &TGridTableView::SchedulePrepare);
     connect(m_group, &TGridGroupProxy::SummariesChanged, this, &TGridTableView::SchedulePrepare);
 
+    // Fitted columns follow the rows in view as they arrive, once per batch of changes.
+    m_fitTimer = new QTimer(this);
+    m_fitTimer->setSingleShot(true);
+    m_fitTimer->setInterval(0);
+    connect(m_fitTimer, &QTimer::timeout, this, &TGridTableView::FitColumns);
+    connect(m_group, &QAbstractItemModel::modelReset, this, &TGridTableView::ScheduleFit);
+    connect(m_group, &QAbstractItemModel::layoutChanged, this, &TGridTableView::ScheduleFit);
+    connect(m_group, &QAbstractItemModel::rowsInserted, this, &TGridTableView::ScheduleFit);
+    connect(m_group, &QAbstractItemModel::rowsRemoved, this, &TGridTableView::ScheduleFit);
+
     m_tree = new TTree(this);
     m_header = new THeader(this);
     m_tree->setHeader(m_header);
@@ -488,6 +531,8 @@ TGridTableView::TGridTableView(const QString& name, QWidget* parent) : QWidget(p
     m_header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     m_header->setStretchLastSection(false);
     m_header->setMinimumSectionSize(20);
+    // Best fits measure the rows in view, not every row of the collection.
+    m_header->setResizeContentsPrecision(0);
     m_tree->setModel(m_group);
     m_tree->setItemDelegate(new TCellDelegate(this));
     m_tree->setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -529,6 +574,8 @@ TGridTableView::TGridTableView(const QString& name, QWidget* parent) : QWidget(p
         if (m_applying || item < 0 || size <= 0)
             return;
         m_items[item].Width = size;
+        if (m_header->MouseDown())
+            m_items[item].UserWidth = true;
         if (m_autoWidth && m_updateDepth == 0)
             FitColumns();
         Q_EMIT Events()->GeometryChanged();
@@ -729,9 +776,30 @@ void TGridTableView::ApplySections() {
         UpdateFooter();
 }
 
+void TGridTableView::ScheduleFit() {
+    if (m_autoWidth && isVisible())
+        m_fitTimer->start();
+}
+
+// What a column would like: its caption and the rows in view, measured while the table is shown
+// (a hidden tree would lay out every row to answer) and remembered for when it is not.
+int TGridTableView::BestFitWidth(int column) const {
+    // A caption that wraps needs its longest word, not its whole length on one line.
+    int width = m_header->WordWrap() ? m_header->MinimumWidth(column) : m_header->sectionSizeHint(column);
+    if (m_tree->isVisible()) {
+        const int content = m_tree->ContentWidth(column);
+        m_bestFit.insert(column, content);
+        width = std::max(width, content);
+    } else {
+        width = std::max(width, m_bestFit.value(column, 0));
+    }
+    return std::max(width, m_header->minimumSectionSize());
+}
+
 // Columns fitted to the width: each visible column gets its share of the viewport's width (less
-// the room kept at the header's right end) in proportion to its own width, but never less than
-// its header's minimum; the others share what is left.
+// the room kept at the header's right end) in proportion to the width it would like (its best
+// fit, or the width the user dragged it to), but never less than its header's minimum; the
+// others share what is left.
 void TGridTableView::FitColumns() {
     if (!m_autoWidth || m_applying || !m_source)
         return;
@@ -749,9 +817,12 @@ void TGridTableView::FitColumns() {
     // Left to right in view order, the last one takes what rounding left.
     std::sort(columns.begin(), columns.end(),
               [this](int a, int b) { return m_header->visualIndex(a) < m_header->visualIndex(b); });
-    const auto weight = [this](int column) {
-        return qint64(std::max(1, m_items[ItemOfColumn(column)].Width));
-    };
+    QHash<int, qint64> wanted;
+    for (int column : std::as_const(columns)) {
+        const TItem& item = m_items[ItemOfColumn(column)];
+        wanted.insert(column, std::max(1, item.UserWidth ? item.Width : BestFitWidth(column)));
+    }
+    const auto weight = [&wanted](int column) { return wanted.value(column); };
     QHash<int, int> minimum;
     for (int column : std::as_const(columns))
         minimum.insert(column, MinimumColumnWidth(column));
@@ -1478,6 +1549,7 @@ void TGridTableView::ApplyBestFit() {
             continue;
         const int width = std::max(m_tree->ContentWidth(column), m_header->sectionSizeHint(column));
         m_items[i].Width = std::max(width, m_header->minimumSectionSize());
+        m_items[i].UserWidth = false;
         m_header->resizeSection(column, m_items[i].Width);
     }
     m_applying = false;
@@ -1556,6 +1628,12 @@ QString TGridTableView::GroupFooterText(int group, int item) const {
 QString TGridTableView::FooterText(int item) const {
     const int column = ColumnOfItem(item);
     return column >= 0 && FooterVisible() ? m_group->FooterText(column) : QString();
+}
+
+void TGridTableView::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (m_autoWidth)
+        FitColumns();
 }
 
 void TGridTableView::resizeEvent(QResizeEvent* event) {

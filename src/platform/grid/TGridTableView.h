@@ -127,6 +127,7 @@ public:
 
     int RecordCount() const override;
     int FocusedRecordIndex() const override;
+    bool RecordShown(int record) const override { return RecordIndex(record).isValid(); }
     void SetFocusedRecordIndex(int record) override;
     qint64 RecordKey(int record) const override;
     QString DisplayText(int record, int item) const override;
@@ -172,6 +173,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -183,6 +185,8 @@ private:
         bool Visible = true;
         bool Customizable = true;
         int Width = 100;
+        // The width was dragged by the user: fitting weighs it instead of the best fit.
+        bool UserWidth = false;
         int SortIndex = -1;
         TGridSortOrder SortOrder = TGridSortOrder::None;
         int GroupIndex = -1;
@@ -200,6 +204,8 @@ private:
     void UpdateGroupByBox();
     void UpdateFilterBar();
     void FitColumns();
+    void ScheduleFit();
+    int BestFitWidth(int column) const;
     // The narrowest a fitted column may be: its header's minimum, and its summaries' widest line.
     int MinimumColumnWidth(int column) const;
     void HeaderClicked(int column);
@@ -230,6 +236,9 @@ private:
     TFooter* m_footer = nullptr;
     QWidget* m_groupBox = nullptr;
     QTimer* m_prepareTimer = nullptr;
+    QTimer* m_fitTimer = nullptr;
+    // The rows' best width per column when the table was last shown.
+    mutable QHash<int, int> m_bestFit;
     QHBoxLayout* m_groupBoxLayout = nullptr;
     QLabel* m_groupBoxLabel = nullptr;
     TGridFindPanel* m_findPanel = nullptr;

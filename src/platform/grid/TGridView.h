@@ -85,6 +85,9 @@ public:
     virtual int RecordCount() const = 0;
     // The focused record, -1 when there is none.
     virtual int FocusedRecordIndex() const = 0;
+    // The record passes the view's filters (quick search, filter builder): it has a row, in a
+    // collapsed group or not.
+    virtual bool RecordShown(int record) const { return record >= 0 && record < RecordCount(); }
     virtual void SetFocusedRecordIndex(int record) = 0;
     // The key of a record.
     virtual qint64 RecordKey(int record) const = 0;

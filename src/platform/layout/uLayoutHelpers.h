@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QList>
+
 class QWidget;
 
 // Captions of bound editors from their fields' display labels, on a layout control:
@@ -10,3 +12,12 @@ class QWidget;
 // the caption becomes the field's display label. Repainted once, at the end, also when a binding
 // raises.
 void CaptionsFromFieldLabels(QWidget* layoutControl);
+
+// The widgets inside root that Tab visits, in the order root's layouts show them: a grid row by
+// row, left to right; a tab control's bar, then its pages in tab order; a widget that takes the
+// focus from Tab as one stop (its inner parts are its own). Widgets outside any layout follow, in
+// child order. Hidden and disabled widgets are listed too: Tab passes them by itself.
+QList<QWidget*> FieldsInLayoutOrder(QWidget* root);
+// Makes Tab visit root's fields in the order its layouts show them (FieldsInLayoutOrder), each
+// multi-line text passing Tab on instead of taking it as text. Returns the fields in that order.
+QList<QWidget*> SetTabOrderByLayout(QWidget* root);

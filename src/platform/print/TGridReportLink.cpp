@@ -2,11 +2,13 @@
 
 #include "TFileAside.h"
 
+#include <QAction>
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QPdfWriter>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QPrinterInfo>
 
@@ -72,6 +74,20 @@ bool TGridReportLink::PrintQuick(const TGridView& view, const TGridProgress& pro
     return PrintOn(printer, view, progress);
 }
 
+void TGridReportLink::FitPreviewToWidth(QPrintPreviewDialog& dialog) {
+    // A whole A4 page in the window reads at well under half size: the preview opens with the
+    // page's width fitted to the window, through the dialog's own command so that its tool bar
+    // shows the choice.
+    for (QAction* action : dialog.findChildren<QAction*>()) {
+        if (action->objectName() == QLatin1String("fitWidthAction") && action->isCheckable()) {
+            action->trigger();
+            return;
+        }
+    }
+    if (auto* preview = dialog.findChild<QPrintPreviewWidget*>())
+        preview->fitToWidth();
+}
+
 void TGridReportLink::Preview(const TGridView& view, QWidget* parent) {
     QPrinter printer(QPrinter::HighResolution);
     Settings.ApplyTo(printer);
@@ -84,6 +100,7 @@ void TGridReportLink::Preview(const TGridView& view, QWidget* parent) {
         TGridReportRenderer renderer(data, Settings);
         renderer.Render(*target);
     });
+    FitPreviewToWidth(dialog);
     if (previewHook())
         previewHook()(dialog);
     else

@@ -36,6 +36,8 @@ public:
     using TPreviewHook = std::function<void(QPrintPreviewDialog& dialog)>;
     static void SetPrintDialogHook(TPrintDialogHook hook);
     static void SetPreviewHook(TPreviewHook hook);
+    // Sets a preview dialog to show its pages fitted to the window's width.
+    static void FitPreviewToWidth(QPrintPreviewDialog& dialog);
 
 private:
     bool PrintOn(QPrinter& printer, const TGridView& view, const TGridProgress& progress);

@@ -1,6 +1,7 @@
 #include "TKeyboardStatePanel.h"
 
 #include "uKeyboardLocks.h"
+#include "uRibbonPaint.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -55,6 +56,19 @@ bool TKeyboardStatePanel::Overwrite() {
 }
 
 void TKeyboardStatePanel::ShowState(QLabel* label, bool on) {
+    // Off is drawn as a disabled text is; the ribbon's colour schemes give disabled text the colour
+    // of enabled text, so the panel's text faded into its background stands in where they agree.
+    const QPalette inherited = palette();
+    const QColor text = inherited.color(QPalette::Active, QPalette::WindowText);
+    QColor off = inherited.color(QPalette::Disabled, QPalette::WindowText);
+    if (off == text)
+        off = RibbonMix(text, inherited.color(QPalette::Active, QPalette::Window), 40);
+    // Only that colour is the label's own; the others follow the panel's.
+    if (label->palette().color(QPalette::Disabled, QPalette::WindowText) != off) {
+        QPalette own;
+        own.setColor(QPalette::Disabled, QPalette::WindowText, off);
+        label->setPalette(own);
+    }
     label->setEnabled(on);
 }
 

@@ -10,11 +10,13 @@
 #include "TRibbonTabBar.h"
 #include "uRibbonPaint.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
+#include <QPointer>
 #include <QSet>
 #include <QStackedWidget>
 #include <QVBoxLayout>
@@ -235,19 +237,73 @@ void TRibbon::ShowKeyTips() {
         TRibbonTab* tab = m_tabs[i];
         tips.append({key, m_tabBar, QPoint(r.center().x(), r.bottom()), [this, tab] {
                          SetActiveTab(tab);
-                         // The keyboard goes on into the tab's first button.
-                         for (TRibbonGroup* group : tab->Groups()) {
-                             for (TRibbonButton* button : group->Buttons()) {
-                                 if (button->isVisible() && button->isEnabled()) {
-                                     button->setFocus(Qt::ShortcutFocusReason);
-                                     return;
-                                 }
-                             }
-                         }
-                         m_tabBar->setFocus(Qt::ShortcutFocusReason);
+                         ShowTabKeyTips(tab);
                      }});
     }
     m_keyTips->ShowTips(tips);
+}
+
+void TRibbon::ShowTabKeyTips(TRibbonTab* tab) {
+    if (!tab)
+        return;
+    // A button's key: the letter its caption marks with "&", else the first letter of its caption
+    // that no other badge has, else a digit.
+    QSet<QChar> used;
+    int digit = 1;
+    const auto keyOf = [&used, &digit](const QString& caption) {
+        QList<QChar> wanted;
+        const int mark = caption.indexOf(QLatin1Char('&'));
+        if (mark >= 0 && mark + 1 < caption.size() && caption[mark + 1] != QLatin1Char('&'))
+            wanted.append(caption[mark + 1].toUpper());
+        for (QChar c : caption)
+            if (c.isLetter())
+                wanted.append(c.toUpper());
+        for (QChar c : std::as_const(wanted)) {
+            if (c.isLetter() && !used.contains(c)) {
+                used.insert(c);
+                return QString(c);
+            }
+        }
+        return digit <= 9 ? QString::number(digit++) : QString();
+    };
+    QList<TRibbonKeyTips::TTip> tips;
+    const auto add = [&](TRibbonButton* button, const QString& caption) {
+        if (!button || !button->isEnabled())
+            return;
+        const QString key = keyOf(caption);
+        if (key.isEmpty())
+            return;
+        QPointer<TRibbonButton> target(button);
+        // A large button's badge sits under its caption; a small one's on its picture, clear of
+        // the captions of the buttons above and below.
+        const QPoint anchor = button->ButtonSize() == TRibbonButton::Large
+                                  ? QPoint(button->width() / 2, button->height())
+                                  : QPoint(button->height() / 2 + 2, button->height() / 2);
+        tips.append({key, button, anchor, [target] {
+                         if (!target || !target->isEnabled())
+                             return;
+                         // A drop-down that is all menu opens it; any other button runs its command.
+                         if (target->menu() && !target->IsSplit())
+                             target->showMenu();
+                         else
+                             target->click();
+                     }});
+    };
+    for (TRibbonGroup* group : tab->Groups()) {
+        if (group->isHidden())
+            continue;
+        if (group->IsCollapsed()) {
+            add(group->CollapsedButton(), group->Caption());
+            continue;
+        }
+        for (TRibbonButton* button : group->Buttons()) {
+            if (button->isHidden())
+                continue;
+            QAction* action = button->defaultAction();
+            add(button, action ? action->text() : button->text());
+        }
+    }
+    m_keyTips->ShowTips(tips, [this] { ShowKeyTips(); });
 }
 
 void TRibbon::HideKeyTips() {

@@ -70,6 +70,9 @@ public:
 
     // Access keys.
     void ShowKeyTips();
+    // The second level: the badges of the commands of a tab (a collapsed group's as one); Escape
+    // goes back to the tabs' badges.
+    void ShowTabKeyTips(TRibbonTab* tab);
     void HideKeyTips();
     TRibbonKeyTips* KeyTips() const { return m_keyTips; }
 

@@ -9,7 +9,8 @@
 
 TRibbonApplicationButton::TRibbonApplicationButton(QWidget* parent) : QAbstractButton(parent) {
     setObjectName(QStringLiteral("RibbonApplicationButton"));
-    setFocusPolicy(Qt::TabFocus);
+    // Reached with Alt and its key tip, not by Tab.
+    setFocusPolicy(Qt::NoFocus);
     setAttribute(Qt::WA_Hover, true);
     setCursor(Qt::PointingHandCursor);
 }

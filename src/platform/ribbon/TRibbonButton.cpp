@@ -33,7 +33,8 @@ TRibbonButton::TRibbonButton(QAction* action, TButtonSize size, QWidget* parent)
     : QToolButton(parent), m_size(size) {
     setAutoRaise(true);
     setMouseTracking(true);
-    setFocusPolicy(Qt::TabFocus);
+    // The ribbon is reached with Alt and its key tips, never by Tab through the window.
+    setFocusPolicy(Qt::NoFocus);
     setToolButtonStyle(size == Large ? Qt::ToolButtonTextUnderIcon : Qt::ToolButtonTextBesideIcon);
     setIconSize(QSize(size == Large ? kLargeIcon : kSmallIcon, size == Large ? kLargeIcon : kSmallIcon));
     if (action) {
@@ -123,7 +124,47 @@ QSize TRibbonButton::sizeHint() const {
 }
 
 QSize TRibbonButton::minimumSizeHint() const {
-    return sizeHint();
+    QSize size = sizeHint();
+    if (m_size == Small && m_captionElided && m_captionVisible && !m_lines.isEmpty() &&
+        !m_lines[0].isEmpty()) {
+        const QFontMetrics fm(font());
+        const int caption = fm.horizontalAdvance(m_lines[0]);
+        const int ellipsis = fm.horizontalAdvance(QString(QChar(0x2026)));
+        size.setWidth(size.width() - std::max(0, caption - ellipsis));
+    }
+    return size;
+}
+
+void TRibbonButton::SetCaptionElided(bool elided) {
+    m_captionElided = elided;
+    updateGeometry();
+    update();
+}
+
+QRect TRibbonButton::SmallCaptionRect() const {
+    const QRect all = rect();
+    QRect content = all.adjusted(kPad, 0, -kPad, 0);
+    if (menu())
+        content.setWidth(content.width() - kArrowWidth + kPad);
+    content = QStyle::visualRect(layoutDirection(), all, content);
+    const QRect iconRect = QStyle::visualRect(
+        layoutDirection(), all, QRect(kPad + 1, (height() - kSmallIcon) / 2, kSmallIcon, kSmallIcon));
+    QRect tr = content;
+    if (layoutDirection() == Qt::RightToLeft)
+        tr.setRight(iconRect.left() - kPad);
+    else
+        tr.setLeft(iconRect.right() + 1 + kPad);
+    return tr;
+}
+
+QString TRibbonButton::ShownCaption() const {
+    if (m_lines.isEmpty() || !m_captionVisible)
+        return {};
+    if (m_size != Small || !m_captionElided)
+        return DisplayText();
+    // A caption cut mid-letter reads as a wrong number; a cut one ends in an ellipsis.
+    return QFontMetrics(font()).elidedText(m_lines[0], Qt::ElideRight,
+                                           std::max(0, SmallCaptionRect().width()));
 }
 
 QRect TRibbonButton::ArrowRect() const {
@@ -204,22 +245,13 @@ void TRibbonButton::paintEvent(QPaintEvent*) {
         if (menu() && m_lines.size() == 1 && m_lines[0].isEmpty())
             DrawRibbonArrow(p, QRect(0, y, width(), LineHeight()), textColor);
     } else {
-        QRect content = all.adjusted(kPad, 0, -kPad, 0);
-        if (menu())
-            content.setWidth(content.width() - kArrowWidth + kPad);
-        content = QStyle::visualRect(layoutDirection(), all, content);
         const QRect iconRect = QStyle::visualRect(
             layoutDirection(), all, QRect(kPad + 1, (height() - kSmallIcon) / 2, kSmallIcon, kSmallIcon));
         if (!icon().isNull())
             p.drawPixmap(iconRect, RibbonIconPixmap(icon(), kSmallIcon, this, mode));
-        if (m_captionVisible && !m_lines.isEmpty()) {
-            QRect tr = content;
-            if (rtl)
-                tr.setRight(iconRect.left() - kPad);
-            else
-                tr.setLeft(iconRect.right() + 1 + kPad);
-            p.drawText(tr, Qt::AlignVCenter | Qt::AlignLeading | Qt::TextHideMnemonic, m_lines[0]);
-        }
+        if (m_captionVisible && !m_lines.isEmpty())
+            p.drawText(SmallCaptionRect(), Qt::AlignVCenter | Qt::AlignLeading | Qt::TextHideMnemonic,
+                       ShownCaption());
         if (menu()) {
             const QRect ar = QStyle::visualRect(layoutDirection(), all,
                                                 QRect(width() - kArrowWidth, 0, kArrowWidth, height()));

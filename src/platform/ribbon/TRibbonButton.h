@@ -27,6 +27,11 @@ public:
     bool IsSplit() const { return m_split; }
     // The caption as it is shown (a large button's caption broken into two lines where it fits best).
     QString DisplayText() const { return m_lines.join(QLatin1Char('\n')); }
+    // A small button whose caption may be cut: narrower than its caption needs, it shows the
+    // caption's start ending in an ellipsis, down to its picture and the ellipsis alone.
+    void SetCaptionElided(bool elided);
+    // A small button's caption as it is drawn at its present width.
+    QString ShownCaption() const;
     // The part that opens the menu, in the button's coordinates; empty without a menu.
     QRect ArrowRect() const;
 
@@ -46,10 +51,13 @@ private:
     void TakeFromAction();
     void BreakCaption();
     int LineHeight() const;
+    // Where a small button's caption is drawn.
+    QRect SmallCaptionRect() const;
 
     TButtonSize m_size;
     bool m_captionVisible = true;
     bool m_split = false;
+    bool m_captionElided = false;
     QStringList m_lines;
     QPoint m_mouse{-1, -1};
 };

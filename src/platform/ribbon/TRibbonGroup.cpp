@@ -126,7 +126,7 @@ void TRibbonGroup::SetCaptionButton(QAction* action) {
     m_captionButton = new QToolButton(this);
     m_captionButton->setObjectName(objectName() + QStringLiteral("_captionButton"));
     m_captionButton->setAutoRaise(true);
-    m_captionButton->setFocusPolicy(Qt::TabFocus);
+    m_captionButton->setFocusPolicy(Qt::NoFocus);
     m_captionButton->setToolTip(action->text());
     m_captionButton->setIcon(captionButtonIcon(palette().color(QPalette::WindowText), devicePixelRatioF()));
     m_captionButton->setIconSize(QSize(10, 10));

@@ -19,8 +19,9 @@ QStringList TRibbonKeyTips::Keys() const {
     return keys;
 }
 
-void TRibbonKeyTips::ShowTips(const QList<TTip>& tips) {
+void TRibbonKeyTips::ShowTips(const QList<TTip>& tips, std::function<void()> back) {
     m_tips = tips;
+    m_back = std::move(back);
     m_previousFocus = QApplication::focusWidget();
     setGeometry(parentWidget()->rect());
     raise();
@@ -80,6 +81,12 @@ void TRibbonKeyTips::paintEvent(QPaintEvent*) {
 }
 
 void TRibbonKeyTips::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape && m_back) {
+        const auto back = m_back;
+        HideTips();
+        back();
+        return;
+    }
     if (event->key() == Qt::Key_Escape || event->key() == Qt::Key_Alt) {
         HideTips();
         return;

@@ -6,8 +6,9 @@
 #include <functional>
 
 // Access-key badges over the ribbon: shown when Alt is pressed and released alone. Typing a
-// badge's key runs what it stands for (shows a tab, opens the backstage view); Escape, Alt, a click
-// or the focus going elsewhere hides them.
+// badge's key runs what it stands for (shows a tab and its commands' badges, runs a command, opens
+// the backstage view); Escape goes back a level or hides them; Alt, a click or the focus going
+// elsewhere hides them.
 class TRibbonKeyTips : public QWidget {
     Q_OBJECT
 
@@ -23,7 +24,9 @@ public:
     // Covers host, over everything the host shows.
     explicit TRibbonKeyTips(QWidget* host);
 
-    void ShowTips(const QList<TTip>& tips);
+    // Shows the badges; with back set, Escape hides them and runs back (a level up) instead of
+    // only hiding them.
+    void ShowTips(const QList<TTip>& tips, std::function<void()> back = {});
     void HideTips();
     bool IsShowing() const { return isVisible(); }
     QStringList Keys() const;
@@ -44,4 +47,5 @@ private:
 
     QList<TTip> m_tips;
     QPointer<QWidget> m_previousFocus;
+    std::function<void()> m_back;
 };

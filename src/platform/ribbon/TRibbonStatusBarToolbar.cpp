@@ -17,6 +17,8 @@ TRibbonStatusBarToolbar::TRibbonStatusBarToolbar(const QString& name, QWidget* p
 TRibbonButton* TRibbonStatusBarToolbar::AddAction(QAction* action, bool showCaption) {
     auto* button = new TRibbonButton(action, TRibbonButton::Small, this);
     button->SetCaptionVisible(showCaption);
+    // A panel narrower than its captions shortens them, each ending in an ellipsis.
+    button->SetCaptionElided(true);
     m_layout->addWidget(button);
     return button;
 }

@@ -1,5 +1,7 @@
 #include "TRibbonTabBar.h"
 
+#include <QToolButton>
+
 #include "uRibbonPaint.h"
 
 #include <QPainter>
@@ -13,7 +15,10 @@ TRibbonTabBar::TRibbonTabBar(QWidget* parent) : QTabBar(parent) {
     setElideMode(Qt::ElideNone);
     setUsesScrollButtons(true);
     setMouseTracking(true);
-    setFocusPolicy(Qt::TabFocus);
+    // Reached with Alt and its key tips, not by Tab; its scroll buttons neither.
+    setFocusPolicy(Qt::NoFocus);
+    for (QToolButton* button : findChildren<QToolButton*>())
+        button->setFocusPolicy(Qt::NoFocus);
 }
 
 QSize TRibbonTabBar::tabSizeHint(int index) const {

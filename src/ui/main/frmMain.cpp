@@ -80,6 +80,7 @@ TLGWMainForm::TLGWMainForm(QWidget* parent) : QMainWindow(parent) {
     ConnectCardViews();
     ConnectItemsFilter();
     CreateTableViews();
+    ConnectDetailsToViews();
     FormCreate();
 }
 

@@ -318,6 +318,9 @@ private:
     void ApplyDetailsCustomFields();
     void LocalizeDetailsPane();
     void DetailsRecordChanged();
+    // The details follow the active view when its rows change (a quick search, a filter).
+    void ConnectDetailsToViews();
+    void FollowFocusedVisibleRow();
     void UpdateDetailsPictures();
     void ResizeDetailsPictures();
     void ShowDetailsPicture(const QString& fieldName);
@@ -351,6 +354,7 @@ private:
     QString m_documentName;
     bool m_shown = false;
     bool m_totalsPending = false;
+    bool m_followPending = false;
     // The items changed after the total buttons were last counted.
     bool m_totalsStale = true;
     bool m_closing = false;

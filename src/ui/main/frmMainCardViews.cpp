@@ -9,6 +9,7 @@
 #include "TCurrencyItem.h"
 #include "TGrid.h"
 #include "TGridCardView.h"
+#include "TGridViewEvents.h"
 #include "TImagePicture.h"
 #include "TLWAction.h"
 #include "TLWStyle.h"
@@ -19,6 +20,7 @@
 #include "dmInternalData.h"
 #include "dmStyles.h"
 #include "frmPic.h"
+#include "uApplication.h"
 #include "uDefaults.h"
 #include "uFormat.h"
 #include "uLWDataSetBinder.h"
@@ -32,6 +34,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <array>
+#include <exception>
 
 namespace {
 
@@ -356,9 +359,53 @@ void TLGWMainForm::ApplyDetailsCustomFields() {
     vgDetails->EndUpdate();
 }
 
+void TLGWMainForm::ConnectDetailsToViews() {
+    // Once per batch of changes, after the view has placed its focus.
+    const auto follow = [this] {
+        if (m_followPending)
+            return;
+        m_followPending = true;
+        QMetaObject::invokeMethod(
+            this, [this] { FollowFocusedVisibleRow(); }, Qt::QueuedConnection);
+    };
+    for (TGridView* view : Grid->Views()) {
+        connect(view->Events(), &TGridViewEvents::DataChanged, this, follow);
+        connect(view->Events(), &TGridViewEvents::FocusedRecordChanged, this, follow);
+    }
+    connect(Grid, &TGrid::ActiveViewChanged, this, follow);
+}
+
+// A quick search or a filter can hide the items' current row in the active view, where the user
+// cannot see it: the view's focused visible row takes its place (the first row when the view
+// focuses none), and with no row visible the details show nothing.
+void TLGWMainForm::FollowFocusedVisibleRow() {
+    m_followPending = false;
+    TGridView* view = Grid->ActiveView();
+    if (view && DM_InternalData && DM_InternalData->Connected()) {
+        TLWDataSet& items = DM_InternalData->qDS_Items;
+        const int current = items.CurrentRow();
+        if (!view->RecordShown(current) && items.State() == TLWDataSetState::Browse) {
+            int record = view->FocusedRecordIndex();
+            for (int row = 0; record < 0 && row < view->RowCount(); ++row)
+                record = view->Row(row).RecordIndex;
+            if (record >= 0 && view->RecordShown(record)) {
+                try {
+                    items.MoveTo(record);
+                } catch (const std::exception& e) {
+                    ShowErrorMessage(QString::fromUtf8(e.what()));
+                }
+            }
+        }
+    }
+    DetailsRecordChanged();
+}
+
 void TLGWMainForm::DetailsRecordChanged() {
-    const int record =
+    int record =
         DM_InternalData && DM_InternalData->Connected() ? DM_InternalData->qDS_Items.CurrentRow() : -1;
+    // An item the active view hides is not shown either.
+    if (const TGridView* view = Grid ? Grid->ActiveView() : nullptr; view && !view->RecordShown(record))
+        record = -1;
     vgDetails->BeginUpdate();
     vgDetails->SetRecord(record);
     // Coins and rounds have a diameter and an edge, bars a width and a height; other types keep

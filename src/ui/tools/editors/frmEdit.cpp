@@ -464,6 +464,10 @@ QLabel* TLGWEditForm::FieldCaption(const QString& fieldName) const {
     return m_captions.value(fieldName);
 }
 
+QWidget* TLGWEditForm::FirstField() const {
+    return FieldEditor(QStringLiteral("Name"));
+}
+
 void TLGWEditForm::showEvent(QShowEvent* event) {
     TAbstractRibbonDBEditForm::showEvent(event);
     UpdateMintLogo();

@@ -71,6 +71,8 @@ public:
     TDBVerticalGrid* vgCustomFields = nullptr;
 
 protected:
+    // The name, first field of the first tab.
+    QWidget* FirstField() const override;
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 

@@ -17,6 +17,7 @@
 #include "uDefaults.h"
 #include "uDialogs.h"
 #include "uGridHelpers.h"
+#include "uLayoutHelpers.h"
 #include "uRibbonTheme.h"
 #include "uToolbarImages.h"
 #include "uZTStrings.h"
@@ -96,6 +97,15 @@ void TAbstractRibbonDBEditForm::FormCreate() {
     ApplyTheme();
     Localize();
     FitToContents();
+    // Tab goes through the fields as the window shows them; the ribbon is reached with Alt.
+    SetTabOrderByLayout(m_clientArea);
+}
+
+QWidget* TAbstractRibbonDBEditForm::FirstField() const {
+    for (QWidget* field : FieldsInLayoutOrder(m_clientArea))
+        if (field->isVisibleTo(m_clientArea) && field->isEnabled())
+            return field;
+    return nullptr;
 }
 
 void TAbstractRibbonDBEditForm::FitToContents() {
@@ -472,6 +482,10 @@ void TAbstractRibbonDBEditForm::reject() {
 
 void TAbstractRibbonDBEditForm::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    if (!event->spontaneous())
-        RefreshView();
+    if (event->spontaneous())
+        return;
+    RefreshView();
+    // The keyboard starts in the first field, whatever had it when the window was last shown.
+    if (QWidget* first = FirstField())
+        first->setFocus(Qt::TabFocusReason);
 }

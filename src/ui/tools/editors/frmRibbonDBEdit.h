@@ -134,6 +134,8 @@ protected:
 
     // Where the descendant puts its controls, between the ribbon and the status bar.
     QWidget* ClientArea() const { return m_clientArea; }
+    // The field the keyboard starts in when the window opens: the first one Tab reaches.
+    virtual QWidget* FirstField() const;
     // Gives the window its modal result, which ends its modal run.
     void SetModalResult(int result);
     // Hands what an editor of the window is still holding (a number being typed) to the record

@@ -12,22 +12,6 @@ Q_DECLARE_METATYPE(TStatsShadow::TFill)
 
 namespace {
 
-QStringList TempObjects(TSQLiteConnection& db) {
-    QStringList names;
-    TSQLiteStatement s(db, QStringLiteral("SELECT name FROM temp.sqlite_master"));
-    while (s.Step())
-        names << s.ColumnText(0);
-    return names;
-}
-
-QString MainSchema(TSQLiteConnection& db) {
-    QStringList rows;
-    TSQLiteStatement s(db, QStringLiteral("SELECT type, name, sql FROM main.sqlite_master ORDER BY name"));
-    while (s.Step())
-        rows << s.ColumnText(0) + s.ColumnText(1) + s.ColumnText(2);
-    return rows.join(QLatin1Char('\n'));
-}
-
 qint64 TempStore(TSQLiteConnection& db) {
     TSQLiteStatement s(db, QStringLiteral("PRAGMA temp_store"));
     return s.Step() ? s.ColumnInt64(0) : -1;
@@ -115,7 +99,7 @@ private Q_SLOTS:
             QVERIFY2(difference.isEmpty(), qPrintable(difference));
         }
         shadow.Drop();
-        QVERIFY(TempObjects(f.Db).isEmpty());
+        QVERIFY(StatsFixture::TempObjects(f.Db).isEmpty());
         QCOMPARE(TempStore(f.Db), 0);
         QCOMPARE(Source(f.Db), QStringLiteral("tblCoins"));
         QCOMPARE(StatsFixture::FileBytes(path), bytes);
@@ -126,7 +110,7 @@ private Q_SLOTS:
         const QString path = StatsFixture::Create(*m_dir, QStringLiteral("edge"));
         const QByteArray bytes = StatsFixture::FileBytes(path);
         TItemsFixture f(path);
-        QString schema = MainSchema(f.Db);
+        QString schema = StatsFixture::MainSchema(f.Db);
         for (int i = 0; i < 2; ++i) {
             TStatsShadow shadow;
             shadow.Build(f.Db, f.Items);
@@ -135,10 +119,10 @@ private Q_SLOTS:
             second.Build(f.Db, f.Items);
             QCOMPARE(second.Fill(), TStatsShadow::TFill::None);
             second.Drop();
-            QCOMPARE(TempObjects(f.Db), QStringList{QStringLiteral("vCoinsStats")});
+            QCOMPARE(StatsFixture::TempObjects(f.Db), QStringList{QStringLiteral("vCoinsStats")});
         }
-        QVERIFY(TempObjects(f.Db).isEmpty());
-        QCOMPARE(MainSchema(f.Db), schema);
+        QVERIFY(StatsFixture::TempObjects(f.Db).isEmpty());
+        QCOMPARE(StatsFixture::MainSchema(f.Db), schema);
         QCOMPARE(Source(f.Db), QStringLiteral("tblCoins"));
         QCOMPARE(StatsFixture::FileBytes(path), bytes);
     }
@@ -154,7 +138,7 @@ private Q_SLOTS:
         TStatsShadow shadow;
         QVERIFY_THROWS_EXCEPTION(std::runtime_error, shadow.Build(f.Db, f.Items));
         QCOMPARE(shadow.Fill(), TStatsShadow::TFill::None);
-        QVERIFY(TempObjects(f.Db).isEmpty());
+        QVERIFY(StatsFixture::TempObjects(f.Db).isEmpty());
         QCOMPARE(TempStore(f.Db), 0);
         QVERIFY(!f.Db.InTransaction());
         QCOMPARE(Source(f.Db), QStringLiteral("tblCoins"));
@@ -175,7 +159,7 @@ private Q_SLOTS:
             shadow.Drop();
         }
         f.Db.Open(path);
-        QVERIFY(TempObjects(f.Db).isEmpty());
+        QVERIFY(StatsFixture::TempObjects(f.Db).isEmpty());
         QCOMPARE(Source(f.Db), QStringLiteral("tblCoins"));
         QCOMPARE(f.CountOf(QStringLiteral("SELECT COUNT(*) FROM vCoinsStats")), 6);
         QCOMPARE(StatsFixture::FileBytes(path), bytes);

@@ -129,6 +129,23 @@ QString CompareWithFile(TSQLiteConnection& db, const QString& sql) {
     return QString();
 }
 
+QStringList TempObjects(TSQLiteConnection& db) {
+    QStringList names;
+    TSQLiteStatement s(db, QStringLiteral("SELECT name FROM temp.sqlite_master"));
+    while (s.Step())
+        names << s.ColumnText(0);
+    return names;
+}
+
+QString MainSchema(TSQLiteConnection& db) {
+    QStringList rows;
+    TSQLiteStatement s(db,
+                       QStringLiteral("SELECT type || name || sql FROM main.sqlite_master ORDER BY name"));
+    while (s.Step())
+        rows << s.ColumnText(0);
+    return rows.join(QLatin1Char('\n'));
+}
+
 QByteArray FileBytes(const QString& path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();

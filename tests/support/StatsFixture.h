@@ -31,6 +31,11 @@ QStringList AllStatements();
 // value bits; empty when there is none.
 QString CompareWithFile(TSQLiteConnection& db, const QString& sql);
 
+// The names in db's temp schema.
+QStringList TempObjects(TSQLiteConnection& db);
+// Type, name and text of every object of db's main schema, to show that it did not change.
+QString MainSchema(TSQLiteConnection& db);
+
 // The bytes of a file, to show that it did not change.
 QByteArray FileBytes(const QString& path);
 

@@ -41,6 +41,8 @@ public:
     int AddRow(const QString& name, const QString& fieldName, const QString& caption = QString());
     int AddPictureRow(const QString& name, const QString& fieldName, const QString& caption = QString());
     int RowCount() const { return int(m_rows.size()); }
+    // Removes every row.
+    void ClearRows();
     // The row with the name (exactly); -1 when there is none.
     int FindRow(const QString& name) const;
     QString RowName(int row) const { return m_rows[row].Name; }
@@ -75,6 +77,10 @@ public:
     int PictureHeight() const { return m_pictureHeight; }
     void SetPictureHeight(int height);
     static constexpr int MaxLines = 12;
+    // Lines a value may grow over, 1 to MaxLines (MaxLines at first); the last is cut with an
+    // ellipsis.
+    int ValueLines() const { return m_valueLines; }
+    void SetValueLines(int lines);
 
     // Changes between these calls are shown in one repaint at the end. Calls nest.
     void BeginUpdate();
@@ -130,6 +136,7 @@ private:
     int m_contentHeight = 0;
     int m_headerWidth = 180;
     int m_pictureHeight = 120;
+    int m_valueLines = MaxLines;
     int m_updateDepth = 0;
     bool m_dirty = false;
 };

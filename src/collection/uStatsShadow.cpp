@@ -10,6 +10,7 @@
 #include <QHash>
 #include <QRegularExpression>
 #include <QStringList>
+#include <algorithm>
 #include <vector>
 
 std::function<void(TStatsShadow::TFill fill)> TStatsShadow::TestHookFill;
@@ -132,8 +133,9 @@ void TStatsShadow::Build(TSQLiteConnection& db, const TLWDataSet& items) {
         const int weight = int(columns.indexOf(QStringLiteral("WeightG")));
         const int date = int(columns.indexOf(QStringLiteral("PurchaseDate")));
         if (fill == TFill::FromView) {
-            TSQLiteStatement(db, target + QStringLiteral("SELECT %1, %2 FROM main.vCoinsStats")
-                                              .arg(columns.join(QStringLiteral(", ")), ComputedColumns))
+            TSQLiteStatement(db,
+                             target + QStringLiteral("SELECT %1, %2 FROM main.vCoinsStats ORDER BY Metal, ID")
+                                          .arg(columns.join(QStringLiteral(", ")), ComputedColumns))
                 .Execute();
         } else {
             QStringList parameters;
@@ -146,9 +148,20 @@ void TStatsShadow::Build(TSQLiteConnection& db, const TLWDataSet& items) {
                                                           WeightOZExpression.arg(weightParameter),
                                                           PurchaseYearExpression.arg(dateParameter),
                                                           PurchaseYearMonthExpression.arg(dateParameter)));
+            // Metal by metal, each in key order (the file's order): a metal's rows lie together, and
+            // every sum, which never spans two metals, adds up in the same order as over the view.
+            const int metalField = fields[size_t(columns.indexOf(QStringLiteral("Metal")))]->Index();
+            std::vector<const QVariant*> rows;
+            items.ForEachStoredRow([&rows](const QVariant* values) { rows.push_back(values); });
+            std::stable_sort(rows.begin(), rows.end(), [metalField](const QVariant* a, const QVariant* b) {
+                const QVariant& x = a[metalField];
+                const QVariant& y = b[metalField];
+                if (x.isValid() != y.isValid())
+                    return !x.isValid();
+                return x.isValid() && x.toLongLong() < y.toLongLong();
+            });
             int row = 0;
-            // In key order, the file's order, so that sums add up in the same order as over the view.
-            items.ForEachStoredRow([&](const QVariant* values) {
+            for (const QVariant* values : rows) {
                 for (size_t i = 0; i < fields.size(); ++i)
                     BindAsKind(insert, int(i) + 1, fields[i]->Kind(), values[fields[i]->Index()]);
                 insert.Execute();
@@ -156,8 +169,12 @@ void TStatsShadow::Build(TSQLiteConnection& db, const TLWDataSet& items) {
                 if (TestHookRow)
                     TestHookRow(row);
                 ++row;
-            });
+            }
         }
+        // Each panel statement reads one metal's rows: through the index, in key order, from pages that
+        // lie together.
+        TSQLiteStatement(db, QStringLiteral("CREATE INDEX temp.vCoinsStats_Metal ON vCoinsStats (Metal)"))
+            .Execute();
         transaction.Commit();
         m_fill = fill;
     } catch (...) {

@@ -119,7 +119,8 @@ private Q_SLOTS:
             second.Build(f.Db, f.Items);
             QCOMPARE(second.Fill(), TStatsShadow::TFill::None);
             second.Drop();
-            QCOMPARE(StatsFixture::TempObjects(f.Db), QStringList{QStringLiteral("vCoinsStats")});
+            QCOMPARE(StatsFixture::TempObjects(f.Db),
+                     (QStringList{QStringLiteral("vCoinsStats"), QStringLiteral("vCoinsStats_Metal")}));
         }
         QVERIFY(StatsFixture::TempObjects(f.Db).isEmpty());
         QCOMPARE(StatsFixture::MainSchema(f.Db), schema);

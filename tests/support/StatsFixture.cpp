@@ -131,7 +131,7 @@ QString CompareWithFile(TSQLiteConnection& db, const QString& sql) {
 
 QStringList TempObjects(TSQLiteConnection& db) {
     QStringList names;
-    TSQLiteStatement s(db, QStringLiteral("SELECT name FROM temp.sqlite_master"));
+    TSQLiteStatement s(db, QStringLiteral("SELECT name FROM temp.sqlite_master ORDER BY name"));
     while (s.Step())
         names << s.ColumnText(0);
     return names;

@@ -294,7 +294,7 @@ private Q_SLOTS:
         for (int i = 0; i < 2; ++i) {
             TStatsForm form;
             QCOMPARE(StatsFixture::TempObjects(m_dm->ADConnection),
-                     QStringList{QStringLiteral("vCoinsStats")});
+                     (QStringList{QStringLiteral("vCoinsStats"), QStringLiteral("vCoinsStats_Metal")}));
         }
         QVERIFY(StatsFixture::TempObjects(m_dm->ADConnection).isEmpty());
         QCOMPARE(StatsFixture::MainSchema(m_dm->ADConnection), schema);

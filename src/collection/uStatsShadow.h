@@ -16,9 +16,9 @@ class TSQLiteConnection;
 // index on Metal. It is filled in one transaction, metal by metal and each metal's rows in key
 // order (no statement sums over two metals, so every sum adds up in the file's order), from the
 // rows the items hold in memory, or, when the items noted a value that memory does not hold as the
-// file does in one of those columns, by one INSERT ... SELECT from the file's view. A file whose view reads otherwise than the blank
-// database's, or whose tblCoins lacks a column, gets none. Every create, fill and drop names
-// "temp.": an unqualified DROP with no temp object would delete the file's view.
+// file does in one of those columns, by one INSERT ... SELECT from the file's view. A file whose view reads
+// otherwise than the blank database's, or whose tblCoins lacks a column, gets none. Every create, fill and
+// drop names "temp.": an unqualified DROP with no temp object would delete the file's view.
 //
 // User-interface thread only, on the connection of the items.
 class TStatsShadow {

@@ -35,6 +35,7 @@
 // switch <view> M P90", "thumbs_ms <view> M", "regroup_ms M" and "sort_ms M".
 #include "BenchFixtures.h"
 #include "BenchSupport.h"
+#include "BenchUnits.h"
 #include "PictureSamples.h"
 #include "TActionList.h"
 #include "TGrid.h"
@@ -106,32 +107,6 @@ constexpr TViewSpec Views[] = {
     {"quickstats", TLGWMainForm::GridLevelTableViewROI, false},
 };
 constexpr int ViewCount = int(std::size(Views));
-
-// The units the program starts before its windows, less the spot prices (no network here) and
-// the add window.
-class TUnits {
-public:
-    TUnits() {
-        CreateLanguageObject();
-        InitializeDefaults(QStringLiteral(LW_BENCH_BRANDING_FILE));
-        InitializeObjs();
-        InitializeStyles();
-        m_images = std::make_unique<TDataModuleImages>();
-        DataModuleImages = m_images.get();
-    }
-    ~TUnits() {
-        DataModuleImages = nullptr;
-        m_images.reset();
-        FinalizeStyles();
-        FinalizeObjs();
-        // Written into the benchmark's temporary folder, which goes with it.
-        FinalizeDefaults();
-        FreeLanguageObject();
-    }
-
-private:
-    std::unique_ptr<TDataModuleImages> m_images;
-};
 
 // Handles what is waiting, and waits a little when nothing was.
 void HandleEvents() {
@@ -570,32 +545,19 @@ double BombsPeakMegabytes(const QString& path) {
     return double(bench::PeakKilobytes()) / 1024;
 }
 
-// The offscreen platform says at every window that it cannot pass size hints on; nothing else is
-// kept back.
-void QuietOffscreen(QtMsgType type, const QMessageLogContext& context, const QString& message) {
-    if (message.contains(QLatin1String("does not support propagateSizeHints")))
-        return;
-    std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, message)));
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    // Settings of the benchmark's own, gone when it ends.
-    QTemporaryDir settings;
-    if (!settings.isValid())
-        Fail(QStringLiteral("no temporary folder for the settings"));
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(settings.path()));
-
-    qInstallMessageHandler(QuietOffscreen);
+    const bench::TBenchSettings settings("bench_views");
+    qInstallMessageHandler(bench::QuietOffscreen);
     TLGWApplication app(argc, argv);
     const QStringList args = app.arguments();
     const int rounds = bench::Rounds(args);
     const bool hostileOnly = args.contains(QStringLiteral("--hostile"));
     const QDir folder = bench::FixtureFolder("bench_views");
-    TUnits units;
+    const bench::TUnits units;
 
     // First, while the process holds little: its peak is the bombs' own.
     const double bombsPeak = BombsPeakMegabytes(MakeBombCollection(folder));

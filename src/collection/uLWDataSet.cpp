@@ -2,6 +2,7 @@
 
 #include "uDatabaseError.h"
 #include "uLWBatchLoader.h"
+#include "uLWFieldTypes.h"
 #include "uSQLiteConnection.h"
 #include "uSQLiteTransaction.h"
 
@@ -19,6 +20,33 @@ QString Upper(const QString& name) {
 
 [[noreturn]] void Raise(const QString& message) {
     throw EDataSetError(message);
+}
+
+// Whether value, read from the column as kind, is what the file holds there: written back into a
+// column of the same declared type it gives the same storage class and value.
+bool HeldAsStored(const TSQLiteStatement& statement, int column, TLWFieldKind kind, const QVariant& value) {
+    switch (statement.ColumnType(column)) {
+    case SQLITE_NULL:
+        return true;
+    case SQLITE_INTEGER:
+        if (kind == TLWFieldKind::Integer)
+            return true;
+        if (kind == TLWFieldKind::Boolean) {
+            const qint64 v = statement.ColumnInt64(column);
+            return v == 0 || v == 1;
+        }
+        return false;
+    case SQLITE_FLOAT:
+        return kind == TLWFieldKind::Float || kind == TLWFieldKind::Currency;
+    case SQLITE_TEXT:
+        if (kind == TLWFieldKind::Text || kind == TLWFieldKind::Memo)
+            return true;
+        return kind == TLWFieldKind::Date && value.isValid() &&
+               value.toDate().toString(QStringLiteral("yyyy-MM-dd")) == statement.ColumnText(column);
+    case SQLITE_BLOB:
+        return kind == TLWFieldKind::Blob;
+    }
+    return false;
 }
 
 // Sets the row the fields read from while a row is read in, calculated or filtered, and puts
@@ -276,6 +304,8 @@ void TLWDataSet::PrepareFields(const TSQLiteStatement& probe) {
     const bool canReadByKey = m_keyIndex >= 0 && !m_updateTable.isEmpty();
 
     const size_t n = m_fields.size();
+    m_oddValues = std::make_unique<std::atomic<bool>[]>(n);
+    m_oddValueCount = n;
     m_lazy.assign(n, 0);
     m_readPlan.clear();
     m_internalFields.clear();
@@ -346,7 +376,14 @@ void TLWDataSet::ReadColumns(const TSQLiteStatement& statement, QVariant* row,
         } else {
             row[step.Field] = ReadColumn(statement, step.Column, step.Kind);
         }
+        if (!step.Lazy && !HeldAsStored(statement, step.Column, step.Kind, row[step.Field]))
+            m_oddValues[size_t(step.Field)].store(true, std::memory_order_relaxed);
     }
+}
+
+bool TLWDataSet::ReadOddValue(int field) const {
+    return field >= 0 && size_t(field) < m_oddValueCount &&
+           m_oddValues[size_t(field)].load(std::memory_order_relaxed);
 }
 
 void TLWDataSet::FillInternal(QVariant* row) {

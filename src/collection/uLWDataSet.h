@@ -11,6 +11,7 @@
 #include <QObject>
 #include <QStringList>
 #include <QVariant>
+#include <atomic>
 #include <functional>
 #include <map>
 #include <memory>
@@ -185,6 +186,11 @@ public:
     // its values from before the edit, a row being inserted not at all. Values by field index;
     // pictures not read yet hold their size.
     void ForEachStoredRow(const std::function<void(const QVariant* row)>& visit) const;
+    // Whether a row read since the data set opened held, in the field's column, a value its kind
+    // does not keep as the file holds it: text or a fraction in an integer field, text in a number
+    // field, a date that is no date (such as "2021-02-30"), a number in a text field. The rows in
+    // memory then differ from the file in that field. False for fields not read from the statement.
+    bool ReadOddValue(int field) const;
 
     // Field values of the active row by name.
     QVariant GetValue(const QString& fieldName) const { return FieldByName(fieldName)->Value(); }
@@ -356,6 +362,9 @@ private:
     QHash<QString, int> m_exactIndex; // name as spelt to index (spares the upper-casing)
     int m_keyIndex = -1;
     std::vector<TReadStep> m_readPlan;
+    // By field index; set by the threads that read rows.
+    std::unique_ptr<std::atomic<bool>[]> m_oddValues;
+    size_t m_oddValueCount = 0;
     std::vector<char> m_lazy; // by field index
     std::vector<int> m_internalFields;
     std::vector<int> m_calculatedFields;

@@ -111,9 +111,17 @@ int TVerticalGrid::AppendRow(const QString& name, const QString& fieldName, cons
     }
     m_rows.append(row);
     m_columns.append(-1);
-    FindColumns();
+    // Many rows added inside an update look their columns up once, at its end.
+    if (m_updateDepth == 0)
+        FindColumns();
     Relayout();
     return int(m_rows.size()) - 1;
+}
+
+void TVerticalGrid::ClearRows() {
+    m_rows.clear();
+    m_columns.clear();
+    Relayout();
 }
 
 int TVerticalGrid::FindRow(const QString& name) const {
@@ -176,8 +184,10 @@ void TVerticalGrid::BeginUpdate() {
 void TVerticalGrid::EndUpdate() {
     if (m_updateDepth == 0 || --m_updateDepth > 0)
         return;
-    if (m_dirty)
+    if (m_dirty) {
+        FindColumns();
         Relayout();
+    }
 }
 
 void TVerticalGrid::FindColumns() {
@@ -203,6 +213,17 @@ QModelIndex TVerticalGrid::CellOf(int row) const {
     if (column < 0 || !m_record.isValid())
         return QModelIndex();
     return m_model->index(m_record.row(), column);
+}
+
+void TVerticalGrid::SetValueLines(int lines) {
+    lines = std::clamp(lines, 1, int(MaxLines));
+    if (lines == m_valueLines)
+        return;
+    m_valueLines = lines;
+    if (m_updateDepth > 0)
+        m_dirty = true;
+    else
+        Relayout();
 }
 
 QString TVerticalGrid::RowText(int row) const {
@@ -257,7 +278,7 @@ QList<int> TVerticalGrid::ShownRows() const {
 
 int TVerticalGrid::TextHeight(const QString& text, int width) const {
     const QFontMetrics metrics(font());
-    const int lines = std::max(1, int(WrappedLines(text, font(), width, MaxLines).size()));
+    const int lines = std::max(1, int(WrappedLines(text, font(), width, m_valueLines).size()));
     return lines * metrics.lineSpacing();
 }
 
@@ -380,7 +401,8 @@ void TVerticalGrid::paintEvent(QPaintEvent* event) {
             if (!painted) {
                 const Qt::Alignment alignment = TGridEditorCell::Alignment(row.Editor);
                 int y = value.top();
-                for (const QString& text : WrappedLines(RowText(p.Row), font(), value.width(), MaxLines)) {
+                for (const QString& text :
+                     WrappedLines(RowText(p.Row), font(), value.width(), m_valueLines)) {
                     painter.drawText(QRect(value.left(), y, value.width(), metrics.lineSpacing()),
                                      int(alignment), text);
                     y += metrics.lineSpacing();
@@ -427,7 +449,7 @@ bool TVerticalGrid::viewportEvent(QEvent* event) {
         const int row = RowAt(help->pos());
         const QString text = row >= 0 && !m_rows[row].Category ? RowText(row) : QString();
         const QStringList shown =
-            WrappedLines(text, font(), viewport()->width() - m_headerWidth - 2 * CellMargin, MaxLines);
+            WrappedLines(text, font(), viewport()->width() - m_headerWidth - 2 * CellMargin, m_valueLines);
         const bool cut = !shown.isEmpty() && shown.last().endsWith(QChar(0x2026));
         // The tip shows the value whole, up to what a tip can show on a screen.
         if (cut && help->pos().x() > m_headerWidth)

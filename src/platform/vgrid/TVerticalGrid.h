@@ -41,6 +41,8 @@ public:
     int AddRow(const QString& name, const QString& fieldName, const QString& caption = QString());
     int AddPictureRow(const QString& name, const QString& fieldName, const QString& caption = QString());
     int RowCount() const { return int(m_rows.size()); }
+    // Removes every row.
+    void ClearRows();
     // The row with the name (exactly); -1 when there is none.
     int FindRow(const QString& name) const;
     QString RowName(int row) const { return m_rows[row].Name; }
@@ -78,6 +80,10 @@ public:
     // The most a value's tip shows: lines of this many pixels.
     static constexpr int TipWidth = 800;
     static constexpr int TipLines = 30;
+    // Lines a value may grow over, 1 to MaxLines (MaxLines at first); the last is cut with an
+    // ellipsis.
+    int ValueLines() const { return m_valueLines; }
+    void SetValueLines(int lines);
 
     // Changes between these calls are shown in one repaint at the end. Calls nest.
     void BeginUpdate();
@@ -133,6 +139,7 @@ private:
     int m_contentHeight = 0;
     int m_headerWidth = 180;
     int m_pictureHeight = 120;
+    int m_valueLines = MaxLines;
     int m_updateDepth = 0;
     bool m_dirty = false;
 };

@@ -175,6 +175,7 @@ void TLGWMainForm::ConnectHandlers() {
 
     ConnectFileCommands();
     ConnectToolHandlers();
+    ConnectStatsOpeners();
 
     connect(splDetails, &TCollapsibleSplitter::Moved, this, &TLGWMainForm::splDetailsMoved);
     connect(splThumbs, &TCollapsibleSplitter::Moved, this, &TLGWMainForm::splThumbsMoved);

@@ -342,6 +342,12 @@ private:
     // Opening the editors and tools (frmMainTools.cpp).
     void FillBackstageGalleryAdd();
     void ConnectToolHandlers();
+    // The statistics window's openers: "Statistics" and the three total-weight buttons
+    // (frmMainStats.cpp).
+    void ConnectStatsOpeners();
+    // Opens the statistics window on the open file once every item is in, pointed at the metal
+    // (none for a negative one); nothing while no file is open.
+    void OpenStats(int metal);
     void BackstageGalleryAddClick(int group, int item);
     void actAddManuallyExecute();
     void actEditExecute();

@@ -1,0 +1,157 @@
+// The statistics window over a collection of 20,000 items with photos, opened and driven as a user
+// does, against a raw SQLite scan of the same file measured in the same run.
+//
+//   bench_stats [--rounds N]
+//
+// Fixture: the "photos" collection of BenchFixtures.h, in $LW_BENCH_DIR or in the folder
+// "fixtures" beside the program. The main window runs on the offscreen platform with settings of
+// its own (a temporary folder) and every item in, with prices for all six metals.
+//
+// Per round:
+//   scan         BenchFixtures.h's raw scan of tblCoins
+//   statsopen    from the "Statistics" command to the first synchronous repaint of the window
+//                showing its panel and grouped rows
+//   statscategory a frame: another category chosen in the list and the next repaint (each round
+//                goes through every category once)
+// A first round warms the page cache and is not counted. The last lines are "ratio statsopen/scan R"
+// and "ratio statscategory/scan R", medians over the rounds.
+#include "BenchFixtures.h"
+#include "BenchSupport.h"
+#include "BenchUnits.h"
+#include "TActionList.h"
+#include "TGridTableView.h"
+#include "TLWAction.h"
+#include "TVerticalGrid.h"
+#include "dmImages.h"
+#include "dmInternalData.h"
+#include "frmMain.h"
+#include "frmStats.h"
+#include "uApplication.h"
+#include "uDefaults.h"
+#include "uSpot.h"
+#include "uZTStrings.h"
+
+#include <QThread>
+#include <QTreeView>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+using bench::Milliseconds;
+
+[[noreturn]] void Fail(const QString& what) {
+    bench::Fail("bench_stats", what);
+}
+
+const char* const PriceFeed =
+    R"([{"BaseCurrency":"XAU","Price":1800,"DateC":"2024-05-17 21:59:00","ChangeAbs":0,"ChangePerc":"0%"},
+{"BaseCurrency":"XAG","Price":24,"DateC":"2024-05-17 21:59:00","ChangeAbs":0,"ChangePerc":"0%"},
+{"BaseCurrency":"XPT","Price":950,"DateC":"2024-05-17 21:59:00","ChangeAbs":0,"ChangePerc":"0%"},
+{"BaseCurrency":"XPD","Price":1000,"DateC":"2024-05-17 21:59:00","ChangeAbs":0,"ChangePerc":"0%"},
+{"BaseCurrency":"XRH","Price":4500,"DateC":"2024-05-17 21:59:00","ChangeAbs":0,"ChangePerc":"0%"},
+{"BaseCurrency":"XCU","Price":0.28,"DateC":"2024-05-17 21:59:00","ChangeAbs":0,"ChangePerc":"0%"}])";
+
+// Prices for all six metals, in place of the feed.
+class TPrices {
+public:
+    TPrices() {
+        m_prices.ParsePrices(QString::fromLatin1(PriceFeed), QStringLiteral("USD"));
+        SpotPrices = &m_prices;
+    }
+    ~TPrices() { SpotPrices = nullptr; }
+
+private:
+    TSpotPrices m_prices;
+};
+
+// The window painted now: its panel and its grouped rows.
+void PaintNow(TStatsForm& form) {
+    form.VG->viewport()->repaint();
+    form.GridTableView->Tree()->viewport()->repaint();
+    form.repaint();
+}
+
+struct TRound {
+    double Scan = 0;
+    double Open = 0;
+    std::vector<double> Category;
+};
+
+TRound MeasureRound(const bench::TFixture& fixture, TLGWMainForm& main) {
+    TRound r;
+    r.Scan = bench::Scan(fixture.Items, QStringLiteral("tblCoins"));
+    QElapsedTimer timer;
+    bool painted = false;
+    TStatsForm::SetShowModalHook([&](TStatsForm& form) {
+        form.resize(1600, 1000);
+        form.show();
+        PaintNow(form);
+        r.Open = Milliseconds(timer);
+        if (form.Q.RecordCount() == 0 || form.VG->RowCount() == 0)
+            Fail(QStringLiteral("the window shows no statistics"));
+        painted = true;
+        const int count = int(form.Categories().size());
+        for (int step = 1; step <= count; ++step) {
+            QCoreApplication::processEvents();
+            QElapsedTimer frame;
+            frame.start();
+            form.SetChosenCategory((form.ChosenCategory() + 1) % count);
+            form.btnCategoryClick();
+            PaintNow(form);
+            r.Category.push_back(Milliseconds(frame));
+        }
+        return 2;
+    });
+    main.ActionList->UpdateActions();
+    timer.start();
+    if (!main.actStats->Execute() || !painted)
+        Fail(QStringLiteral("the Statistics command did not open the window"));
+    TStatsForm::SetShowModalHook({});
+    return r;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    const bench::TBenchSettings settings("bench_stats");
+    qInstallMessageHandler(bench::QuietOffscreen);
+    TLGWApplication app(argc, argv);
+    const int rounds = bench::Rounds(app.arguments());
+    const bench::TFixture fixture = bench::MakeFixture(bench::FixtureFolder("bench_stats"), true);
+    const bench::TUnits units;
+    const TPrices prices;
+    auto dm = std::make_unique<TDM_InternalData>();
+    DM_InternalData = dm.get();
+    if (!dm->OpenDatabase(fixture.Items))
+        Fail(QStringLiteral("cannot open %1").arg(fixture.Items));
+    dm->qDS_Items.WaitForAll();
+    auto main = std::make_unique<TLGWMainForm>();
+
+    std::printf("%d cores, %d items, %d rounds\n", QThread::idealThreadCount(), bench::ItemCount, rounds);
+    std::fflush(stdout);
+    std::vector<double> scans, opens, categories;
+    for (int round = -1; round < rounds; ++round) {
+        const TRound r = MeasureRound(fixture, *main);
+        if (round < 0)
+            continue;
+        scans.push_back(r.Scan);
+        opens.push_back(r.Open);
+        categories.push_back(bench::Median(r.Category));
+    }
+    main.reset();
+    DM_InternalData = nullptr;
+    dm.reset();
+
+    const double scan = bench::Median(scans);
+    std::printf("photos: %s\n", qPrintable(fixture.Items));
+    std::printf("  scan          %9.1f ms\n", scan);
+    std::printf("  statsopen     %9.1f ms\n", bench::Median(opens));
+    std::printf("  statscategory %9.1f ms\n", bench::Median(categories));
+    std::printf("ratio statsopen/scan %.3g\n", bench::Median(opens) / scan);
+    std::printf("ratio statscategory/scan %.3g\n", bench::Median(categories) / scan);
+    return 0;
+}

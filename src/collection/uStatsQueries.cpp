@@ -1,0 +1,207 @@
+#include "uStatsQueries.h"
+
+#include "dmImages.h"
+#include "uDefaults.h"
+#include "uFormat.h"
+#include "uResources.h"
+#include "uZTStrings.h"
+
+#include <cmath>
+#include <cstring>
+#include <sqlite3.h>
+
+namespace {
+
+struct TCategoryDef {
+    const char* FieldName;
+    const char* CaptionId;
+    const char* Editor;
+};
+
+// The order is the index stored in "Stats.GroupByFieldIndex".
+constexpr TCategoryDef Categories[] = {
+    {"MintID", "cSF_Mint", "lcbMints"},
+    {"Series", "cSF_Series", nullptr},
+    {"Year", "cSF_Year", "seYear"},
+    {"Country", "cSF_Country", "ImageComboBoxItemCountries"},
+    {"CoinType", "cSF_Type", "cbCoinTypes"},
+    {"Purity", "cSF_Purity", nullptr},
+    {"Edge", "cSF_Edge", nullptr},
+    {"Condition", "cSF_Condition", nullptr},
+    {"Status", "cSF_Status", nullptr},
+    {"Location", "cSF_Location", nullptr},
+    {"Packaging", "cSF_Packaging", nullptr},
+    {"Owner", "cSF_Owner", nullptr},
+    {"Store", "cSF_Store", nullptr},
+    {"Grade", "cSF_Grade", nullptr},
+    {"GradeService", "cSF_GradeService", nullptr},
+    {"Rating", "cSF_Rating", nullptr},
+    {"PurchaseYear", "cSF_PurchaseYear", "seYear"},
+    {"PurchaseYearMonth", "cSF_PurchaseYearMonth", nullptr},
+};
+
+struct TSummaryDef {
+    const char* CaptionId;
+    const char* Expression; // with the spot price appended where PriceTail is set
+    const char* PriceTail;
+    const char* Editor;
+};
+
+constexpr TSummaryDef Summaries[] = {
+    {"cSF_WeightOZxQty", "SUM(WeightOZ * Qty)", nullptr, "seWeightOz"},
+    {"cSF_TotalPrice", "SUM(Price * Qty)", nullptr, "edUsersCurrency"},
+    {"cSF_AvgPricePerOz", "SUM(Price * Qty) / SUM(WeightOZ * Qty)", nullptr, "edUsersCurrency"},
+    {"cSF_MinPricePerOz", "MIN(Price / WeightOZ)", nullptr, "edUsersCurrency"},
+    {"cSF_MaxPricePerOz", "MAX(Price / WeightOZ)", nullptr, "edUsersCurrency"},
+    {"cSF_SpotValuexQty", "SUM(WeightOZ * Qty) * ", "", "edUsersCurrency"},
+    {"cSF_LiquidationValuexQty", "SUM(WeightOZ * Qty) * ", " + SUM(ExpectedPremium * Qty)",
+     "edUsersCurrency"},
+    {"cSF_ROIxQty", "SUM(WeightOZ * Qty) * ", " + SUM(ExpectedPremium * Qty) - SUM(Price * Qty)",
+     "edUsersCurrency"},
+};
+
+struct TBreakdownDef {
+    const char* CaptionId;
+    const char* Column;
+    const char* CaptionEditor;
+};
+
+constexpr TBreakdownDef Breakdowns[] = {
+    {"cSF_Type", "CoinType", "cbCoinTypes"},
+    {"cSF_Mint", "MintID", "lcbMints"},
+    {"cSF_Purity", "Purity", nullptr},
+    {"cSF_Series", "Series", nullptr},
+    {"cSF_Country", "Country", "ImageComboBoxItemCountries"},
+    {"cSF_Store", "Store", nullptr},
+    {"cSF_Grade", "Grade", nullptr},
+    {"cSF_Year", "Year", "seYear"},
+    {"cSF_Condition", "Condition", nullptr},
+    {"cSF_Location", "Location", nullptr},
+};
+
+// The grouped statement's columns after "Metal": expression and alias with its type hint.
+struct TGroupedColumn {
+    const char* Expression; // nullptr: the category's expression
+    const char* Alias;
+};
+
+constexpr TGroupedColumn GroupedColumns[] = {
+    {nullptr, "GroupedField::VARCHAR"},
+    {"SUM(WeightG * Qty)", "TotalWeightG::REAL"},
+    {"SUM(WeightOZ * Qty)", "TotalWeightOZ::REAL"},
+    {"SUM(Price * Qty)", "TotalPaid::REAL"},
+    {"SUM(Qty)", "TotalQty::BIGINT"},
+    {"SUM(ExpectedPremium * Qty)", "TotalExpectedPremium::REAL"},
+    {"SUM(Price * Qty) / SUM(WeightOZ * Qty)", "AvgPricePerOz::REAL"},
+    {"SUM(Price * Qty) / SUM(WeightG * Qty)", "AvgPricePerGram::REAL"},
+};
+
+QString Latin(const char* text) {
+    return text ? QString::fromLatin1(text) : QString();
+}
+
+const TEditRepositoryItem* EditorNamed(const char* name) {
+    if (!name || !DataModuleImages)
+        return nullptr;
+    return DataModuleImages->EditRepository.Find(QString::fromLatin1(name));
+}
+
+} // namespace
+
+QList<TCategoryField> StatsCategories() {
+    QList<TCategoryField> list;
+    for (const TCategoryDef& def : Categories) {
+        const QString field = Latin(def.FieldName);
+        list.append({field, field, LangText(Latin(def.CaptionId)), EditorNamed(def.Editor)});
+    }
+    return list;
+}
+
+QStringList StatsGroupedSQL(const TCategoryField& category) {
+    QStringList lines{QStringLiteral("SELECT"), QStringLiteral("  Metal,")};
+    const int count = int(std::size(GroupedColumns));
+    for (int i = 0; i < count; ++i) {
+        const TGroupedColumn& column = GroupedColumns[i];
+        const QString expression = column.Expression ? Latin(column.Expression) : category.Expression;
+        lines << QStringLiteral("  %1 as \"%2\"%3")
+                     .arg(expression, Latin(column.Alias), i + 1 < count ? QStringLiteral(",") : QString());
+    }
+    lines << QStringLiteral("FROM vCoinsStats")
+          << QStringLiteral("GROUP BY Metal, %1").arg(category.FieldName)
+          << QStringLiteral("ORDER BY Metal, %1").arg(category.FieldName);
+    return lines;
+}
+
+QString StatsMetalsSQL() {
+    return QStringLiteral("SELECT DISTINCT Metal FROM vCoinsStats ORDER BY Metal");
+}
+
+QList<TStatsPanelStatement> StatsMetalStatements(int metal, double spot) {
+    QList<TStatsPanelStatement> list;
+    const double price = StatsSpotPrice(spot);
+    const QString priceText = StatsNumberText(price);
+    for (const TSummaryDef& def : Summaries) {
+        QString expression = Latin(def.Expression);
+        if (def.PriceTail) {
+            if (!(price > 0))
+                continue;
+            expression += priceText + Latin(def.PriceTail);
+        }
+        list.append({TStatsPanelStatement::Summary, Latin(def.CaptionId),
+                     QStringLiteral("SELECT %1 FROM vCoinsStats WHERE Metal = %2").arg(expression).arg(metal),
+                     Latin(def.Editor), QString()});
+    }
+    for (const TBreakdownDef& def : Breakdowns) {
+        const QString column = Latin(def.Column);
+        list.append(
+            {TStatsPanelStatement::Breakdown, Latin(def.CaptionId),
+             QStringLiteral("SELECT * FROM (SELECT %1, %2 as Val FROM vCoinsStats WHERE Metal = %3 GROUP "
+                            "BY %4) T ORDER BY Val DESC")
+                 .arg(column, QStringLiteral("SUM(WeightOZ * Qty)"))
+                 .arg(metal)
+                 .arg(column),
+             QStringLiteral("seWeightOz"), Latin(def.CaptionEditor)});
+    }
+    return list;
+}
+
+QString StatsNumberText(double price) {
+    if (!std::isfinite(price))
+        return QString();
+    // The empty picture is the general format of 15 significant digits.
+    return FormatFloat(QString(), price, EnglishFormatSettings);
+}
+
+double StatsSpotPrice(double price) {
+    return std::isfinite(price) ? price : 0.0;
+}
+
+QString StatsBlankViewSQL() {
+    // Read once from the built-in blank database itself, so the two can never drift apart.
+    static const QString text = [] {
+        QByteArray bytes = LoadResourceBytes(QStringLiteral("NEW_BLANK_DB"));
+        sqlite3* db = nullptr;
+        QString sql;
+        if (sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
+            auto* buffer = static_cast<unsigned char*>(sqlite3_malloc64(sqlite3_uint64(bytes.size())));
+            if (buffer) {
+                memcpy(buffer, bytes.constData(), size_t(bytes.size()));
+                if (sqlite3_deserialize(db, "main", buffer, bytes.size(), bytes.size(),
+                                        SQLITE_DESERIALIZE_FREEONCLOSE | SQLITE_DESERIALIZE_READONLY) ==
+                    SQLITE_OK) {
+                    sqlite3_stmt* stmt = nullptr;
+                    if (sqlite3_prepare_v2(db,
+                                           "SELECT sql FROM sqlite_master WHERE type = 'view' AND "
+                                           "name = 'vCoinsStats'",
+                                           -1, &stmt, nullptr) == SQLITE_OK &&
+                        sqlite3_step(stmt) == SQLITE_ROW)
+                        sql = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
+                    sqlite3_finalize(stmt);
+                }
+            }
+        }
+        sqlite3_close(db);
+        return sql;
+    }();
+    return text;
+}

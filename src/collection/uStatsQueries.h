@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+class TEditRepositoryItem;
+
+// The statements of the statistics window, composed here so that the window runs exactly these
+// texts and tests can read them without a window. Every name in them is unqualified: they read
+// vCoinsStats, which is the shadow of the temp schema while one exists (uStatsShadow.h) and the
+// file's view otherwise.
+
+// One grouping category of the statistics window.
+struct TCategoryField {
+    // Column of vCoinsStats in GROUP BY and ORDER BY.
+    QString FieldName;
+    // Selected as the grouped value; always the column itself.
+    QString Expression;
+    // The category's caption from the loaded language.
+    QString Caption;
+    // The editor that turns a grouped value into its text; none for plain text.
+    const TEditRepositoryItem* RepositoryItem = nullptr;
+};
+
+// The 18 categories in the order of the setting "Stats.GroupByFieldIndex". Editors come from the
+// image and editor module when it exists.
+QList<TCategoryField> StatsCategories();
+
+// The grouped statement of a category, one line per element, in the order they are joined.
+QStringList StatsGroupedSQL(const TCategoryField& category);
+
+// The metals present, ascending.
+QString StatsMetalsSQL();
+
+// One statement of the per-metal panel.
+struct TStatsPanelStatement {
+    enum TKind {
+        Summary,  // one value: a row when it gives exactly one record whose first column is not Null
+        Breakdown // a header row, then a row per record (first column, "Val")
+    };
+    TKind Kind = Summary;
+    // Language id of the row's caption (a summary) or of the section's header (a breakdown).
+    QString CaptionId;
+    QString SQL;
+    // Repository item (dmImages) that shows the value, and for a breakdown the one that turns the
+    // first column into the row's caption (empty: the value as text).
+    QString Editor;
+    QString CaptionEditor;
+};
+
+// The panel's statements for one metal, in the order they run: the summaries (the three that
+// need the spot price only when it is a finite number above 0), then the ten breakdowns.
+QList<TStatsPanelStatement> StatsMetalStatements(int metal, double spot);
+
+// A price as SQL reads it: the shortest decimal text with up to 15 significant digits, "." as
+// the decimal separator and no grouping, whatever the user's locale. Empty for NaN and infinity,
+// which no statement may hold.
+QString StatsNumberText(double price);
+
+// The spot price the statistics use: a price that is not a finite number counts as none (0).
+double StatsSpotPrice(double price);
+
+// The text the blank database gives vCoinsStats in sqlite_master: a file whose view reads
+// otherwise has its statements run over its own view.
+QString StatsBlankViewSQL();

@@ -1,0 +1,436 @@
+#include "frmStats.h"
+
+#include "TGridTableView.h"
+#include "TRibbon.h"
+#include "TRibbonApplicationButton.h"
+#include "TRibbonButton.h"
+#include "TRibbonGroup.h"
+#include "TRibbonPopupMenu.h"
+#include "TRibbonStatusBar.h"
+#include "TRibbonTab.h"
+#include "TVerticalGrid.h"
+#include "dmImages.h"
+#include "dmInternalData.h"
+#include "frmRibbonDBEdit.h"
+#include "uDefaults.h"
+#include "uGridLayoutStore.h"
+#include "uMetalTypes.h"
+#include "uSQLiteStatement.h"
+#include "uSpot.h"
+#include "uStatsPanelModel.h"
+#include "uZTStrings.h"
+
+#include <QActionGroup>
+#include <QHBoxLayout>
+#include <QSplitter>
+#include <QVBoxLayout>
+#include <algorithm>
+
+namespace {
+
+QString text(const char* id) {
+    return LangText(QString::fromLatin1(id));
+}
+
+TStatsForm::TShowModalHook& showModalHook() {
+    static TStatsForm::TShowModalHook hook;
+    return hook;
+}
+
+// Width of the panel and of its row captions.
+constexpr int PanelWidth = 256;
+constexpr int PanelCaptionWidth = 131;
+
+// The category list button's icon.
+constexpr int CategoryIcon = 45;
+
+const TEditRepositoryItem* RepositoryItem(const QString& name) {
+    return name.isEmpty() || !DataModuleImages ? nullptr : DataModuleImages->EditRepository.Find(name);
+}
+
+// A grouped value as its editor takes it: the statement gives every category's value as text, the
+// editors of keys, codes and years read numbers.
+QVariant EditorValue(const QVariant& value) {
+    if (!value.isValid() || value.typeId() != QMetaType::QString)
+        return value;
+    bool ok = false;
+    const qlonglong number = value.toString().toLongLong(&ok);
+    return ok ? QVariant(number) : value;
+}
+
+// The spot price the statistics count for a metal code.
+double SpotPriceOf(qint64 metal) {
+    if (!SpotPrices || !IsKnownMetal(int(std::clamp<qint64>(metal, -1, MetalCount))))
+        return 0.0;
+    return StatsSpotPrice(SpotPrices->PriceOf(TMetal(metal)));
+}
+
+// The columns of the table view: field, editor.
+struct TTableColumn {
+    const char* Field;
+    const char* Editor;
+};
+constexpr TTableColumn TableColumns[] = {
+    {"MetalCalc", nullptr},
+    {"GroupedFieldCalc", nullptr},
+    {"TotalWeightOZ", "seWeightOz"},
+    {"TotalWeightG", nullptr},
+    {"TotalQty", nullptr},
+    {"TotalPaid", "edUsersCurrency"},
+    {"AvgPricePerOz", "edUsersCurrency"},
+    {"AvgPricePerGram", "edUsersCurrency"},
+    {"TotalExpectedPremium", "edUsersCurrency"},
+    {"TotalSpotValueCalc", "edUsersCurrency"},
+    {"TotalLiquidationValueCalc", "edUsersCurrency"},
+};
+
+} // namespace
+
+TStatsForm::TStatsForm(QWidget* owner)
+    : QDialog(owner), Q(DM_InternalData ? &DM_InternalData->ADConnection : nullptr) {
+    setObjectName(QStringLiteral("StatsForm"));
+    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    setWindowFlag(Qt::WindowMaximizeButtonHint, true);
+    resize(1100, 680);
+    CreateControls();
+    DeclareQFields();
+    try {
+        Localize();
+        ApplyTheme();
+        Ribbon->SetActiveTab(rtGeneral);
+        // Every statement below reads vCoinsStats: the shadow first.
+        if (DM_InternalData && DM_InternalData->Connected())
+            m_shadow.Build(DM_InternalData->ADConnection, DM_InternalData->qDS_Items);
+        FillMetalSummary();
+        m_categories = StatsCategories();
+        for (QAction* entry : grpCategory->actions())
+            delete entry;
+        for (int i = 0; i < m_categories.size(); ++i) {
+            QAction* entry = pmCategory->addAction(m_categories[i].Caption);
+            entry->setObjectName(QStringLiteral("btnCategory%1").arg(i));
+            entry->setCheckable(true);
+            entry->setData(i);
+            grpCategory->addAction(entry);
+        }
+        RestoreLayout();
+        if (StatsGroupByFieldIndex >= 0 && StatsGroupByFieldIndex < m_categories.size()) {
+            SetChosenCategory(StatsGroupByFieldIndex);
+            btnCategoryClick();
+        }
+    } catch (...) {
+        m_destroyed = true;
+        Q.Close();
+        m_shadow.Drop();
+        throw;
+    }
+}
+
+TStatsForm::~TStatsForm() {
+    if (!m_destroyed) {
+        m_destroyed = true;
+        SaveLayout();
+        StatsGroupByFieldIndex = ChosenCategory();
+        // "Stats.CurrentView" follows the view buttons, which come with the charts; until then it
+        // stays as stored.
+    }
+    // Nothing may read the shadow while it goes.
+    Q.Close();
+    m_shadow.Drop();
+}
+
+void TStatsForm::CreateControls() {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    Ribbon = new TRibbon(this);
+    Ribbon->setObjectName(QStringLiteral("Ribbon"));
+    Ribbon->ApplicationButton()->hide();
+    rtGeneral = Ribbon->AddTab(QStringLiteral("rtGeneral"), QStringLiteral("General"));
+    BarGeneral = rtGeneral->AddGroup(QStringLiteral("BarGeneral"), QStringLiteral("General"));
+    actCategory = new QAction(QStringLiteral("Select grouping category"), this);
+    actCategory->setObjectName(QStringLiteral("actCategory"));
+    if (DataModuleImages)
+        actCategory->setIcon(DataModuleImages->ToolbarIcon(CategoryIcon));
+    pmCategory = new TRibbonPopupMenu(QStringLiteral("pmCategory"), this);
+    grpCategory = new QActionGroup(this);
+    grpCategory->setExclusive(true);
+    connect(grpCategory, &QActionGroup::triggered, this, [this] { btnCategoryClick(); });
+    btnCategory = BarGeneral->AddLargeButton(actCategory);
+    btnCategory->setObjectName(QStringLiteral("btnCategory"));
+    btnCategory->SetDropDown(pmCategory, false);
+    layout->addWidget(Ribbon);
+
+    Splitter = new QSplitter(Qt::Horizontal, this);
+    Splitter->setObjectName(QStringLiteral("Splitter"));
+    Splitter->setChildrenCollapsible(false);
+    GridTableView = new TGridTableView(LayoutName(QStringLiteral("GridTableView")), Splitter);
+    for (const TTableColumn& column : TableColumns) {
+        const int item = GridTableView->AddItem(QString::fromLatin1(column.Field));
+        if (column.Editor)
+            GridTableView->SetItemEditor(item, RepositoryItem(QString::fromLatin1(column.Editor)));
+    }
+    GridTableView->SetSourceModel(&dsQ);
+    // The rows come grouped by metal from the statement; the table offers no grouping of its own.
+    GridTableView->SetGroupByBoxVisible(false);
+    pnlRight = new QWidget(Splitter);
+    pnlRight->setObjectName(QStringLiteral("pnlRight"));
+    auto* panelLayout = new QHBoxLayout(pnlRight);
+    panelLayout->setContentsMargins(0, 0, 0, 0);
+    VG = new TVerticalGrid(pnlRight);
+    VG->setObjectName(QStringLiteral("VG"));
+    VG->SetHeaderWidth(PanelCaptionWidth);
+    VG->SetValueLines(1);
+    m_panel = new TStatsPanelModel(this);
+    VG->SetModel(m_panel);
+    panelLayout->addWidget(VG);
+    Splitter->addWidget(GridTableView);
+    Splitter->addWidget(pnlRight);
+    Splitter->setStretchFactor(0, 1);
+    Splitter->setStretchFactor(1, 0);
+    Splitter->setSizes({width() - PanelWidth, PanelWidth});
+    layout->addWidget(Splitter, 1);
+
+    StatusBar = new TRibbonStatusBar(this);
+    StatusBar->setObjectName(QStringLiteral("StatusBar"));
+    StatusBar->SetRibbon(Ribbon);
+    StatusBar->AddStretchPanel(QStringLiteral("StatusBarSpace"));
+    layout->addWidget(StatusBar);
+}
+
+void TStatsForm::DeclareQFields() {
+    const auto computed = TLWFieldRole::Computed;
+    const auto calculated = TLWFieldRole::Calculated;
+    Q.AddField(QStringLiteral("Metal"), TLWFieldKind::Integer, 0, computed).SetRequired(true);
+    Q.AddField(QStringLiteral("GroupedField"), TLWFieldKind::Text, 1000, computed);
+    for (const char* name : {"TotalWeightG", "TotalWeightOZ", "TotalPaid", "TotalExpectedPremium",
+                             "AvgPricePerOz", "AvgPricePerGram"})
+        Q.AddField(QString::fromLatin1(name), TLWFieldKind::Float, 0, computed);
+    Q.AddField(QStringLiteral("TotalQty"), TLWFieldKind::Integer, 0, computed);
+    Q.AddField(QStringLiteral("TotalSpotValueCalc"), TLWFieldKind::Float, 0, calculated);
+    Q.AddField(QStringLiteral("TotalLiquidationValueCalc"), TLWFieldKind::Float, 0, calculated);
+    Q.AddField(QStringLiteral("GroupedFieldCalc"), TLWFieldKind::Text, 1000, calculated);
+    Q.AddField(QStringLiteral("MetalCalc"), TLWFieldKind::Text, 100, calculated);
+    Q.SetOnCalcFields([this](TLWDataSet& ds) { QCalcFields(ds); });
+}
+
+void TStatsForm::Localize() {
+    setLayoutDirection(LanguageRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
+    setWindowTitle(text("cSMainactStats"));
+    rtGeneral->SetCaption(text("cSMainTSGeneral"));
+    BarGeneral->SetCaption(text("cSMainTSGeneral"));
+    actCategory->setText(text("cSStatsDlgSelectGrpCategory"));
+    const struct {
+        const char* Field;
+        const char* Id;
+    } labels[] = {{"MetalCalc", "cSF_Metal"},
+                  {"TotalWeightOZ", "cSF_WeightOZxQty"},
+                  {"TotalQty", "cSF_Qty"},
+                  {"TotalPaid", "cSF_TotalPrice"},
+                  {"AvgPricePerGram", "cSF_AvgPricePerG"},
+                  {"AvgPricePerOz", "cSF_AvgPricePerOz"},
+                  {"TotalWeightG", "cSF_WeightGxQty"},
+                  {"TotalLiquidationValueCalc", "cSF_LiquidationValuexQty"},
+                  {"TotalSpotValueCalc", "cSF_SpotValuexQty"},
+                  {"TotalExpectedPremium", "cSF_ExpectedPremium"}};
+    for (const auto& label : labels)
+        Q.FieldByName(QString::fromLatin1(label.Field))->SetDisplayLabel(text(label.Id));
+    // Before a category is chosen.
+    Q.FieldByName(QStringLiteral("GroupedFieldCalc"))->SetDisplayLabel(QStringLiteral("Grouped field"));
+}
+
+void TStatsForm::ApplyTheme() {
+    ApplyRibbonEditTheme(*Ribbon, this);
+}
+
+QString TStatsForm::LayoutName(const QString& viewName) {
+    return QStringLiteral("StatsForm.") + viewName;
+}
+
+void TStatsForm::RestoreLayout() {
+    RestoreGridViewLayout(*GridTableView, SettingsKeyPath);
+}
+
+void TStatsForm::SaveLayout() {
+    StoreGridViewLayout(*GridTableView, SettingsKeyPath);
+}
+
+int TStatsForm::ChosenCategory() const {
+    const QAction* checked = grpCategory->checkedAction();
+    return checked ? checked->data().toInt() : -1;
+}
+
+void TStatsForm::SetChosenCategory(int index) {
+    const QList<QAction*> entries = grpCategory->actions();
+    if (index >= 0 && index < entries.size()) {
+        entries[index]->setChecked(true);
+    } else if (QAction* checked = grpCategory->checkedAction()) {
+        grpCategory->setExclusive(false);
+        checked->setChecked(false);
+        grpCategory->setExclusive(true);
+    }
+}
+
+void TStatsForm::FillMetalSummary() {
+    struct TPanelRow {
+        bool Category;
+        QString Caption;
+        QVariant Value;
+        const TEditRepositoryItem* Editor;
+        bool HasValue;
+    };
+    QList<TPanelRow> rows;
+    if (DM_InternalData && DM_InternalData->Connected()) {
+        TSQLiteConnection& db = DM_InternalData->ADConnection;
+        QList<qint64> metals;
+        {
+            TSQLiteStatement query(db, StatsMetalsSQL());
+            while (query.Step())
+                metals << query.ColumnInt64(0);
+        }
+        for (const qint64 metal : metals) {
+            rows.append({true, MetalName(int(metal)), QVariant(), nullptr, false});
+            for (const TStatsPanelStatement& s : StatsMetalStatements(int(metal), SpotPriceOf(metal))) {
+                const TEditRepositoryItem* editor = RepositoryItem(s.Editor);
+                TSQLiteStatement query(db, s.SQL);
+                if (s.Kind == TStatsPanelStatement::Summary) {
+                    // A row only for exactly one record whose value is not Null.
+                    if (!query.Step() || query.IsNull(0))
+                        continue;
+                    const QVariant value = query.ColumnValue(0);
+                    if (query.Step())
+                        continue;
+                    rows.append({false, LangText(s.CaptionId), value, editor, true});
+                    continue;
+                }
+                rows.append({false, LangText(s.CaptionId), QVariant(), nullptr, false});
+                const TEditRepositoryItem* captionEditor = RepositoryItem(s.CaptionEditor);
+                while (query.Step()) {
+                    const QVariant key = query.ColumnValue(0);
+                    QString caption;
+                    if (captionEditor)
+                        caption = captionEditor->DisplayText(key);
+                    else
+                        caption = key.isValid() ? key.toString() : text("cSNA");
+                    rows.append({false, caption, query.ColumnValue(1), editor, true});
+                }
+            }
+        }
+    }
+
+    VG->BeginUpdate();
+    // Updates resume whatever happens on the way.
+    struct TResume {
+        TVerticalGrid* Grid;
+        ~TResume() { Grid->EndUpdate(); }
+    } resume{VG};
+    VG->ClearRows();
+    QList<QVariant> values;
+    for (const TPanelRow& row : rows)
+        if (row.HasValue)
+            values << row.Value;
+    m_panel->SetValues(values);
+    int column = 0;
+    for (int i = 0; i < rows.size(); ++i) {
+        const TPanelRow& row = rows[i];
+        const QString name = QStringLiteral("VGRow%1").arg(i);
+        if (row.Category) {
+            VG->AddCategory(name, row.Caption);
+            continue;
+        }
+        const QString field = row.HasValue ? TStatsPanelModel::FieldNameOf(column++) : QString();
+        const int added = VG->AddRow(name, field, row.Caption);
+        VG->SetRowEditor(added, row.Editor);
+    }
+    VG->SetRecord(m_panel->rowCount() > 0 ? 0 : -1);
+}
+
+void TStatsForm::btnCategoryClick() {
+    const int index = ChosenCategory();
+    if (index < 0 || index >= m_categories.size())
+        return;
+    const TCategoryField& category = m_categories[index];
+    {
+        GridTableView->BeginUpdate();
+        Q.DisableControls();
+        struct TResume {
+            TStatsForm* Form;
+            ~TResume() {
+                Form->Q.EnableControls();
+                Form->GridTableView->EndUpdate();
+            }
+        } resume{this};
+        Q.Close();
+        Q.SetSQL(StatsGroupedSQL(category).join(QStringLiteral("\r\n")));
+        Q.FieldByName(QStringLiteral("GroupedField"))->SetDisplayLabel(category.Caption);
+        Q.FieldByName(QStringLiteral("GroupedFieldCalc"))->SetDisplayLabel(category.Caption);
+        Q.Open();
+    }
+    // Once the views have the new rows.
+    ApplyDrill();
+}
+
+void TStatsForm::QCalcFields(TLWDataSet& ds) {
+    const QVariant metal = ds.FieldByName(QStringLiteral("Metal"))->Value();
+    ds.FieldByName(QStringLiteral("MetalCalc"))
+        ->SetValue(metal.isValid() ? QVariant(MetalName(metal.toInt())) : QVariant());
+    const QVariant ounces = ds.FieldByName(QStringLiteral("TotalWeightOZ"))->Value();
+    const double spot = SpotPriceOf(metal.toLongLong()) * (ounces.isValid() ? ounces.toDouble() : 0.0);
+    ds.FieldByName(QStringLiteral("TotalSpotValueCalc"))->SetValue(spot);
+    const QVariant premium = ds.FieldByName(QStringLiteral("TotalExpectedPremium"))->Value();
+    ds.FieldByName(QStringLiteral("TotalLiquidationValueCalc"))
+        ->SetValue(premium.isValid() ? QVariant(spot + premium.toDouble()) : QVariant());
+    const int index = ChosenCategory();
+    if (index < 0 || index >= m_categories.size())
+        return;
+    const QVariant grouped = ds.FieldByName(QStringLiteral("GroupedField"))->Value();
+    const TEditRepositoryItem* editor = m_categories[index].RepositoryItem;
+    ds.FieldByName(QStringLiteral("GroupedFieldCalc"))
+        ->SetValue(editor ? QVariant(editor->DisplayText(EditorValue(grouped))) : grouped);
+}
+
+QString TStatsForm::GridChartViewCategoriesGetValueDisplayText(const QVariant& value) {
+    return value.isValid() && !value.isNull() ? value.toString() : text("cSNotSet");
+}
+
+void TStatsForm::SelectMetal(int metal) {
+    if (metal < 0)
+        return;
+    // The chart's one data group is the metal, so it has two data levels: the metals, and the
+    // categories within the active one.
+    m_drill.ActiveValue = MetalName(metal);
+    m_drill.ActiveLevel = 1;
+    ApplyDrill();
+}
+
+void TStatsForm::ApplyDrill() {
+    if (m_drill.ActiveLevel < 1 || !Q.Active())
+        return;
+    const TLWField* metal = Q.FieldByName(QStringLiteral("MetalCalc"));
+    for (int row = 0; row < Q.RecordCount(); ++row)
+        if (Q.Value(row, metal->Index()).toString() == m_drill.ActiveValue) {
+            GridTableView->SetFocusedRecordIndex(row);
+            return;
+        }
+}
+
+void TStatsForm::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (m_shown)
+        return;
+    m_shown = true;
+    if (ChosenCategory() == -1) {
+        SetChosenCategory(0);
+        btnCategoryClick();
+    }
+}
+
+int TStatsForm::ShowModal() {
+    if (const TShowModalHook& hook = showModalHook())
+        return hook(*this);
+    return exec();
+}
+
+void TStatsForm::SetShowModalHook(TShowModalHook hook) {
+    showModalHook() = std::move(hook);
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+class TSQLiteConnection;
+
+// Collection files and checks for the statistics window's statements.
+namespace StatsFixture {
+
+// Creates dir/collection.db (a copy of the blank database) holding the items of kind:
+// - "empty": none;
+// - "edge": gold, silver, platinum and rhodium items with the cases the window must get right: two
+//   gold items with quantities 3 and 1 and premiums 10 and 5 (a premium total of 35), a silver
+//   item of weight 0, silver and platinum without premiums, Null series, years and dates, MintID
+//   Null and -1, prices whose sums round;
+// - "edge" followed by "+" and an odd value: the edge items and one more holding it: "year text"
+//   (text in the INTEGER Year), "qty 2.5", "price text" (text in the REAL Price), "bad date"
+//   (PurchaseDate "2021-02-30"), "mintmark 2" (a BOOLEAN the statistics do not read);
+// - "other view": the edge items under a view vCoinsStats whose text differs from the blank one.
+// Returns the file's path.
+QString Create(const QTemporaryDir& dir, const QString& kind);
+
+// Every statement the statistics window composes: the metals, the grouped statement of each
+// category, and each metal's panel statements with and without a spot price.
+QStringList AllStatements();
+
+// Runs sql on db and on a connection of its own to db's file (which reads the file's view), and
+// describes the first difference in column names, declared types, rows, storage classes or
+// value bits; empty when there is none.
+QString CompareWithFile(TSQLiteConnection& db, const QString& sql);
+
+// The names in db's temp schema.
+QStringList TempObjects(TSQLiteConnection& db);
+// Type, name and text of every object of db's main schema, to show that it did not change.
+QString MainSchema(TSQLiteConnection& db);
+
+// The bytes of a file, to show that it did not change.
+QByteArray FileBytes(const QString& path);
+
+} // namespace StatsFixture

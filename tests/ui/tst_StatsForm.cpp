@@ -1,0 +1,420 @@
+// The statistics window: the per-metal panel, the grouped rows with their calculated fields, the
+// statements over the shadow against the file's view, the settings kept at closing, the metal it
+// opens on and the stored layout.
+
+// The image module's header needs the data set complete.
+#include "uLWDataSet.h"
+
+#include "CollectionFixture.h"
+#include "MainWindowTest.h"
+#include "StatsFixture.h"
+#include "TActionList.h"
+#include "TGridTableView.h"
+#include "TLWAction.h"
+#include "TTempSettingsRoot.h"
+#include "TVerticalGrid.h"
+#include "dmImages.h"
+#include "dmInternalData.h"
+#include "frmMain.h"
+#include "frmStats.h"
+#include "uDefaults.h"
+#include "uGridLayoutStore.h"
+#include "uSQLiteStatement.h"
+#include "uSpot.h"
+#include "uZTStrings.h"
+
+#include <QSignalSpy>
+#include <QtTest>
+#include <cmath>
+#include <limits>
+
+Q_DECLARE_METATYPE(TStatsShadow::TFill)
+
+namespace {
+
+QByteArray Quote(const char* code, double price) {
+    return R"({"BaseCurrency":")" + QByteArray(code) + R"(","Price":)" + QByteArray::number(price, 'g', 17) +
+           R"(,"DateC":"2024-05-17 21:59:00","ChangeAbs":-1.5,"ChangePerc":"-0.10%"})";
+}
+
+// The panel as shown: "# metal" for a metal's row, "caption = text" for the others.
+QStringList PanelLines(TVerticalGrid& grid) {
+    QStringList lines;
+    for (int row = 0; row < grid.RowCount(); ++row) {
+        if (grid.IsCategory(row))
+            lines << QStringLiteral("# ") + grid.RowCaption(row);
+        else
+            lines << grid.RowCaption(row) + QStringLiteral(" = ") + grid.RowText(row);
+    }
+    return lines;
+}
+
+// The lines of one metal's section of the panel.
+QStringList Section(const QStringList& lines, const QString& metal) {
+    const qsizetype start = lines.indexOf(QStringLiteral("# ") + metal);
+    if (start < 0)
+        return {};
+    QStringList section;
+    for (qsizetype i = start + 1; i < lines.size() && !lines[i].startsWith(QLatin1String("# ")); ++i)
+        section << lines[i];
+    return section;
+}
+
+QVariant QValue(const TStatsForm& form, int row, const char* field) {
+    return form.Q.Value(row, form.Q.FieldByName(QString::fromLatin1(field))->Index());
+}
+
+// The row of Q with that metal and grouped text; -1 when there is none.
+int QRow(const TStatsForm& form, int metal, const QVariant& grouped) {
+    for (int row = 0; row < form.Q.RecordCount(); ++row)
+        if (QValue(form, row, "Metal").toInt() == metal && QValue(form, row, "GroupedField") == grouped)
+            return row;
+    return -1;
+}
+
+} // namespace
+
+class TestStatsForm : public QObject, private TMainWindowTest {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TSpotPrices> m_prices;
+    QString m_path;
+
+    // Opens a fixture of StatsFixture; gold at 1850.25 and silver at 25 unless other prices are given.
+    bool Open(const QString& kind, const QByteArray& prices = {}) {
+        m_path = StatsFixture::Create(*m_dir, kind);
+        const QByteArray feed =
+            prices.isNull() ? "[" + Quote("XAU", 1850.25) + "," + Quote("XAG", 25) + "]" : prices;
+        m_prices->ParsePrices(QString::fromUtf8(feed), QStringLiteral("USD"));
+        return m_dm->OpenDatabase(m_path);
+    }
+
+private Q_SLOTS:
+    void initTestCase() {
+        QVERIFY(SetUpTestCase());
+        QLocale::setDefault(QLocale::c());
+        m_prices = std::make_unique<TSpotPrices>();
+        SpotPrices = m_prices.get();
+    }
+    void cleanupTestCase() {
+        SpotPrices = nullptr;
+        m_prices.reset();
+        TearDownTestCase();
+    }
+    void init() {
+        SetUpTest();
+        Currency = QStringLiteral("USD");
+        StatsGroupByFieldIndex = 0;
+        StatsCurrentView = 0;
+    }
+    void cleanup() {
+        TStatsForm::SetShowModalHook({});
+        TearDownTest();
+    }
+
+    void emptyCollection() {
+        QVERIFY(Open(QStringLiteral("empty")));
+        TStatsForm form;
+        QCOMPARE(form.VG->RowCount(), 0);
+        QVERIFY(form.Q.Active());
+        QCOMPARE(form.Q.RecordCount(), 0);
+        QCOMPARE(form.ShadowFill(), TStatsShadow::TFill::FromMemory);
+    }
+
+    // Gold with a price and premiums, silver with a price and no premium, platinum without a price.
+    void panel() {
+        QVERIFY(Open(QStringLiteral("edge")));
+        TStatsForm form;
+        const QStringList lines = PanelLines(*form.VG);
+        QCOMPARE(lines.filter(QRegularExpression(QStringLiteral("^# "))),
+                 (QStringList{"# Gold", "# Silver", "# Platinum", "# Rhodium"}));
+        const QStringList gold = Section(lines, QStringLiteral("Gold"));
+        QCOMPARE(
+            gold.mid(0, 8),
+            (QStringList{
+                "Total weight (oz) = 5 oz",
+                "Total price paid = " + form.VG->RowText(form.VG->FindRow(QStringLiteral("VGRow2"))),
+                "Avg price per oz = " + form.VG->RowText(form.VG->FindRow(QStringLiteral("VGRow3"))),
+                "Lowest price per oz paid = " + form.VG->RowText(form.VG->FindRow(QStringLiteral("VGRow4"))),
+                "Highest price per oz paid = " + form.VG->RowText(form.VG->FindRow(QStringLiteral("VGRow5"))),
+                "Total spot value = " + form.VG->RowText(form.VG->FindRow(QStringLiteral("VGRow6"))),
+                "Total liquidation value = " + form.VG->RowText(form.VG->FindRow(QStringLiteral("VGRow7"))),
+                "Total ROI = " + form.VG->RowText(form.VG->FindRow(QStringLiteral("VGRow8"))),
+            }));
+        // Values: the premium total of 35 is in the liquidation value.
+        const TEditRepositoryItem* money =
+            DataModuleImages->EditRepository.Find(QStringLiteral("edUsersCurrency"));
+        QCOMPARE(gold[5], "Total spot value = " + money->DisplayText(5 * 1850.25));
+        QCOMPARE(gold[6], "Total liquidation value = " + money->DisplayText(5 * 1850.25 + 35));
+        QCOMPARE(gold[1], "Total price paid = " + money->DisplayText(3 * 1900.1 + 3700.3));
+        // The breakdowns: headers without values, rows largest first.
+        QCOMPARE(gold[8], QStringLiteral("Type = "));
+        QCOMPARE(gold[9].section(QLatin1Char(' '), -2), QStringLiteral("3 oz"));
+        QCOMPARE(gold.filter(QStringLiteral(" = ")).size(), gold.size());
+        QVERIFY(gold.contains(QStringLiteral("Series = ")));
+        QVERIFY(gold.contains(QStringLiteral("N/A = 2 oz")));
+        QVERIFY(gold.contains(QStringLiteral("Maple = 3 oz")));
+        // A mint the file does not know has the mint editor's text, which is empty.
+        QCOMPARE(gold[gold.indexOf(QStringLiteral("Mint = ")) + 2], QStringLiteral(" = 2 oz"));
+
+        // Silver: a price but no premiums, so no liquidation value nor ROI; the item of weight 0
+        // has no price per ounce.
+        const QStringList silver = Section(lines, QStringLiteral("Silver"));
+        QCOMPARE(silver.mid(0, 6).replaceInStrings(QRegularExpression(QStringLiteral(" = .*")), QString()),
+                 (QStringList{"Total weight (oz)", "Total price paid", "Avg price per oz",
+                              "Lowest price per oz paid", "Highest price per oz paid", "Total spot value"}));
+        QCOMPARE(silver[6], QStringLiteral("Type = "));
+        QCOMPARE(silver[3], "Lowest price per oz paid = " + money->DisplayText(0.1 * 31.1035 / 311.035));
+        QCOMPARE(silver[4], "Highest price per oz paid = " + money->DisplayText(0.1 * 31.1035 / 311.035));
+        // Platinum: no price.
+        const QStringList platinum = Section(lines, QStringLiteral("Platinum"));
+        QCOMPARE(platinum[5], QStringLiteral("Type = "));
+    }
+
+    // A price that is not a finite number counts as none: no feed text gives one, so the test
+    // puts it into the list itself.
+    void notFinitePrice_data() {
+        QTest::addColumn<double>("price");
+        QTest::newRow("inf") << std::numeric_limits<double>::infinity();
+        QTest::newRow("NaN") << std::numeric_limits<double>::quiet_NaN();
+        QTest::newRow("zero") << 0.0;
+    }
+    void notFinitePrice() {
+        QFETCH(double, price);
+        QVERIFY(Open(QStringLiteral("edge")));
+        const_cast<TSpotPrice*>(SpotPrices->FindByMetal(TMetal::Gold))->Price = price;
+        CollectionFixture::TStatementLog log;
+        log.Attach(m_dm->ADConnection);
+        TStatsForm form;
+        sqlite3_trace_v2(m_dm->ADConnection.Handle(), 0, nullptr, nullptr);
+        const QRegularExpression notANumber(QStringLiteral("\\b(inf|nan)\\b"),
+                                            QRegularExpression::CaseInsensitiveOption);
+        for (const QString& sql : log.Texts)
+            QVERIFY2(!sql.contains(notANumber), qPrintable(sql));
+        const QStringList gold = Section(PanelLines(*form.VG), QStringLiteral("Gold"));
+        QCOMPARE(gold[5], QStringLiteral("Type = "));
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        const int row = QRow(form, 0, QStringLiteral("1"));
+        QVERIFY(row >= 0);
+        QCOMPARE(QValue(form, row, "TotalSpotValueCalc").toDouble(), 0.0);
+        QCOMPARE(QValue(form, row, "TotalLiquidationValueCalc").toDouble(),
+                 QValue(form, row, "TotalExpectedPremium").toDouble());
+    }
+
+    void groupedRows() {
+        QVERIFY(Open(QStringLiteral("edge")));
+        StatsGroupByFieldIndex = 6; // Edge: Null for every item, so one row per metal
+        TStatsForm form;
+        QCOMPARE(form.Q.RecordCount(), 4);
+        QCOMPARE(QValue(form, 0, "MetalCalc").toString(), QStringLiteral("Gold"));
+        QCOMPARE(QValue(form, 0, "TotalExpectedPremium").toDouble(), 35.0);
+        QCOMPARE(QValue(form, 0, "TotalQty").toLongLong(), 4);
+        QCOMPARE(QValue(form, 0, "TotalSpotValueCalc").toDouble(), 1850.25 * 5);
+        QCOMPARE(QValue(form, 0, "TotalLiquidationValueCalc").toDouble(), 1850.25 * 5 + 35);
+        // Silver has no premium; platinum no price.
+        QVERIFY(!QValue(form, 1, "TotalLiquidationValueCalc").isValid());
+        QCOMPARE(QValue(form, 2, "TotalSpotValueCalc").toDouble(), 0.0);
+        QCOMPARE(QValue(form, 3, "TotalLiquidationValueCalc").toDouble(), 2.5);
+        QVERIFY(!QValue(form, 0, "GroupedFieldCalc").isValid());
+        QCOMPARE(TStatsForm::GridChartViewCategoriesGetValueDisplayText(QValue(form, 0, "GroupedFieldCalc")),
+                 QStringLiteral("< Not set >"));
+
+        // Series: a Null series is "< Not set >" in the chart.
+        form.SetChosenCategory(1);
+        form.btnCategoryClick();
+        QCOMPARE(form.Q.FieldByName(QStringLiteral("GroupedField"))->DisplayLabel(),
+                 QStringLiteral("Series"));
+        const int noSeries = QRow(form, 0, QVariant());
+        QVERIFY(noSeries >= 0);
+        QCOMPARE(TStatsForm::GridChartViewCategoriesGetValueDisplayText(
+                     QValue(form, noSeries, "GroupedFieldCalc")),
+                 QStringLiteral("< Not set >"));
+        QCOMPARE(QValue(form, QRow(form, 1, QStringLiteral("Eagle")), "TotalQty").toLongLong(), 7);
+
+        // Mint: the mint editor's texts, also for no mint and for -1.
+        form.SetChosenCategory(0);
+        form.btnCategoryClick();
+        const TEditRepositoryItem* mints = DataModuleImages->EditRepository.Find(QStringLiteral("lcbMints"));
+        QCOMPARE(QValue(form, QRow(form, 0, QVariant()), "GroupedFieldCalc").toString(),
+                 mints->DisplayText(QVariant()));
+        QCOMPARE(QValue(form, QRow(form, 1, QStringLiteral("-1")), "GroupedFieldCalc").toString(),
+                 mints->DisplayText(QVariant(qlonglong(-1))));
+        QCOMPARE(QValue(form, QRow(form, 0, QStringLiteral("1")), "GroupedFieldCalc").toString(),
+                 mints->DisplayText(QVariant(qlonglong(1))));
+        QVERIFY(!QValue(form, QRow(form, 0, QStringLiteral("1")), "GroupedFieldCalc").toString().isEmpty());
+        // Type: the item type's name.
+        form.SetChosenCategory(4);
+        form.btnCategoryClick();
+        QCOMPARE(QValue(form, QRow(form, 0, QStringLiteral("3")), "GroupedFieldCalc").toString(),
+                 CoinTypeName(3));
+    }
+
+    // Every statement the window runs gives over the shadow what it gives over the file's view.
+    void statementsAgainstView_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<TStatsShadow::TFill>("fill");
+        QTest::newRow("edge") << "edge" << TStatsShadow::TFill::FromMemory;
+        QTest::newRow("odd values") << "edge+qty 2.5" << TStatsShadow::TFill::FromView;
+        QTest::newRow("other view") << "other view" << TStatsShadow::TFill::None;
+    }
+    void statementsAgainstView() {
+        QFETCH(QString, kind);
+        QFETCH(TStatsShadow::TFill, fill);
+        QVERIFY(Open(kind));
+        CollectionFixture::TStatementLog log;
+        log.Attach(m_dm->ADConnection);
+        TStatsForm form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        for (int category = 0; category < form.Categories().size(); ++category) {
+            form.SetChosenCategory(category);
+            form.btnCategoryClick();
+        }
+        QCOMPARE(form.ShadowFill(), fill);
+        sqlite3_trace_v2(m_dm->ADConnection.Handle(), 0, nullptr, nullptr);
+        const QStringList statements = log.Texts.filter(QStringLiteral("vCoinsStats"));
+        QVERIFY(statements.size() > 18 + 4 * 15);
+        for (const QString& sql : statements) {
+            if (sql.contains(QStringLiteral("temp.")) || sql.contains(QStringLiteral("sqlite_master")))
+                continue;
+            QVERIFY2(!sql.contains(QStringLiteral("main.")), qPrintable(sql));
+            const QString difference = StatsFixture::CompareWithFile(m_dm->ADConnection, sql);
+            QVERIFY2(difference.isEmpty(), qPrintable(difference));
+        }
+    }
+
+    // After the window: no temp object, the file's schema and bytes as they were, and the
+    // main window's totals read the file.
+    void lifecycle() {
+        QVERIFY(Open(QStringLiteral("edge")));
+        const QString schema = StatsFixture::MainSchema(m_dm->ADConnection);
+        const QByteArray bytes = StatsFixture::FileBytes(m_path);
+        for (int i = 0; i < 2; ++i) {
+            TStatsForm form;
+            QCOMPARE(StatsFixture::TempObjects(m_dm->ADConnection),
+                     (QStringList{QStringLiteral("vCoinsStats"), QStringLiteral("vCoinsStats_Metal")}));
+        }
+        QVERIFY(StatsFixture::TempObjects(m_dm->ADConnection).isEmpty());
+        QCOMPARE(StatsFixture::MainSchema(m_dm->ADConnection), schema);
+        QCOMPARE(StatsFixture::FileBytes(m_path), bytes);
+        m_dm->qBasicStats.Open();
+        QCOMPARE(m_dm->qBasicStats.RecordCount(), 4);
+        m_dm->qBasicStats.Close();
+        // The file closed under the window.
+        {
+            TStatsForm form;
+            m_dm->ADConnection.Close();
+        }
+        QVERIFY(m_dm->OpenDatabase(m_path));
+        QVERIFY(StatsFixture::TempObjects(m_dm->ADConnection).isEmpty());
+        QCOMPARE(StatsFixture::FileBytes(m_path), bytes);
+    }
+
+    void settings_data() {
+        QTest::addColumn<int>("view");
+        QTest::addColumn<int>("saved");
+        QTest::addColumn<int>("atCreation");
+        QTest::addColumn<QString>("groupBy");
+        QTest::newRow("6, 17") << 6 << 17 << 17 << "PurchaseYearMonth";
+        QTest::newRow("9, 18") << 9 << 18 << -1 << "MintID";
+        QTest::newRow("-1, -1") << -1 << -1 << -1 << "MintID";
+    }
+    // The saved category runs at creation; none runs category 0 at the first show. At closing the
+    // category is stored, and the view as it was.
+    void settings() {
+        QFETCH(int, view);
+        QFETCH(int, saved);
+        QFETCH(int, atCreation);
+        QFETCH(QString, groupBy);
+        QVERIFY(Open(QStringLiteral("edge")));
+        StatsCurrentView = view;
+        StatsGroupByFieldIndex = saved;
+        {
+            CollectionFixture::TStatementLog log;
+            log.Attach(m_dm->ADConnection);
+            TStatsForm form;
+            QCOMPARE(form.ChosenCategory(), atCreation);
+            QCOMPARE(form.Q.Active(), atCreation >= 0);
+            form.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&form));
+            QCOMPARE(form.ChosenCategory(), atCreation >= 0 ? atCreation : 0);
+            sqlite3_trace_v2(m_dm->ADConnection.Handle(), 0, nullptr, nullptr);
+            const QStringList grouped = log.Texts.filter(QStringLiteral("GROUP BY Metal, "));
+            QCOMPARE(grouped.size(), 1);
+            QVERIFY2(grouped[0].contains(QStringLiteral("GROUP BY Metal, ") + groupBy),
+                     qPrintable(grouped[0]));
+            QVERIFY(grouped[0].contains(QStringLiteral("\r\nFROM vCoinsStats\r\n")));
+            form.SetChosenCategory(5);
+        }
+        QCOMPARE(StatsGroupByFieldIndex, 5);
+        QCOMPARE(StatsCurrentView, view);
+    }
+
+    void selectMetal_data() {
+        QTest::addColumn<int>("saved");
+        QTest::addColumn<int>("metal");
+        QTest::addColumn<QString>("active");
+        QTest::addColumn<int>("level");
+        QTest::addColumn<bool>("focused");
+        QTest::newRow("0") << 0 << 0 << "Gold" << 1 << true;
+        QTest::newRow("1, invalid saved category") << 18 << 1 << "Silver" << 1 << true;
+        QTest::newRow("-1") << 0 << -1 << "" << 0 << false;
+        QTest::newRow("no items") << 0 << 3 << "Palladium" << 1 << false;
+    }
+    // The window opens on the metal's rows, also when its query first runs at the first show.
+    void selectMetal() {
+        QFETCH(int, saved);
+        QFETCH(int, metal);
+        QFETCH(QString, active);
+        QFETCH(int, level);
+        QFETCH(bool, focused);
+        QVERIFY(Open(QStringLiteral("edge")));
+        StatsGroupByFieldIndex = saved;
+        TStatsForm form;
+        form.SelectMetal(metal);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QCOMPARE(form.Drill().ActiveValue, active);
+        QCOMPARE(form.Drill().ActiveLevel, level);
+        const int record = form.GridTableView->FocusedRecordIndex();
+        if (focused) {
+            QVERIFY(record >= 0);
+            QCOMPARE(QValue(form, record, "Metal").toInt(), metal);
+            QVERIFY(record == 0 || QValue(form, record - 1, "Metal").toInt() != metal);
+        } else {
+            QVERIFY(record <= 0);
+        }
+    }
+
+    // The table's layout comes back; the main window's view of the same name keeps its own.
+    void layouts() {
+        QVERIFY(Open(QStringLiteral("edge")));
+        TGridTableView mainTable(QStringLiteral("GridTableView"));
+        mainTable.AddItem(QStringLiteral("TotalWeightOZ"));
+        mainTable.SetItemWidth(0, 77);
+        mainTable.SetItemVisible(0, true);
+        // Stored as the main window stores its own.
+        QVERIFY(StoreGridViewLayout(mainTable, SettingsKeyPath));
+        {
+            TStatsForm form;
+            const int item = 2; // TotalWeightOZ
+            QCOMPARE(form.GridTableView->ItemFieldName(item), QStringLiteral("TotalWeightOZ"));
+            form.GridTableView->SetItemWidth(item, 211);
+            form.GridTableView->SetItemVisible(3, false);
+        }
+        {
+            TStatsForm form;
+            QCOMPARE(form.GridTableView->ItemWidth(2), 211);
+            QVERIFY(!form.GridTableView->ItemVisible(3));
+        }
+        TGridTableView again(QStringLiteral("GridTableView"));
+        again.AddItem(QStringLiteral("TotalWeightOZ"));
+        QVERIFY(RestoreGridViewLayout(again, SettingsKeyPath));
+        QCOMPARE(again.ItemWidth(0), 77);
+    }
+};
+
+QTEST_MAIN(TestStatsForm)
+#include "tst_StatsForm.moc"

@@ -1,5 +1,7 @@
 #include "uDuplicates.h"
 
+#include "uCopyMove.h"
+
 #include <algorithm>
 
 namespace {
@@ -50,11 +52,7 @@ QString BuildDuplicateRowsSQL(const QString& tableName, const QString& keyField,
 QString DuplicatesDeleteSQL(const std::vector<qint64>& markedIDs) {
     if (markedIDs.empty())
         return QString();
-    QStringList keys;
-    keys.reserve(qsizetype(markedIDs.size()));
-    for (const qint64 id : markedIDs)
-        keys << QString::number(id);
-    return QStringLiteral("DELETE FROM tblCoins WHERE ID IN (%1);").arg(keys.join(QStringLiteral(", ")));
+    return QStringLiteral("DELETE FROM tblCoins WHERE ID IN (%1);").arg(JoinKeys(markedIDs));
 }
 
 bool TDuplicateMarks::Toggle(qint64 id) {

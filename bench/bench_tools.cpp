@@ -147,13 +147,15 @@ int main(int argc, char** argv) {
     try {
         // A first round warms the page cache and is not counted.
         for (int round = -1; round < rounds; ++round) {
+            // The search and the copy read the fixture while the scan has it in the page cache; the
+            // files the copy and the move write push it out.
             const double s = bench::Scan(fixture.Items, QStringLiteral("tblCoins"));
+            const double d = Duplicates(fixture.Items);
             const double c = Transfer(fixture.Items, copyTarget, false);
             Remove(copyTarget);
             const double m = Transfer(moveSource, moveTarget, true);
             Remove(moveSource);
             std::swap(moveSource, moveTarget);
-            const double d = Duplicates(fixture.Items);
             std::printf("round %d: scan %.0f ms, copy %.0f ms, move %.0f ms, duplicates %.0f ms\n", round, s,
                         c, m, d);
             std::fflush(stdout);

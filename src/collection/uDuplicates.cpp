@@ -1,6 +1,9 @@
 #include "uDuplicates.h"
 
 #include "uCopyMove.h"
+#include "uSQLiteStatement.h"
+
+#include <QSet>
 
 #include <algorithm>
 
@@ -47,6 +50,31 @@ QString BuildDuplicateRowsSQL(const QString& tableName, const QString& keyField,
                "SELECT %1 FROM %2 R WHERE (%3) IN (SELECT %4 FROM %2 GROUP BY %4 HAVING COUNT(*) > 1) "
                "ORDER BY %3, R.%5")
         .arg(shown.join(QStringLiteral(", ")), tableName, r, l, keyField);
+}
+
+QStringList ColumnsAfterPictures(const TSQLiteConnection& db, const QString& tableName,
+                                 const QStringList& columns) {
+    TSQLiteStatement info(db, QStringLiteral("PRAGMA table_info(%1)").arg(tableName));
+    QSet<QString> late;
+    bool afterPicture = false;
+    while (info.Step()) {
+        afterPicture =
+            afterPicture || info.ColumnText(2).compare(QLatin1String("BLOB"), Qt::CaseInsensitive) == 0;
+        if (afterPicture)
+            late.insert(info.ColumnText(1).toUpper());
+    }
+    QStringList found;
+    for (const QString& column : columns)
+        if (late.contains(column.toUpper()))
+            found << column;
+    return found;
+}
+
+QString BuildRowsByKeySQL(const QString& tableName, const QString& keyField, const QStringList& columns,
+                          const std::vector<qint64>& keys) {
+    return QStringLiteral("SELECT %1 FROM %2 WHERE %3 IN (%4)")
+        .arg((QStringList{keyField} + columns).join(QStringLiteral(", ")), tableName, keyField,
+             JoinKeys(keys));
 }
 
 QString DuplicatesDeleteSQL(const std::vector<qint64>& markedIDs) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 class TEditRepositoryItem;
+class TSQLiteConnection;
 
 // One column of the duplicate finder's grid, or one member of a field set it compares.
 struct TDuplicateField {
@@ -36,6 +37,16 @@ QString BuildDuplicatesSQL(const QString& tableName, const TDuplicateFieldSet& f
 // instead of being joined and sorted with every column it holds.
 QString BuildDuplicateRowsSQL(const QString& tableName, const QString& keyField, const QStringList& columns,
                               const TDuplicateFieldSet& fieldSet);
+
+// Of columns, those that stand after the first picture (BLOB) column of tableName on db, in the order
+// given. Reading one of them walks every picture of the row (about a scan of the file for 20,000 items
+// with photos); a grid reads them by key for the rows it shows, not with the search.
+QStringList ColumnsAfterPictures(const TSQLiteConnection& db, const QString& tableName,
+                                 const QStringList& columns);
+
+// The key and the given columns of the rows with the given keys.
+QString BuildRowsByKeySQL(const QString& tableName, const QString& keyField, const QStringList& columns,
+                          const std::vector<qint64>& keys);
 
 // "DELETE FROM tblCoins WHERE ID IN (k1, k2, …);" with the keys in the order given; empty when there
 // are none.

@@ -87,6 +87,7 @@ private Q_SLOTS:
     void deleteStatement_data();
     void deleteStatement();
     void marksToggle();
+    void lateColumnsReadByKey();
     void deleteOnTheModuleRemovesMarkedItemsNotShown();
 };
 
@@ -235,6 +236,30 @@ void TestDuplicates::marksToggle() {
     QVERIFY(marks.Toggle(280)); // marked again: now the last
     QCOMPARE(marks.IDs(), (std::vector<qint64>{270, 290, 280}));
     QVERIFY(!marks.IsMarked(265));
+}
+
+// Price stands after the pictures: the grid reads it by key, and gets the search's values.
+void TestDuplicates::lateColumnsReadByKey() {
+    QTemporaryDir dir;
+    TSQLiteConnection db;
+    db.Open(Collection(dir, {{"Maple", 31.1, 2000}, {"Maple", 31.1, 2000}, {"Eagle", 1, 1}}),
+            SQLITE_OPEN_READONLY);
+    const QStringList late = ColumnsAfterPictures(db, QStringLiteral("tblCoins"), ShownColumns);
+    QCOMPARE(late, QStringList{QStringLiteral("Price")});
+    QStringList early = ShownColumns;
+    early.removeAll(QStringLiteral("Price"));
+    const QList<QVariantList> found =
+        Rows(db, BuildDuplicateRowsSQL(QStringLiteral("tblCoins"), QStringLiteral("ID"), early, SetOf(3)),
+             QStringList{QStringLiteral("ID")} + early);
+    QCOMPARE(found.size(), 2);
+    QCOMPARE(BuildRowsByKeySQL(QStringLiteral("tblCoins"), QStringLiteral("ID"), late, {266, 265}),
+             QStringLiteral("SELECT ID, Price FROM tblCoins WHERE ID IN (266, 265)"));
+    const QList<QVariantList> prices =
+        Rows(db, BuildRowsByKeySQL(QStringLiteral("tblCoins"), QStringLiteral("ID"), late, {266, 265}),
+             {QStringLiteral("ID"), QStringLiteral("Price")});
+    QCOMPARE(prices.size(), 2);
+    for (const QVariantList& row : prices)
+        QCOMPARE(row.at(1).toDouble(), 10.0);
 }
 
 // Marks made under one set stay when another set shows other rows; the delete, run on the

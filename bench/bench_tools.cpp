@@ -12,7 +12,9 @@
 //   copy        every item into a blank file through the copy engine, committed
 //   move        every item of a file into a blank one, the source's items then deleted; each round
 //               moves the items the round before moved
-//   duplicates  the rows of the search by name, weight and year as the finder's grid reads them
+//   duplicates  the rows of the search by name, weight and year as the finder's grid reads them: the
+//               shown columns before the pictures with the search, Price (after the pictures) by
+//               key for a first screen of rows
 //   dupapply    once: the delete of 10,000 marked items on the collection module's connection and
 //               the refresh of its items (no spot-price download)
 // The last lines are "ratio copy/scan R", "ratio move/scan R", "ratio duplicates/scan R",
@@ -35,6 +37,9 @@
 #include <vector>
 
 namespace {
+
+// Rows a grid shows at once, with room to spare.
+constexpr size_t FirstScreenRows = 60;
 
 [[noreturn]] void Fail(const QString& what) {
     bench::Fail("bench_tools", what);
@@ -83,23 +88,38 @@ const QStringList ShownColumns{QStringLiteral("Metal"),   QStringLiteral("Name")
                                QStringLiteral("MintID"),  QStringLiteral("CoinType"),
                                QStringLiteral("Country"), QStringLiteral("Price")};
 
-// The found rows, every value read, on a connection of the finder's kind; their keys in order.
+// The found rows as the finder's grid reads them: with the search the columns before the pictures,
+// then those after them (Price) by key for a first screen of rows. Their keys in order.
 double Duplicates(const QString& path, std::vector<qint64>* keys = nullptr) {
     TSQLiteConnection db;
     db.Open(path, SQLITE_OPEN_READWRITE);
     QElapsedTimer timer;
     timer.start();
-    TSQLiteStatement s(db, BuildDuplicateRowsSQL(QStringLiteral("tblCoins"), QStringLiteral("ID"),
-                                                 ShownColumns, NameWeightYear()));
+    const QStringList late = ColumnsAfterPictures(db, QStringLiteral("tblCoins"), ShownColumns);
+    QStringList early = ShownColumns;
+    for (const QString& column : late)
+        early.removeAll(column);
     std::vector<QVariantList> rows;
-    while (s.Step()) {
-        QVariantList row;
-        for (int c = 0; c < s.ColumnCount(); ++c)
-            row << s.ColumnValue(c);
-        rows.push_back(std::move(row));
+    {
+        TSQLiteStatement s(db, BuildDuplicateRowsSQL(QStringLiteral("tblCoins"), QStringLiteral("ID"), early,
+                                                     NameWeightYear()));
+        while (s.Step()) {
+            QVariantList row;
+            for (int c = 0; c < s.ColumnCount(); ++c)
+                row << s.ColumnValue(c);
+            rows.push_back(std::move(row));
+        }
     }
+    std::vector<qint64> screen;
+    for (size_t i = 0; i < rows.size() && i < FirstScreenRows; ++i)
+        screen.push_back(rows[i].at(0).toLongLong());
+    TSQLiteStatement byKey(db,
+                           BuildRowsByKeySQL(QStringLiteral("tblCoins"), QStringLiteral("ID"), late, screen));
+    size_t lateRows = 0;
+    while (byKey.Step())
+        ++lateRows;
     const double ms = bench::Milliseconds(timer);
-    if (rows.size() != size_t(bench::ItemCount))
+    if (rows.size() != size_t(bench::ItemCount) || lateRows != screen.size())
         Fail(QStringLiteral("the search found %1 rows").arg(rows.size()));
     if (keys)
         for (const QVariantList& row : rows)

@@ -67,10 +67,7 @@ TDM_InternalData::~TDM_InternalData() {
 }
 
 void TDM_InternalData::SetConnectionParameters() {
-    ADConnection.SetBusyTimeout(CollectionBusyTimeoutMs);
-    ADConnection.Execute(QStringLiteral("PRAGMA foreign_keys = ON"));
-    ADConnection.Execute(QStringLiteral("PRAGMA locking_mode = NORMAL"));
-    ADConnection.Execute(QStringLiteral("PRAGMA journal_mode = DELETE"));
+    SetCollectionConnectionParameters(ADConnection);
 }
 
 void TDM_InternalData::CloseDatabase() noexcept {

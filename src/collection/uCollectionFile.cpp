@@ -45,6 +45,14 @@ bool IsTruncated(const QString& fullPath) {
 
 } // namespace
 
+void SetCollectionConnectionParameters(TSQLiteConnection& db) {
+    db.SetBusyTimeout(CollectionBusyTimeoutMs);
+    db.Execute(QStringLiteral("PRAGMA foreign_keys = ON"));
+    db.Execute(QStringLiteral("PRAGMA locking_mode = NORMAL"));
+    db.Execute(QStringLiteral("PRAGMA journal_mode = DELETE"));
+    db.Execute(QStringLiteral("PRAGMA secure_delete = FAST"));
+}
+
 QString FullPathOf(const QString& fileName) {
     return QDir::cleanPath(QFileInfo(fileName).absoluteFilePath());
 }

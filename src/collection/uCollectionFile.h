@@ -10,6 +10,14 @@
 // moment.
 constexpr int CollectionBusyTimeoutMs = 5000;
 
+class TSQLiteConnection;
+
+// The settings of every connection the program opens on a collection file for reading and writing:
+// the busy timeout above, foreign keys, normal locking, a rollback journal, and deleted content
+// dropped without overwriting it page by page (a delete of many pictures takes seconds, not a minute;
+// compaction removes what is left).
+void SetCollectionConnectionParameters(TSQLiteConnection& db);
+
 // The absolute path of fileName with "." and ".." resolved; symbolic links stay as they are.
 QString FullPathOf(const QString& fileName);
 

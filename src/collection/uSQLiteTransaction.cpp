@@ -4,9 +4,12 @@
 
 #include <QStringLiteral>
 
-TSQLiteTransaction::TSQLiteTransaction(TSQLiteConnection& connection) : m_connection(connection) {
+TSQLiteTransaction::TSQLiteTransaction(TSQLiteConnection& connection, bool immediate)
+    : m_connection(connection) {
     m_savepoint = connection.InTransaction();
-    connection.Execute(m_savepoint ? QStringLiteral("SAVEPOINT lw_guard") : QStringLiteral("BEGIN"));
+    connection.Execute(m_savepoint ? QStringLiteral("SAVEPOINT lw_guard")
+                       : immediate ? QStringLiteral("BEGIN IMMEDIATE")
+                                   : QStringLiteral("BEGIN"));
     m_active = true;
 }
 

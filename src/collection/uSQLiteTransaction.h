@@ -3,10 +3,11 @@
 class TSQLiteConnection;
 
 // Begins a transaction and rolls it back on destruction unless it was committed. Inside a
-// transaction that is already open it is a savepoint, so guards nest.
+// transaction that is already open it is a savepoint, so guards nest. An immediate one takes the
+// file's write lock at once, so that a file another program holds fails before anything is done.
 class TSQLiteTransaction {
 public:
-    explicit TSQLiteTransaction(TSQLiteConnection& connection);
+    explicit TSQLiteTransaction(TSQLiteConnection& connection, bool immediate = false);
     ~TSQLiteTransaction();
     TSQLiteTransaction(const TSQLiteTransaction&) = delete;
     TSQLiteTransaction& operator=(const TSQLiteTransaction&) = delete;

@@ -1,0 +1,347 @@
+#include "uCopyMove.h"
+
+#include "uCollectionFile.h"
+#include "uDatabaseError.h"
+#include "uSQLiteConnection.h"
+#include "uSQLiteStatement.h"
+#include "uSQLiteTransaction.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QModelIndex>
+#include <QSet>
+#include <algorithm>
+#include <type_traits>
+#include <unordered_map>
+#include <unordered_set>
+
+namespace {
+
+// Keeps each statement's text far below SQLite's limit on its length, whatever the selection.
+constexpr size_t KeysPerStatement = 10000;
+
+struct TCancelled {};
+
+QString Native(const QString& path) {
+    return QDir::toNativeSeparators(path);
+}
+
+// A column name read from a file goes into a statement only as a quoted identifier.
+QString Quoted(QString name) {
+    return QLatin1Char('"') + name.replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
+}
+
+void AddProbes(const TSMCVTable& table, std::vector<TCollectionProbe>& probes) {
+    probes.push_back(
+        {QStringLiteral("SELECT * FROM %1").arg(table.TableName), {table.KeyField, table.LinkField}});
+    for (const auto& child : table.Children)
+        AddProbes(*child, probes);
+}
+
+QStringList ColumnsOf(const TSQLiteConnection& db, const QString& tableName) {
+    const TSQLiteStatement statement(db, QStringLiteral("SELECT * FROM %1").arg(tableName));
+    QStringList columns;
+    for (int c = 0; c < statement.ColumnCount(); ++c)
+        columns << statement.ColumnName(c);
+    return columns;
+}
+
+std::vector<std::vector<qint64>> Chunks(const std::vector<qint64>& keys) {
+    std::vector<std::vector<qint64>> chunks;
+    for (size_t i = 0; i < keys.size(); i += KeysPerStatement)
+        chunks.emplace_back(keys.begin() + qsizetype(i),
+                            keys.begin() + qsizetype(std::min(keys.size(), i + KeysPerStatement)));
+    return chunks;
+}
+
+// The keys a table's copy read, in the order read, and the key each copy received.
+struct TKeyMap {
+    std::vector<qint64> OldKeys;
+    std::unordered_map<qint64, qint64> NewKeyOf;
+};
+
+class TCopier {
+public:
+    TCopier(const TSMCMSide& source, const TSMCMSide& target, qint64 total, const TSMCMCallbacks& callbacks)
+        : m_source(source), m_target(target), m_total(total), m_callbacks(callbacks) {}
+
+    // Refuses, before anything is written, a source table column that the target lacks.
+    void CheckColumns(const TSMCVTable& table) const {
+        const QStringList sourceColumns =
+            OnSource([&] { return ColumnsOf(m_source.Connection(), table.TableName); });
+        const QStringList targetColumns =
+            OnTarget([&] { return ColumnsOf(m_target.Connection(), table.TableName); });
+        QSet<QString> present;
+        for (const QString& column : targetColumns)
+            present.insert(column.toUpper());
+        for (const QString& column : sourceColumns)
+            if (column.compare(table.KeyField, Qt::CaseInsensitive) != 0 &&
+                !present.contains(column.toUpper()))
+                throw ECopyMoveError(
+                    TargetText(QStringLiteral("its table %1 has no column %2").arg(table.TableName, column)));
+        for (const auto& child : table.Children)
+            CheckColumns(*child);
+    }
+
+    TKeyMap CopyRows(const std::vector<qint64>& keys, const TSMCVTable& desc, const TKeyMap* parentMap) {
+        TKeyMap map;
+        for (const std::vector<qint64>& chunk : Chunks(keys))
+            CopyChunk(chunk, desc, parentMap, map);
+        for (const auto& child : desc.Children)
+            CopyRows(map.OldKeys, *child, &map);
+        return map;
+    }
+
+    template <class F> std::invoke_result_t<F> OnSource(F f) const {
+        try {
+            return f();
+        } catch (const EDatabaseError& e) {
+            throw ECopyMoveError(QStringLiteral("Cannot read the items from \"%1\": %2")
+                                     .arg(Native(m_source.FileName()), e.message()));
+        }
+    }
+    template <class F> std::invoke_result_t<F> OnTarget(F f) const {
+        try {
+            return f();
+        } catch (const EDatabaseError& e) {
+            throw ECopyMoveError(TargetText(e.message()));
+        }
+    }
+    QString TargetText(const QString& reason) const {
+        return QStringLiteral("Cannot copy the items into \"%1\": %2")
+            .arg(Native(m_target.FileName()), reason);
+    }
+
+private:
+    void CopyChunk(const std::vector<qint64>& keys, const TSMCVTable& desc, const TKeyMap* parentMap,
+                   TKeyMap& map) {
+        TSQLiteStatement select = OnSource([&] {
+            return TSQLiteStatement(m_source.Connection(),
+                                    QStringLiteral("SELECT * FROM %1 WHERE %2 IN (%3)")
+                                        .arg(desc.TableName, desc.LinkField, JoinKeys(keys)));
+        });
+        // Every column but the key goes by its name; the database gives the copy its key.
+        QStringList names;
+        std::vector<int> sourceColumns;
+        int keyColumn = -1, linkParameter = 0;
+        for (int c = 0; c < select.ColumnCount(); ++c) {
+            const QString name = select.ColumnName(c);
+            if (name.compare(desc.KeyField, Qt::CaseInsensitive) == 0) {
+                keyColumn = c;
+                continue;
+            }
+            names << Quoted(name);
+            sourceColumns.push_back(c);
+            if (name.compare(desc.LinkField, Qt::CaseInsensitive) == 0)
+                linkParameter = int(sourceColumns.size());
+        }
+        QStringList parameters;
+        for (size_t i = 0; i < sourceColumns.size(); ++i)
+            parameters << QStringLiteral("?");
+        const QString insertSql =
+            names.isEmpty() ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES RETURNING %2")
+                                  .arg(desc.TableName, Quoted(desc.KeyField))
+                            : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3) RETURNING %4")
+                                  .arg(desc.TableName, names.join(QStringLiteral(", ")),
+                                       parameters.join(QStringLiteral(", ")), Quoted(desc.KeyField));
+        TSQLiteStatement insert =
+            OnTarget([&] { return TSQLiteStatement(m_target.Connection(), insertSql); });
+        const int linkColumn = linkParameter > 0 ? sourceColumns[size_t(linkParameter - 1)] : -1;
+
+        while (OnSource([&] { return select.Step(); })) {
+            for (size_t i = 0; i < sourceColumns.size(); ++i)
+                // The value as stored: NULL stays NULL, blobs byte for byte, numbers and texts in their
+                // class.
+                sqlite3_bind_value(insert.Handle(), int(i + 1),
+                                   sqlite3_column_value(select.Handle(), sourceColumns[i]));
+            if (parentMap && linkColumn >= 0 && !select.IsNull(linkColumn)) {
+                const auto parent = parentMap->NewKeyOf.find(select.ColumnInt64(linkColumn));
+                if (parent != parentMap->NewKeyOf.end())
+                    insert.BindInt64(linkParameter, parent->second);
+            }
+            const qint64 newKey = OnTarget([&] {
+                if (!insert.Step())
+                    throw EDatabaseError(QStringLiteral("the new row received no key"), SQLITE_ERROR,
+                                         SQLITE_ERROR);
+                const qint64 key = insert.ColumnInt64(0);
+                insert.Reset();
+                return key;
+            });
+            const qint64 oldKey = select.ColumnInt64(keyColumn);
+            map.OldKeys.push_back(oldKey);
+            map.NewKeyOf.emplace(oldKey, newKey);
+            if (!parentMap)
+                ++m_done;
+            if (m_callbacks.Progress && !m_callbacks.Progress(m_done, m_total))
+                throw TCancelled();
+        }
+    }
+
+    const TSMCMSide& m_source;
+    const TSMCMSide& m_target;
+    qint64 m_total;
+    qint64 m_done = 0;
+    const TSMCMCallbacks& m_callbacks;
+};
+
+qint64 DeleteRows(TSQLiteConnection& db, const TSMCVTable& table, const std::vector<qint64>& keys) {
+    qint64 deleted = 0;
+    for (const std::vector<qint64>& chunk : Chunks(keys)) {
+        db.Execute(QStringLiteral("DELETE FROM %1 WHERE %2 IN (%3)")
+                       .arg(table.TableName, table.KeyField, JoinKeys(chunk)));
+        deleted += db.Changes();
+    }
+    return deleted;
+}
+
+bool IsReadOnly(const TSMCMSide& side) {
+    return sqlite3_db_readonly(side.Connection().Handle(), "main") == 1;
+}
+
+} // namespace
+
+QString SMCMListSQL(const TSMCVTable& table, const std::vector<TSMCVField>& fields) {
+    QStringList columns{table.KeyField};
+    std::vector<const TSMCVField*> sorted;
+    for (const TSMCVField& field : fields) {
+        if (field.FieldName.compare(table.KeyField, Qt::CaseInsensitive) != 0)
+            columns << field.FieldName;
+        if (field.SortIndex >= 0)
+            sorted.push_back(&field);
+    }
+    std::stable_sort(sorted.begin(), sorted.end(),
+                     [](const TSMCVField* a, const TSMCVField* b) { return a->SortIndex < b->SortIndex; });
+    QStringList order;
+    for (const TSMCVField* field : sorted)
+        order << field->FieldName;
+    order << table.KeyField;
+    return QStringLiteral("SELECT %1 FROM %2 ORDER BY %3")
+        .arg(columns.join(QStringLiteral(", ")), table.TableName, order.join(QStringLiteral(", ")));
+}
+
+QString JoinKeys(const std::vector<qint64>& keys) {
+    QStringList texts;
+    texts.reserve(qsizetype(keys.size()));
+    for (const qint64 key : keys)
+        texts << QString::number(key);
+    return texts.join(QStringLiteral(", "));
+}
+
+std::vector<qint64> GetSelectedKeys(const QModelIndexList& selectedRows, int role) {
+    std::vector<qint64> keys;
+    std::unordered_set<qint64> seen;
+    for (const QModelIndex& index : selectedRows) {
+        const qint64 key = index.data(role).toLongLong();
+        if (seen.insert(key).second)
+            keys.push_back(key);
+    }
+    return keys;
+}
+
+void TSMCMSide::SetConnectionParameters(TSQLiteConnection& db) {
+    SetCollectionConnectionParameters(db);
+    db.Execute(QStringLiteral("PRAGMA synchronous = EXTRA"));
+}
+
+void TSMCMSide::Connect(const QString& fileName, const TSMCVTable& table, const TSMCMSide* other) {
+    Disconnect();
+    const QString fullPath = FullPathOf(fileName);
+    if (!QFileInfo::exists(fullPath))
+        throw EDatabaseError(CannotOpenCollectionText(fullPath, QStringLiteral("it does not exist")),
+                             SQLITE_CANTOPEN, SQLITE_CANTOPEN);
+    if (other && other->Connected() && IsSameFile(other->FileName(), fullPath)) {
+        m_db = other->m_db;
+        m_fileName = fullPath;
+        return;
+    }
+    std::vector<TCollectionProbe> probes;
+    AddProbes(table, probes);
+    CheckCollectionFile(fullPath, probes);
+    auto db = std::make_shared<TSQLiteConnection>();
+    try {
+        // The file was found: it is never created here, should it vanish meanwhile.
+        db->Open(fullPath, SQLITE_OPEN_READWRITE);
+        SetConnectionParameters(*db);
+    } catch (const EDatabaseError& e) {
+        throw EDatabaseError(CannotOpenCollectionText(fullPath, e.message()), e.ResultCode(),
+                             e.ExtendedCode());
+    }
+    m_db = std::move(db);
+    m_fileName = fullPath;
+}
+
+void TSMCMSide::Disconnect() noexcept {
+    m_db.reset();
+    m_fileName.clear();
+}
+
+TSMCMResult CopyItems(const TSMCMSide& source, const TSMCMSide& target, const std::vector<qint64>& keys,
+                      const TSMCVTable& table, bool move, const TSMCMCallbacks& callbacks) {
+    TSMCMResult result;
+    if (!source.Connected() || !target.Connected())
+        throw ECopyMoveError(QStringLiteral("Both databases must be connected"));
+    if (keys.empty())
+        return result;
+    // A key given twice is copied once.
+    std::vector<qint64> unique;
+    std::unordered_set<qint64> seen;
+    for (const qint64 key : keys)
+        if (seen.insert(key).second)
+            unique.push_back(key);
+    TCopier copier(source, target, qint64(unique.size()), callbacks);
+    if (IsReadOnly(target))
+        throw ECopyMoveError(copier.TargetText(QStringLiteral("it is read-only")));
+    const auto sourceText = [&](const QString& reason) {
+        return QStringLiteral("Cannot move the items out of \"%1\": %2")
+            .arg(Native(source.FileName()), reason);
+    };
+    if (move && IsReadOnly(source))
+        throw ECopyMoveError(sourceText(QStringLiteral("it is read-only")));
+    copier.CheckColumns(table);
+
+    const bool shared = source.SharesConnectionWith(target);
+    // A move holds the source's write lock from the start: a source that another program keeps
+    // locked fails the move before anything is copied.
+    std::unique_ptr<TSQLiteTransaction> sourceTransaction;
+    if (move && !shared) {
+        try {
+            sourceTransaction = std::make_unique<TSQLiteTransaction>(source.Connection(), true);
+        } catch (const EDatabaseError& e) {
+            throw ECopyMoveError(sourceText(e.message()));
+        }
+    }
+    TKeyMap copied;
+    {
+        std::unique_ptr<TSQLiteTransaction> targetTransaction =
+            copier.OnTarget([&] { return std::make_unique<TSQLiteTransaction>(target.Connection(), true); });
+        try {
+            copied = copier.CopyRows(unique, table, nullptr);
+        } catch (const TCancelled&) {
+            result.Cancelled = true;
+            return result; // both transactions roll back
+        }
+        // Within one file the copy and the delete are one transaction: each item is in one place.
+        if (move && shared)
+            copier.OnTarget([&] { result.Deleted = DeleteRows(target.Connection(), table, copied.OldKeys); });
+        // synchronous = EXTRA: once this returns, the copy survives a crash or a power cut.
+        copier.OnTarget([&] { targetTransaction->Commit(); });
+    }
+    result.Copied = qint64(copied.OldKeys.size());
+    if (callbacks.Committed)
+        callbacks.Committed(result.Copied);
+    if (!move || shared)
+        return result;
+
+    // Exactly the rows the committed copy read, never the selection again.
+    try {
+        result.Deleted = DeleteRows(source.Connection(), table, copied.OldKeys);
+        sourceTransaction->Commit();
+    } catch (const EDatabaseError& e) {
+        sourceTransaction->Rollback();
+        throw ECopyMoveError(
+            QStringLiteral("The items were copied into \"%1\" but cannot be deleted from \"%2\": %3. "
+                           "They are now in both files.")
+                .arg(Native(target.FileName()), Native(source.FileName()), e.message()));
+    }
+    return result;
+}

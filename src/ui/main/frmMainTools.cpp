@@ -13,6 +13,7 @@
 #include "TRibbonGallery.h"
 #include "dmImages.h"
 #include "dmInternalData.h"
+#include "frmAbout.h"
 #include "frmEdit.h"
 #include "uAddItems.h"
 #include "uApplication.h"
@@ -174,6 +175,7 @@ void TLGWMainForm::ConnectToolHandlers() {
     actAddManually->SetOnExecute([this] { actAddManuallyExecute(); });
     actEdit->SetOnExecute([this] { actEditExecute(); });
     actOptions->SetOnExecute([this] { actOptionsExecute(); });
+    actAbout->SetOnExecute([this] { ShowAbout(this); });
     // The backstage view is asked to close (by the handlers connected before these) before the
     // add window opens; the add window's own message loop closes it behind the window.
     connect(btnBackstageSearch, &QPushButton::clicked, this,

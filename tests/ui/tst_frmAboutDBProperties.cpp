@@ -7,10 +7,10 @@
 
 #include "CollectionFixture.h"
 #include "LayoutFormAnswer.h"
+#include "MainWindowTest.h"
 #include "TActionList.h"
 #include "TCommandProgress.h"
 #include "TLWAction.h"
-#include "TTempSettingsRoot.h"
 #include "TTestVfs.h"
 #include "dmImages.h"
 #include "dmInternalData.h"
@@ -22,7 +22,6 @@
 #include "uDefaults.h"
 #include "uFileUtils.h"
 #include "uSQLiteStatement.h"
-#include "uZTSettings.h"
 #include "uZTStrings.h"
 
 #include <QDir>
@@ -78,15 +77,10 @@ TLayoutFormAnswerer::TAnswer readAndVacuum(TSeen& seen, bool vacuum) {
 
 } // namespace
 
-class TestAboutDBProperties : public QObject {
+class TestAboutDBProperties : public QObject, private TMainWindowTest {
     Q_OBJECT
 
 private:
-    std::unique_ptr<TTempSettingsRoot> m_root;
-    std::unique_ptr<TZTRegistrySettings> m_settings;
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<TDM_InternalData> m_dm;
-    std::unique_ptr<TDataModuleImages> m_images;
     QStringList m_errors;
     QList<QUrl> m_opened;
 
@@ -156,11 +150,7 @@ private Q_SLOTS:
     void initTestCase() {
         TTestVfs::Instance();
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-        CreateLanguageObject();
-        QVERIFY(LoadLanguageFromResource(QStringLiteral("ENGLISHLANG"), QStringLiteral("English")));
-        InitializeStyles();
-        m_images = std::make_unique<TDataModuleImages>();
-        DataModuleImages = m_images.get();
+        QVERIFY(SetUpTestCase());
         SetErrorMessageHandler([this](const QString& text) { m_errors << text; });
         SetShellOpenHook([this](const QUrl& url) { m_opened << url; });
     }
@@ -168,22 +158,12 @@ private Q_SLOTS:
     void cleanupTestCase() {
         SetShellOpenHook({});
         SetErrorMessageHandler({});
-        DataModuleImages = nullptr;
-        m_images.reset();
-        FinalizeStyles();
+        TearDownTestCase();
         FreeLanguageObject();
     }
 
     void init() {
-        m_root = std::make_unique<TTempSettingsRoot>();
-        m_settings = std::make_unique<TZTRegistrySettings>();
-        m_settings->RootKey = HKEY_CURRENT_USER;
-        m_settings->KeyPath = QStringLiteral("Software\\Acme\\Vault");
-        Settings = m_settings.get();
-        m_dir = std::make_unique<QTemporaryDir>();
-        m_dm = std::make_unique<TDM_InternalData>();
-        DM_InternalData = m_dm.get();
-        DBPath.clear();
+        SetUpTest();
         m_errors.clear();
         m_opened.clear();
         OEMInfo = {QStringLiteral("Vault"),
@@ -197,15 +177,7 @@ private Q_SLOTS:
     void cleanup() {
         TTestVfs::Instance().Reset();
         TCommandProgress::SetHook({});
-        DM_InternalData = nullptr;
-        m_dm.reset();
-        Settings = nullptr;
-        m_settings.reset();
-        if (m_dir)
-            QFile::setPermissions(m_dir->path(),
-                                  QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        m_dir.reset();
-        m_root.reset();
+        TearDownTest();
         OEMInfo = {};
     }
 

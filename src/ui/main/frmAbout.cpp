@@ -4,6 +4,7 @@
 #include "dmStyles.h"
 #include "uDefaults.h"
 #include "uFileUtils.h"
+#include "uModalHook.h"
 #include "uZTStrings.h"
 
 #include <QCoreApplication>
@@ -208,20 +209,11 @@ int TAboutForm::ShowModal() {
     const TShowModalHook hook = showModalHook();
     if (!hook)
         return exec();
-    bool finished = false;
-    int result = mrCancel;
-    const QMetaObject::Connection watch =
-        connect(this, &QDialog::finished, this, [&finished, &result](int code) {
-            finished = true;
-            result = code;
-        });
-    hook(*this);
-    disconnect(watch);
-    if (!finished) {
-        done(mrCancel);
-        return mrCancel;
-    }
-    return result;
+    return RunInPlaceOfModal(*this, [this, &hook] { hook(*this); });
+}
+
+void TAboutForm::reject() {
+    done(mrCancel);
 }
 
 void ShowAbout(QWidget* owner) {

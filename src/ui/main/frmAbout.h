@@ -33,6 +33,9 @@ public:
     static void SetRandomSource(std::function<double()> source);
     static void SetProgramFile(QString fileName);
 
+    // Escape and the close box give mrCancel, as in the program's other dialogs.
+    void reject() override;
+
     QWidget* pnlTop = nullptr;
     QLabel* lCompany = nullptr;
     QLabel* lProductName = nullptr;

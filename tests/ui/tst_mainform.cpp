@@ -6,6 +6,7 @@
 #include "uLWDataSet.h"
 
 #include "EndSessionLoop.h"
+#include "LayoutFormAnswer.h"
 #include "MainWindowTest.h"
 #include "TActionList.h"
 #include "TCollapsibleSplitter.h"
@@ -315,7 +316,10 @@ void TestMainForm::backstageFollowsTheOpenFile() {
     backstage->SetActiveTab(QStringLiteral("tsDatabaseManagement"));
     auto* gallery = form.BackstageGalleryDBMgmt;
     const auto [group, item] = gallery->FindItem(QStringLiteral("rgDBMgmtItemDBProperties"));
+    // Its command opens the properties dialog, which OK closes.
+    TLayoutFormAnswerer answerer;
     gallery->ClickItem(group, item);
+    QCOMPARE(answerer.Shown(), 1);
     QVERIFY(backstage->IsOpen());
     QCoreApplication::sendPostedEvents(&form);
     QVERIFY(!backstage->IsOpen());

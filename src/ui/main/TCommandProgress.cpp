@@ -46,6 +46,12 @@ bool TCommandProgress::Step(qint64 done, qint64 total) {
     return !m_cancelled;
 }
 
+bool TCommandProgress::Poll() {
+    if (hook() && !hook()(0, 0))
+        m_cancelled = true;
+    return !Cancelled();
+}
+
 void TCommandProgress::ShowBusy() {
     m_dialog->setRange(0, 0);
     m_dialog->show();

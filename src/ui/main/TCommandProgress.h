@@ -21,6 +21,9 @@ public:
 
     // Sets the bar to done of total; false once the user has pressed Cancel.
     bool Step(qint64 done, qint64 total);
+    // For work that makes no steps of its own: asks the test hook as a step does (with 0 of 0),
+    // without running anything else; false once Cancel has been pressed.
+    bool Poll();
     // A bar without end, for work that cannot say how far it has come; shown at once.
     void ShowBusy();
     // Pressing Cancel calls this (for work on another thread).

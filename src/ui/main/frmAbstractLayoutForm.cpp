@@ -1,6 +1,7 @@
 #include "frmAbstractLayoutForm.h"
 
 #include "dmStyles.h"
+#include "uModalHook.h"
 #include "uZTStrings.h"
 
 #include <QHBoxLayout>
@@ -72,20 +73,7 @@ int TAbstractLayoutForm::ShowModal() {
     const TShowModalHook hook = showModalHook();
     if (!hook)
         return exec();
-    bool finished = false;
-    int result = mrCancel;
-    const QMetaObject::Connection watch =
-        connect(this, &QDialog::finished, this, [&finished, &result](int code) {
-            finished = true;
-            result = code;
-        });
-    hook(*this);
-    disconnect(watch);
-    if (!finished) {
-        reject();
-        return mrCancel;
-    }
-    return result;
+    return RunInPlaceOfModal(*this, [this, &hook] { hook(*this); });
 }
 
 void TAbstractLayoutForm::SetShowModalHook(TShowModalHook hook) {

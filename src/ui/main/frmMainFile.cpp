@@ -12,9 +12,10 @@
 #include "TLWAction.h"
 #include "TPdfOptionsDialog.h"
 #include "dmInternalData.h"
+#include "frmDBProperties.h"
 #include "uApplication.h"
-#include "uCollectionCompaction.h"
 #include "uCollectionFile.h"
+#include "uCompactCollection.h"
 #include "uDefaults.h"
 #include "uDialogs.h"
 #include "uErrors.h"
@@ -22,10 +23,8 @@
 #include "uZTStrings.h"
 
 #include <QDir>
-#include <QEventLoop>
 #include <QFileInfo>
 #include <QProgressDialog>
-#include <QTimer>
 
 namespace {
 
@@ -86,6 +85,8 @@ void TLGWMainForm::ConnectFileCommands() {
         });
     };
     onAllItems(actRemoveSelected, [this] { RemoveSelected(); });
+    // Its compaction needs the file free of the items' reading.
+    onAllItems(actDBProperties, [this] { ShowDBProperties(this); });
     on(actRegenerateThumbs, [this] { RegenerateThumbs(); });
     onAllItems(actExportCSV, [this] { ExportView(TGridExportFormat::CSV); });
     onAllItems(actExportExcel, [this] { ExportView(TGridExportFormat::Excel); });
@@ -195,24 +196,13 @@ void TLGWMainForm::CompactAfterRemove() {
         return;
     const QString fileName = DM_InternalData->DBFileName();
     // Compacting a large file takes minutes: on a thread of its own, with a window that can stop it.
-    TCollectionCompaction compaction(fileName);
-    TCommandProgress progress(this, LangText(QStringLiteral("cSMainactRemoveSelected")),
-                              QStringLiteral("Compacting the collection file..."));
-    progress.SetOnCancel([&compaction] { compaction.Cancel(); });
-    QEventLoop loop;
-    QTimer show;
-    show.setSingleShot(true);
-    QObject::connect(&show, &QTimer::timeout, &loop, [&progress] { progress.ShowBusy(); });
-    show.start(500);
-    compaction.Start(&loop, [&loop] { loop.quit(); });
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
-    show.stop();
-    progress.Dialog()->hide();
-    if (compaction.Result() == TCollectionCompaction::Failed) {
+    const TCompactionOutcome compaction =
+        CompactCollectionFile(this, LangText(QStringLiteral("cSMainactRemoveSelected")), fileName);
+    if (compaction.Result == TCollectionCompaction::Failed) {
         MessageDlgZT(
             QStringLiteral("The selected items were deleted, but the collection file \"%1\" could not be "
                            "compacted.\n%2")
-                .arg(nativeName(fileName), compaction.Error()),
+                .arg(nativeName(fileName), compaction.Error),
             mtWarning, {mbOK}, mbOK);
     }
 }

@@ -13,6 +13,7 @@
 #include "TRibbonGallery.h"
 #include "dmImages.h"
 #include "dmInternalData.h"
+#include "frmAbout.h"
 #include "frmEdit.h"
 #include "frmMints.h"
 #include "uAddItems.h"
@@ -176,6 +177,7 @@ void TLGWMainForm::ConnectToolHandlers() {
     actEdit->SetOnExecute([this] { actEditExecute(); });
     actEditMints->SetOnExecute([this] { ShowMintsList(this); });
     actOptions->SetOnExecute([this] { actOptionsExecute(); });
+    actAbout->SetOnExecute([this] { ShowAbout(this); });
     // The backstage view is asked to close (by the handlers connected before these) before the
     // add window opens; the add window's own message loop closes it behind the window.
     connect(btnBackstageSearch, &QPushButton::clicked, this,

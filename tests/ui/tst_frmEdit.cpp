@@ -35,8 +35,10 @@
 #include <QLineEdit>
 #include <QTabBar>
 #include <QTabWidget>
+
 #include <QTemporaryDir>
 #include <QtTest>
+#include <cstdlib>
 
 #include <memory>
 
@@ -224,10 +226,16 @@ void TestFrmEdit::focusChain_data() {
                             "edWeightOz", "edWeightGram", "edPurity",   "edSeries",  "edDescription"};
     for (int i = 0; i < order.size(); ++i)
         QTest::newRow(qPrintable(QStringLiteral("Tab %1").arg(i + 1))) << i + 1 << order[i];
-    // Past the last field of the tab the keyboard comes to the tabs' strip, and then round to the
-    // name again.
-    QTest::newRow("Tab after the description") << int(order.size()) + 1 << "<QTabBar qt_tabwidget_tabbar>";
-    QTest::newRow("Tab after the tabs") << int(order.size()) + 2 << "edName";
+    // Past the last field of the tab the keyboard goes round the window as it is shown: the two
+    // pictures on the left, the tabs' strip, and the name again.
+    QTest::newRow("Tab after the description") << int(order.size()) + 1 << "imgObverse";
+    QTest::newRow("Tab after the obverse") << int(order.size()) + 2 << "imgReverse";
+    QTest::newRow("Tab after the reverse") << int(order.size()) + 3 << "<QTabBar qt_tabwidget_tabbar>";
+    QTest::newRow("Tab after the tabs") << int(order.size()) + 4 << "edName";
+    // Shift+Tab goes the same round backwards (a negative count).
+    QTest::newRow("Shift+Tab from the name") << -1 << "<QTabBar qt_tabwidget_tabbar>";
+    QTest::newRow("Shift+Tab to the obverse") << -3 << "imgObverse";
+    QTest::newRow("Shift+Tab to the description") << -4 << "edDescription";
 }
 
 void TestFrmEdit::focusChain() {
@@ -238,11 +246,14 @@ void TestFrmEdit::focusChain() {
     QApplication::setActiveWindow(form.get());
     QVERIFY(QTest::qWaitForWindowActive(form.get()));
     QCOMPARE(form->lgTabs->currentWidget(), form->tsGeneralInfo);
-    for (int i = 0; i < tabs; ++i) {
+    for (int i = 0; i < std::abs(tabs); ++i) {
         QWidget* focus = form->focusWidget();
         QVERIFY(focus);
         QVERIFY2(!form->Ribbon->isAncestorOf(focus), qPrintable(focusedField(form.get())));
-        QTest::keyClick(focus, Qt::Key_Tab);
+        if (tabs > 0)
+            QTest::keyClick(focus, Qt::Key_Tab);
+        else
+            QTest::keyClick(focus, Qt::Key_Backtab, Qt::ShiftModifier);
     }
     QCOMPARE(focusedField(form.get()), field);
     // Moving about changes nothing.

@@ -107,8 +107,13 @@ QList<QWidget*> FieldsInLayoutOrder(QWidget* root) {
     return root ? TFieldCollector(root).Fields() : QList<QWidget*>();
 }
 
-QList<QWidget*> SetTabOrderByLayout(QWidget* root) {
-    const QList<QWidget*> fields = FieldsInLayoutOrder(root);
+QList<QWidget*> SetTabOrderByLayout(QWidget* root, const QWidget* first) {
+    QList<QWidget*> fields = FieldsInLayoutOrder(root);
+    const auto start = std::find_if(fields.begin(), fields.end(), [first](const QWidget* field) {
+        return first && (field == first || first->isAncestorOf(field));
+    });
+    if (start != fields.end())
+        std::rotate(fields.begin(), start, fields.end());
     for (QWidget* field : fields) {
         if (auto* plain = qobject_cast<QPlainTextEdit*>(field))
             plain->setTabChangesFocus(true);
@@ -142,4 +147,27 @@ void CaptionsFromFieldLabels(QWidget* layoutControl) {
         if (control && layoutControl->isAncestorOf(control))
             takeLabel(caption, control);
     }
+}
+
+QWidget* NextFieldInOrder(const QList<QPointer<QWidget>>& order, const QWidget* current, bool next) {
+    if (!current)
+        return nullptr;
+    qsizetype at = -1;
+    for (qsizetype i = 0; i < order.size() && at < 0; ++i)
+        if (order[i] == current)
+            at = i;
+    // A field's inner part (a spin box's line) has the focus for it.
+    for (qsizetype i = 0; i < order.size() && at < 0; ++i)
+        if (order[i] && order[i]->isAncestorOf(current))
+            at = i;
+    if (at < 0)
+        return nullptr;
+    const qsizetype count = order.size();
+    for (qsizetype step = 1; step < count; ++step) {
+        QWidget* field = order[(at + (next ? step : count - step)) % count];
+        if (field && field->isVisibleTo(field->window()) && field->isEnabled() &&
+            (field->focusPolicy() & Qt::TabFocus) == Qt::TabFocus)
+            return field;
+    }
+    return nullptr;
 }

@@ -98,7 +98,19 @@ void TAbstractRibbonDBEditForm::FormCreate() {
     Localize();
     FitToContents();
     // Tab goes through the fields as the window shows them; the ribbon is reached with Alt.
-    SetTabOrderByLayout(m_clientArea);
+    m_tabOrder.clear();
+    for (QWidget* field : SetTabOrderByLayout(m_clientArea, FirstField()))
+        m_tabOrder.append(field);
+}
+
+bool TAbstractRibbonDBEditForm::focusNextPrevChild(bool next) {
+    // Tab goes round the fields from the one the window opens in, the pictures and tabs shown
+    // before it coming after the last; the ribbon stays out of the round.
+    if (QWidget* field = NextFieldInOrder(m_tabOrder, focusWidget(), next)) {
+        field->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+        return true;
+    }
+    return QDialog::focusNextPrevChild(next);
 }
 
 QWidget* TAbstractRibbonDBEditForm::FirstField() const {

@@ -143,6 +143,7 @@ protected:
     void TakePendingInput();
 
     void showEvent(QShowEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
     void closeEvent(QCloseEvent* event) override;
 
 public:
@@ -183,6 +184,7 @@ private:
     QVBoxLayout* m_clientLayout = nullptr;
     bool m_disableAero = false;
     bool m_created = false;
+    QList<QPointer<QWidget>> m_tabOrder;
 };
 
 // The theme steps of the record editors and the mints list: the ribbon takes the theme and accent

@@ -611,6 +611,11 @@ void TestSortForm::textsFromTheLanguage() {
     QCOMPARE(form->OrderEntries(), (QStringList{"Ascending", "Descending"}));
     QCOMPARE(form->btnOK->text(), QStringLiteral("&OK"));
     QCOMPARE(form->layoutDirection(), Qt::LeftToRight);
+    // The column captions stand at the start of their columns, also mirrored.
+    QHeaderView* header = form->TLSort->horizontalHeader();
+    QCOMPARE(header->defaultAlignment() & Qt::AlignHorizontal_Mask, Qt::AlignLeft);
+    form->setLayoutDirection(Qt::RightToLeft);
+    QCOMPARE(header->defaultAlignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight);
     // A fixed border, at least as large as drawn.
     QCOMPARE(form->minimumSize(), form->maximumSize());
     QVERIFY(form->width() >= 411 && form->height() >= 202);

@@ -110,12 +110,28 @@ TSortLevelList::TSortLevelList(QWidget* parent) : QTableWidget(0, 2, parent) {
     setWordWrap(false);
     setTabKeyNavigation(false);
     verticalHeader()->hide();
+    // Rows just high enough for the drop-down that edits them.
+    QComboBox sample;
+    sample.setFrame(false);
+    verticalHeader()->setDefaultSectionSize(std::max(sample.sizeHint().height(), fontMetrics().height() + 8));
     QHeaderView* header = horizontalHeader();
     header->setSectionsMovable(false);
     header->setSectionsClickable(false);
     header->setHighlightSections(false);
     header->setSectionResizeMode(QHeaderView::Stretch);
-    header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    AlignHeader();
+}
+
+void TSortLevelList::changeEvent(QEvent* event) {
+    QTableWidget::changeEvent(event);
+    if (event->type() == QEvent::LayoutDirectionChange)
+        AlignHeader();
+}
+
+void TSortLevelList::AlignHeader() {
+    // Captions at the start of their columns: the header does not mirror its alignment itself.
+    horizontalHeader()->setDefaultAlignment(
+        Qt::AlignVCenter | (layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft));
 }
 
 QWidget* TSortLevelList::OpenEditor() const {

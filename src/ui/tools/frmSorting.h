@@ -23,6 +23,12 @@ public:
     void CommitEditing();
     // The editor open on a cell; nullptr when none is.
     QWidget* OpenEditor() const;
+
+protected:
+    void changeEvent(QEvent* event) override;
+
+private:
+    void AlignHeader();
 };
 
 // The dialog in which the user sorts a view by several columns: an ordered list of levels, each a

@@ -1,6 +1,7 @@
 // The main window's commands that open the editors and tools: the add-items window with the
-// insertion of the items chosen there, the item editor for a new or the focused item, the
-// backstage view's search box and quick-search gallery, and the options window's return.
+// insertion of the items chosen there, the item editor for a new or the focused item, the sort
+// dialog on the active view, the backstage view's search box and quick-search gallery, and the
+// options window's return.
 
 #include "frmMain.h"
 

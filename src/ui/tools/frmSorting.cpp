@@ -203,6 +203,12 @@ TSortForm::TSortForm(TCreateKey key, QWidget* owner) : TAbstractLayoutForm(key, 
     resize(411, 202);
 }
 
+TSortForm::~TSortForm() {
+    // The list and the commands go after this part of the dialog; nothing may update it then.
+    ActionList->SetIdleUpdates(false);
+    TLSort->selectionModel()->disconnect(this);
+}
+
 void TSortForm::CreateActions() {
     ActionList = NewWindowActionList(this);
     const auto make = [this](const char* name, const QKeySequence& shortcut, int image) {

@@ -43,6 +43,7 @@ public:
     enum : int { TLSortColumn = 0, TLSortOrder = 1 };
 
     TSortForm(TCreateKey key, QWidget* owner);
+    ~TSortForm() override;
 
     // The column drop-down from the view's items offered for customisation (shown or hidden),
     // pictures left out; the levels from the view's sorted items in sort order.

@@ -1,6 +1,7 @@
 // The main window's commands that open the editors and tools: the add-items window with the
-// insertion of the items chosen there, the item editor for a new or the focused item, the
-// backstage view's search box and quick-search gallery, and the options window's return.
+// insertion of the items chosen there, the item editor for a new or the focused item, the sort
+// dialog on the active view, the backstage view's search box and quick-search gallery, and the
+// options window's return.
 
 #include "frmMain.h"
 
@@ -16,6 +17,7 @@
 #include "frmAbout.h"
 #include "frmEdit.h"
 #include "frmMints.h"
+#include "frmSorting.h"
 #include "uAddItems.h"
 #include "uApplication.h"
 #include "uDefaults.h"
@@ -178,6 +180,12 @@ void TLGWMainForm::ConnectToolHandlers() {
     actEditMints->SetOnExecute([this] { ShowMintsList(this); });
     actOptions->SetOnExecute([this] { actOptionsExecute(); });
     actAbout->SetOnExecute([this] { ShowAbout(this); });
+    // Every view of the grid can be sorted by the dialog; it touches items, not rows, so it needs
+    // no wait for a load.
+    actSortData->SetOnExecute([this] {
+        TGridView* view = Grid->ActiveView();
+        ShowSortDialog(this, view, {view});
+    });
     // The backstage view is asked to close (by the handlers connected before these) before the
     // add window opens; the add window's own message loop closes it behind the window.
     connect(btnBackstageSearch, &QPushButton::clicked, this,

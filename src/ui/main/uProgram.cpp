@@ -8,6 +8,7 @@
 #include "frmMain.h"
 #include "frmMints.h"
 #include "frmPic.h"
+#include "frmSorting.h"
 #include "frmSplash.h"
 #include "uApplication.h"
 #include "uDefaults.h"
@@ -30,6 +31,7 @@ TProgramUnits::TProgramUnits() {
         {"dmStyles", [] { InitializeStyles(); }, [] { FinalizeStyles(); }},
         {"frmAdd", [] { InitializeAddForm(); }, [] { FinalizeAddForm(); }},
         {"frmMints", [] { InitializeMintsForm(); }, [] { FinalizeMintsForm(); }},
+        {"frmSorting", [] { InitializeSortForm(); }, [] { FinalizeSortForm(); }},
     };
 }
 

@@ -378,6 +378,38 @@ private Q_SLOTS:
         QVERIFY(tree->visualRect(data).height() >= itemHeight);
     }
 
+    // Too little room for every column's content: a column fitted whole keeps what its rows need,
+    // the others give way; without it every column is cut in proportion.
+    void aColumnFittedWholeKeepsItsContent_data() {
+        QTest::addColumn<bool>("whole");
+        QTest::newRow("fitted whole") << true;
+        QTest::newRow("cut in proportion") << false;
+    }
+    void aColumnFittedWholeKeepsItsContent() {
+        QFETCH(bool, whole);
+        TFixture f;
+        f.Model->item(0, 3)->setData(QStringLiteral("Gold Maple Leaf 1 oz 2019 Royal Canadian Mint and more"),
+                                     Qt::DisplayRole);
+        f.Model->item(0, f.Column("WeightG"))
+            ->setData(QStringLiteral("31.1035 grams of fine gold"), Qt::DisplayRole);
+        f.View.SetItemFitWhole(f.Item("WeightG"), whole);
+        f.View.resize(260, 300);
+        f.View.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f.View));
+        QTest::qWait(1);
+        QCoreApplication::processEvents();
+        QTreeView* tree = f.View.Tree();
+        const int needs =
+            QFontMetrics(tree->font()).horizontalAdvance(QStringLiteral("31.1035 grams of fine gold"));
+        const int width = tree->header()->sectionSize(f.Column("WeightG"));
+        QVERIFY2((width >= needs) == whole, qPrintable(QStringLiteral("%1 for %2").arg(width).arg(needs)));
+        int total = 0;
+        for (int c = 0; c < tree->header()->count(); ++c)
+            if (!tree->header()->isSectionHidden(c))
+                total += tree->header()->sectionSize(c);
+        QCOMPARE(total, tree->viewport()->width());
+    }
+
     // A layout keeps order, widths, sorting and grouping by field name; never the filter.
     void layoutRoundTrip() {
         TFixture f;

@@ -824,8 +824,11 @@ void TGridTableView::FitColumns() {
     }
     const auto weight = [&wanted](int column) { return wanted.value(column); };
     QHash<int, int> minimum;
-    for (int column : std::as_const(columns))
-        minimum.insert(column, MinimumColumnWidth(column));
+    for (int column : std::as_const(columns)) {
+        const bool whole = m_items[ItemOfColumn(column)].FitWhole;
+        minimum.insert(column, whole ? std::max(MinimumColumnWidth(column), BestFitWidth(column))
+                                     : MinimumColumnWidth(column));
+    }
     // A column whose share would fall below its minimum is held at it and the others share what
     // is left, until every share is wide enough.
     QHash<int, int> fixed;
@@ -1127,6 +1130,13 @@ void TGridTableView::SetItemPosition(int item, int position) {
 
 int TGridTableView::ItemWidth(int item) const {
     return item >= 0 && item < m_items.size() ? m_items[item].Width : 0;
+}
+
+void TGridTableView::SetItemFitWhole(int item, bool whole) {
+    if (item < 0 || item >= m_items.size())
+        return;
+    m_items[item].FitWhole = whole;
+    ScheduleFit();
 }
 
 void TGridTableView::SetItemWidth(int item, int width) {

@@ -54,6 +54,9 @@ public:
     int AddItem(const QString& fieldName, bool visible = true);
     // The header's hint of an item's column.
     void SetItemHint(int item, const QString& hint);
+    // A fitted column that never gets narrower than its content needs (the rows in view): short
+    // values such as numbers stay readable while a long text column gives way.
+    void SetItemFitWhole(int item, bool whole);
     // The caption the group rows and the group-by box give an item (its caption without one).
     void SetItemGroupCaption(int item, const QString& caption);
 
@@ -187,6 +190,7 @@ private:
         int Width = 100;
         // The width was dragged by the user: fitting weighs it instead of the best fit.
         bool UserWidth = false;
+        bool FitWhole = false;
         int SortIndex = -1;
         TGridSortOrder SortOrder = TGridSortOrder::None;
         int GroupIndex = -1;

@@ -18,9 +18,12 @@
 #include "frmEdit.h"
 #include "frmMints.h"
 #include "frmSorting.h"
+#include "frmSplitMergeCopyMove.h"
 #include "uAddItems.h"
 #include "uApplication.h"
+#include "uCollectionFile.h"
 #include "uDefaults.h"
+#include "uLWDataSetUtils.h"
 #include "uQuickSearchPresets.h"
 #include "uZTStrings.h"
 
@@ -185,6 +188,29 @@ void TLGWMainForm::ConnectToolHandlers() {
     actSortData->SetOnExecute([this] {
         TGridView* view = Grid->ActiveView();
         ShowSortDialog(this, view, {view});
+    });
+    actSplitMerge->SetOnExecute([this] {
+        try {
+            const bool fileOpen = DM_InternalData && DM_InternalData->Connected();
+            // The window may write the open collection on connections of its own: every item is
+            // in and every edit in the file first.
+            if (fileOpen) {
+                WaitForAllItems();
+                PostPendingEdits({&DM_InternalData->tblMints, &DM_InternalData->qDS_Items});
+            }
+            const QStringList changed = ShowSplitMergeCopyMove(this);
+            if (!fileOpen || !DM_InternalData->Connected())
+                return;
+            // The views show what the window copied into the open collection or moved out of it.
+            for (const QString& fileName : changed)
+                if (IsSameFile(fileName, DM_InternalData->DBFileName())) {
+                    PostAndRefresh(DM_InternalData->qDS_Items);
+                    return;
+                }
+        } catch (const std::exception& e) {
+            // The command ends where the error arose.
+            ShowErrorMessage(QString::fromUtf8(e.what()));
+        }
     });
     // The backstage view is asked to close (by the handlers connected before these) before the
     // add window opens; the add window's own message loop closes it behind the window.

@@ -19,7 +19,10 @@
 #include "frmMain.h"
 #include "frmSplitMergeCopyMove.h"
 #include "uApplication.h"
+#include "uFileUtils.h"
+#include "uMainActionImages.h"
 #include "uSQLiteStatement.h"
+#include "uToolbarImages.h"
 #include "uZTStrings.h"
 
 #include <QDir>
@@ -256,6 +259,43 @@ private Q_SLOTS:
             QCOMPARE(form.List(Left)->RecordCount(), 0);
         }));
         QVERIFY2(m_errors.isEmpty(), qPrintable(m_errors.join(QLatin1Char('\n'))));
+    }
+
+    // The arrows point the way the items go on screen: in a right-to-left language the first
+    // file stands right, so copying from it points left.
+    void theArrowsFollowTheReadingOrder_data() {
+        QTest::addColumn<Qt::LayoutDirection>("direction");
+        QTest::newRow("left to right") << Qt::LeftToRight;
+        QTest::newRow("right to left") << Qt::RightToLeft;
+    }
+
+    void theArrowsFollowTheReadingOrder() {
+        QFETCH(Qt::LayoutDirection, direction);
+        QTemporaryDir languages;
+        SetLangFolderOverride(languages.path() + QLatin1Char('/'));
+        const auto restore = qScopeGuard([] {
+            SetLangFolderOverride({});
+            LoadLanguageFromResource(QStringLiteral("ENGLISHLANG"), QStringLiteral("English"));
+        });
+        if (direction == Qt::RightToLeft) {
+            QFile file(LangFolder() + QStringLiteral("Mirrored.xml"));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("<?xml version=\"1.0\" encoding=\"utf-8\" ?>\n"
+                       "<Language name=\"Mirrored\" BiDiMode=\"RightToLeft\">\n</Language>\n");
+            file.close();
+            QVERIFY(LoadLanguage(QStringLiteral("Mirrored")));
+        }
+        const auto picture = [](const QIcon& icon) { return icon.pixmap(16, 16).toImage(); };
+        const bool mirrored = direction == Qt::RightToLeft;
+        QVERIFY(RunWindow([&](TSplitMergeCopyMoveForm& form) {
+            QCOMPARE(form.lgLeft->geometry().left() > form.gbButtons->geometry().left(), mirrored);
+            const QImage toTheRight = picture(MainActionImage(tiNext));
+            const QImage toTheLeft = picture(MainActionImage(tiPrior));
+            QCOMPARE(picture(form.btnCopyRight->icon()), mirrored ? toTheLeft : toTheRight);
+            QCOMPARE(picture(form.btnMoveRight->icon()), mirrored ? toTheLeft : toTheRight);
+            QCOMPARE(picture(form.btnCopyLeft->icon()), mirrored ? toTheRight : toTheLeft);
+            QCOMPARE(picture(form.btnMoveLeft->icon()), mirrored ? toTheRight : toTheLeft);
+        }));
     }
 
     // Each list shows its file's items by metal, then by name, reading the key and the four shown

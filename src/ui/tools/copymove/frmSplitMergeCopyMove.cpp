@@ -156,9 +156,6 @@ TSplitMergeCopyMoveForm::TSplitMergeCopyMoveForm(TCreateKey key, QWidget* owner)
     btnCopyLeft = actionButton(gbButtons, actCopyLeft, "btnCopyLeft");
     btnMoveRight = actionButton(gbButtons, actMoveRight, "btnMoveRight");
     btnMoveLeft = actionButton(gbButtons, actMoveLeft, "btnMoveLeft");
-    // The pictures of the commands to the right stand right of their text.
-    btnCopyRight->setLayoutDirection(Qt::RightToLeft);
-    btnMoveRight->setLayoutDirection(Qt::RightToLeft);
     buttons->addWidget(btnCopyRight);
     buttons->addWidget(btnCopyLeft);
     auto* separator = new QFrame(gbButtons);
@@ -188,6 +185,17 @@ void TSplitMergeCopyMoveForm::Localize() {
     TAbstractLayoutForm::Localize();
     setWindowTitle(text("cSSMCMDlgCaption"));
     btnOK->setText(text("cSSMCMDlgbtnClose"));
+    // The arrows point the way the items go as the window shows the sides, which trade places in
+    // a right-to-left language; an arrow to the right stands right of its text.
+    const bool mirrored = layoutDirection() == Qt::RightToLeft;
+    actCopyRight->setIcon(MainActionImage(mirrored ? tiPrior : tiNext));
+    actMoveRight->setIcon(actCopyRight->icon());
+    actCopyLeft->setIcon(MainActionImage(mirrored ? tiNext : tiPrior));
+    actMoveLeft->setIcon(actCopyLeft->icon());
+    for (QToolButton* button : {btnCopyRight, btnMoveRight})
+        button->setLayoutDirection(mirrored ? Qt::LeftToRight : Qt::RightToLeft);
+    for (QToolButton* button : {btnCopyLeft, btnMoveLeft})
+        button->setLayoutDirection(mirrored ? Qt::RightToLeft : Qt::LeftToRight);
     actCopyRight->setText(text("cSSMCMDlgactCopy"));
     actCopyLeft->setText(actCopyRight->text());
     actMoveRight->setText(text("cSSMCMDlgactMove"));

@@ -13,7 +13,7 @@ TGridFilterBar::TGridFilterBar(QWidget* parent) : QFrame(parent) {
     auto* clear = new QToolButton(this);
     clear->setText(QStringLiteral("\u2715"));
     clear->setAutoRaise(true);
-    clear->setToolTip(tr("Clear the filter"));
+    clear->setToolTip(tr("Clear the filter", "cSGridClearFilter"));
     connect(clear, &QToolButton::clicked, this, &TGridFilterBar::ClearRequested);
     bar->addWidget(clear);
     m_on = new QToolButton(this);
@@ -21,14 +21,14 @@ TGridFilterBar::TGridFilterBar(QWidget* parent) : QFrame(parent) {
     m_on->setChecked(true);
     m_on->setAutoRaise(true);
     m_on->setText(QStringLiteral("\u2714"));
-    m_on->setToolTip(tr("Apply the filter"));
+    m_on->setToolTip(tr("Apply the filter", "cSGridApplyFilter"));
     connect(m_on, &QToolButton::toggled, this, &TGridFilterBar::FilterOnToggled);
     bar->addWidget(m_on);
     m_label = new QLabel(this);
     m_label->setTextFormat(Qt::PlainText);
     bar->addWidget(m_label, 1);
     auto* edit = new QToolButton(this);
-    edit->setText(tr("Edit filter"));
+    edit->setText(tr("Edit filter", "cSGridEditFilter"));
     edit->setAutoRaise(true);
     connect(edit, &QToolButton::clicked, this, &TGridFilterBar::EditRequested);
     bar->addWidget(edit);

@@ -14,12 +14,12 @@ TGridFindPanel::TGridFindPanel(QWidget* parent) : QFrame(parent) {
     auto* close = new QToolButton(this);
     close->setText(QStringLiteral("\u2715"));
     close->setAutoRaise(true);
-    close->setToolTip(tr("Close"));
+    close->setToolTip(tr("Close", "cSGridFindClose"));
     connect(close, &QToolButton::clicked, this, &TGridFindPanel::CloseRequested);
     layout->addWidget(close);
     m_edit = new QLineEdit(this);
     m_edit->setObjectName(QStringLiteral("FindEdit"));
-    m_edit->setPlaceholderText(tr("Enter text to search..."));
+    m_edit->setPlaceholderText(tr("Enter text to search...", "cSGridFindNullText"));
     m_edit->setClearButtonEnabled(true);
     m_edit->installEventFilter(this);
     connect(m_edit, &QLineEdit::textChanged, this, &TGridFindPanel::TextChanged);

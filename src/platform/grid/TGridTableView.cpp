@@ -937,7 +937,8 @@ void TGridTableView::UpdateGroupByBox() {
         button->setText(ItemCaption(item) +
                         (descending ? QStringLiteral("  \u25BC") : QStringLiteral("  \u25B2")));
         button->setToolButtonStyle(Qt::ToolButtonTextOnly);
-        button->setToolTip(tr("Click to change the order; right click to stop grouping by this column"));
+        button->setToolTip(tr("Click to change the order; right click to stop grouping by this column",
+                              "cSGridGroupButtonHint"));
         button->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(button, &QToolButton::clicked, this, [this, item] {
             const bool down = m_items[item].SortOrder == TGridSortOrder::Descending;
@@ -947,7 +948,8 @@ void TGridTableView::UpdateGroupByBox() {
         connect(button, &QToolButton::customContextMenuRequested, this,
                 [this, item, button](const QPoint& pos) {
                     QMenu menu;
-                    menu.addAction(tr("Ungroup"), this, [this, item] { SetItemGroupIndex(item, -1); });
+                    menu.addAction(tr("Ungroup", "cSGridUngroup"), this,
+                                   [this, item] { SetItemGroupIndex(item, -1); });
                     menu.exec(button->mapToGlobal(pos));
                 });
         m_groupBoxLayout->addWidget(button);
@@ -1040,36 +1042,39 @@ QMenu* TGridTableView::HeaderMenu(int item) {
     auto* menu = new QMenu(this);
     menu->setAttribute(Qt::WA_DeleteOnClose);
     if (item >= 0) {
-        menu->addAction(tr("Sort Ascending"), this, [this, item] {
+        menu->addAction(tr("Sort Ascending", "cSGridSortAscending"), this, [this, item] {
             BeginUpdate();
             SetItemSorting(item, std::max(0, m_items[item].SortIndex), TGridSortOrder::Ascending);
             EndUpdate();
         });
-        menu->addAction(tr("Sort Descending"), this, [this, item] {
+        menu->addAction(tr("Sort Descending", "cSGridSortDescending"), this, [this, item] {
             BeginUpdate();
             SetItemSorting(item, std::max(0, m_items[item].SortIndex), TGridSortOrder::Descending);
             EndUpdate();
         });
-        menu->addAction(tr("Clear Sorting"), this,
+        menu->addAction(tr("Clear Sorting", "cSGridClearSorting"), this,
                         [this, item] { SetItemSorting(item, -1, TGridSortOrder::None); })
             ->setEnabled(m_items[item].SortIndex >= 0);
         menu->addSeparator();
         if (m_items[item].GroupIndex < 0)
-            menu->addAction(tr("Group By This Column"), this,
+            menu->addAction(tr("Group By This Column", "cSGridGroupByThisColumn"), this,
                             [this, item] { SetItemGroupIndex(item, int(ItemsByGroupIndex().size())); });
         else
-            menu->addAction(tr("Ungroup"), this, [this, item] { SetItemGroupIndex(item, -1); });
-        menu->addAction(m_groupBox->isHidden() ? tr("Show Group By Box") : tr("Hide Group By Box"), this,
-                        [this] { SetGroupByBoxVisible(m_groupBox->isHidden()); });
+            menu->addAction(tr("Ungroup", "cSGridUngroup"), this,
+                            [this, item] { SetItemGroupIndex(item, -1); });
+        menu->addAction(m_groupBox->isHidden() ? tr("Show Group By Box", "cSGridShowGroupByBox")
+                                               : tr("Hide Group By Box", "cSGridHideGroupByBox"),
+                        this, [this] { SetGroupByBoxVisible(m_groupBox->isHidden()); });
         menu->addSeparator();
-        menu->addAction(tr("Remove This Column"), this, [this, item] { SetItemVisible(item, false); })
+        menu->addAction(tr("Remove This Column", "cSGridRemoveThisColumn"), this,
+                        [this, item] { SetItemVisible(item, false); })
             ->setEnabled(m_items[item].Customizable);
     }
-    menu->addAction(tr("Column Chooser"), this, [this] { ShowCustomization(); });
-    menu->addAction(tr("Best Fit (all columns)"), this, [this] { ApplyBestFit(); });
+    menu->addAction(tr("Column Chooser", "cSGridColumnChooser"), this, [this] { ShowCustomization(); });
+    menu->addAction(tr("Best Fit (all columns)", "cSGridBestFitAll"), this, [this] { ApplyBestFit(); });
     menu->addSeparator();
-    menu->addAction(tr("Filter Editor..."), this, [this] { ShowFilterBuilder(); });
-    menu->addAction(tr("Show Find Panel"), this, [this] { ShowFindPanel(); });
+    menu->addAction(tr("Filter Editor...", "cSGridFilterEditor"), this, [this] { ShowFilterBuilder(); });
+    menu->addAction(tr("Show Find Panel", "cSGridShowFindPanel"), this, [this] { ShowFindPanel(); });
     return menu;
 }
 
@@ -1524,7 +1529,7 @@ void TGridTableView::ShowCustomization() {
     for (int i = 0; i < m_items.size(); ++i)
         if (m_items[i].Customizable && m_columns[i] >= 0)
             offered.append(i);
-    TGridCustomizationForm::Run(*this, offered, tr("Columns shown:"), this);
+    TGridCustomizationForm::Run(*this, offered, tr("Columns shown:", "cSGridColumnsShown"), this);
 }
 
 // ---- widths, copying, geometry ----

@@ -16,6 +16,7 @@
 #include "frmAbout.h"
 #include "frmEdit.h"
 #include "frmMints.h"
+#include "frmOptions.h"
 #include "uAddItems.h"
 #include "uApplication.h"
 #include "uDefaults.h"
@@ -244,8 +245,8 @@ void TLGWMainForm::actOptionsExecute() {
 
 void TLGWMainForm::AfterOptionsWindow(bool accepted, const QString& previousLanguage) {
     // A language switched to in the window is undone when the window was cancelled.
-    if (!accepted)
-        LoadLanguage(previousLanguage);
+    if (!accepted && CurrentLanguageName() != previousLanguage)
+        LoadLanguageOrBuiltIn(previousLanguage);
     LocalizeUI();
     Ribbon->SetSupportNonClientDrawing(ThemeNonClientDrawing);
     if (TGridView* view = Grid->ActiveView(); view && view->Widget()) {

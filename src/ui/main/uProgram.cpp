@@ -7,6 +7,7 @@
 #include "frmEditSimpleDictionary.h"
 #include "frmMain.h"
 #include "frmMints.h"
+#include "frmOptions.h"
 #include "frmPic.h"
 #include "frmSplash.h"
 #include "uApplication.h"
@@ -30,6 +31,7 @@ TProgramUnits::TProgramUnits() {
         {"dmStyles", [] { InitializeStyles(); }, [] { FinalizeStyles(); }},
         {"frmAdd", [] { InitializeAddForm(); }, [] { FinalizeAddForm(); }},
         {"frmMints", [] { InitializeMintsForm(); }, [] { FinalizeMintsForm(); }},
+        {"frmOptions", [] { InitializeOptionsForm(); }, [] { FinalizeOptionsForm(); }},
     };
 }
 

@@ -16,6 +16,7 @@
 #include "dmImages.h"
 #include "dmInternalData.h"
 #include "uFormat.h"
+#include "uMessages.h"
 #include "uPackTranslations.h"
 #include "uSplashStatus.h"
 #include "uUpdatesPaused.h"
@@ -209,4 +210,6 @@ void TLGWMainForm::LocalizeUI() {
     item(BackstageGalleryExport, "rgPrintItemQuickPrint", "cSMainactPrintQuick");
 
     LocalizeDetailsPane();
+    // The customisation button goes to where the column headers end in this reading order.
+    QCoreApplication::postEvent(this, new QEvent(WM_USER_PLACE_CUSTOMIZE_BUTTON));
 }

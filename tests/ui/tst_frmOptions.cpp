@@ -173,6 +173,8 @@ private Q_SLOTS:
 
     void tabsControlsAndTexts();
     void enablingRules();
+    void languagesWithoutAFlagPicture_data();
+    void languagesWithoutAFlagPicture();
     void okWritesBackWhatItFound_data();
     void okWritesBackWhatItFound();
     void okWritesWhatWasChosen();
@@ -325,6 +327,30 @@ void TestFrmOptions::enablingRules() {
                  form.btnCancel->click();
              }),
              1);
+}
+
+void TestFrmOptions::languagesWithoutAFlagPicture_data() {
+    QTest::addColumn<QByteArray>("flag");
+    QTest::newRow("not base64") << QByteArray("!!!!");
+    QTest::newRow("no picture") << QByteArray("AAAAAAAA");
+    // A text longer than any flag is not decoded at all.
+    QTest::newRow("too long a text") << QByteArray(200 * 1024, 'A');
+}
+
+void TestFrmOptions::languagesWithoutAFlagPicture() {
+    QFETCH(QByteArray, flag);
+    WriteLanguage(QStringLiteral("Broken"), "name=\"Broken\" FlagImage=\"" + flag + "\"", "");
+    QCOMPARE(OpenFromMainWindow([](TAbstractLayoutForm& form) {
+                 TOptionsForm& o = optionsOf(form);
+                 // Listed all the same, without a visible flag, in its place by name.
+                 QCOMPARE(o.cbLang->count(), 3);
+                 QCOMPARE(o.cbLang->itemData(0).toString(), QStringLiteral("Broken"));
+                 QVERIFY(o.cbLang->itemIcon(0).isNull());
+                 QVERIFY(!o.cbLang->itemIcon(1).isNull());
+                 form.btnCancel->click();
+             }),
+             1);
+    QVERIFY(QFile::remove(m_langFolder + QStringLiteral("Broken.xml")));
 }
 
 void TestFrmOptions::okWritesBackWhatItFound_data() {

@@ -108,6 +108,21 @@ QString formatOr(const QString& format, const QVariantList& args, const QString&
     }
 }
 
+// A page of the tab control, with the window's margins.
+QWidget* newTab(QTabWidget* tabs, const char* name) {
+    auto* page = new QWidget(tabs);
+    page->setObjectName(QString::fromLatin1(name));
+    tabs->addTab(page, QString());
+    return page;
+}
+
+QFrame* newSeparator(QWidget* parent) {
+    auto* separator = new QFrame(parent);
+    separator->setFrameShape(QFrame::HLine);
+    separator->setFrameShadow(QFrame::Sunken);
+    return separator;
+}
+
 QLabel* newLabel(QWidget* parent, const char* name) {
     auto* label = new QLabel(parent);
     label->setObjectName(QString::fromLatin1(name));
@@ -138,9 +153,7 @@ TOptionsForm::TOptionsForm(TCreateKey key, QWidget* owner) : TAbstractLayoutForm
 }
 
 void TOptionsForm::CreateGeneralTab() {
-    tsGeneral = new QWidget(TabControl);
-    tsGeneral->setObjectName(QStringLiteral("tsGeneral"));
-    TabControl->addTab(tsGeneral, QString());
+    tsGeneral = newTab(TabControl, "tsGeneral");
     auto* form = new QFormLayout(tsGeneral);
     form->setContentsMargins(12, 12, 12, 12);
     form->setVerticalSpacing(8);
@@ -166,9 +179,7 @@ void TOptionsForm::CreateGeneralTab() {
     lCurrency->setBuddy(cbCurrency);
     form->addRow(lCurrency, cbCurrency);
 
-    auto* separator = new QFrame(tsGeneral);
-    separator->setFrameShape(QFrame::HLine);
-    separator->setFrameShadow(QFrame::Sunken);
+    QFrame* separator = newSeparator(tsGeneral);
     form->addRow(separator);
 
     cbTheme = new QComboBox(tsGeneral);
@@ -192,17 +203,13 @@ void TOptionsForm::CreateGeneralTab() {
 }
 
 void TOptionsForm::CreateCustomFieldsTab() {
-    tsCustomFields = new QWidget(TabControl);
-    tsCustomFields->setObjectName(QStringLiteral("tsCustomFields"));
-    TabControl->addTab(tsCustomFields, QString());
+    tsCustomFields = newTab(TabControl, "tsCustomFields");
     auto* layout = new QVBoxLayout(tsCustomFields);
     layout->setContentsMargins(12, 12, 12, 12);
     cbEnableCustomFields = new QCheckBox(tsCustomFields);
     cbEnableCustomFields->setObjectName(QStringLiteral("cbEnableCustomFields"));
     layout->addWidget(cbEnableCustomFields);
-    auto* separator = new QFrame(tsCustomFields);
-    separator->setFrameShape(QFrame::HLine);
-    separator->setFrameShadow(QFrame::Sunken);
+    QFrame* separator = newSeparator(tsCustomFields);
     layout->addWidget(separator);
 
     TLCustomFields = new QTreeWidget(tsCustomFields);
@@ -228,9 +235,7 @@ QComboBox* TOptionsForm::CustomFieldType(int row) const {
 }
 
 void TOptionsForm::CreateDefaultValuesTab() {
-    tsDefaultValues = new QWidget(TabControl);
-    tsDefaultValues->setObjectName(QStringLiteral("tsDefaultValues"));
-    TabControl->addTab(tsDefaultValues, QString());
+    tsDefaultValues = newTab(TabControl, "tsDefaultValues");
     auto* layout = new QVBoxLayout(tsDefaultValues);
     layout->setContentsMargins(12, 12, 12, 12);
     lDefaultValuesDesc = newLabel(tsDefaultValues, "lDefaultValuesDesc");
@@ -275,9 +280,7 @@ void TOptionsForm::CreateDefaultValuesTab() {
 }
 
 void TOptionsForm::CreateProxyTab() {
-    tsProxySettings = new QWidget(TabControl);
-    tsProxySettings->setObjectName(QStringLiteral("tsProxySettings"));
-    TabControl->addTab(tsProxySettings, QString());
+    tsProxySettings = newTab(TabControl, "tsProxySettings");
     auto* layout = new QVBoxLayout(tsProxySettings);
     layout->setContentsMargins(12, 12, 12, 12);
     rbDirect = new QRadioButton(tsProxySettings);

@@ -218,6 +218,9 @@ void TestMainLocalize::packTexts_data() {
     QTest::newRow("German, English, then a locale without catalogue")
         << QStringList{QStringLiteral("German"), QStringLiteral("English"), QStringLiteral("Greek")}
         << QStringLiteral("Cancel") << 1033;
+    // Qt's Hebrew catalogue reads right to left; the language file says left to right.
+    QTest::newRow("a right-to-left catalogue")
+        << QStringList{QStringLiteral("HebrewLTR")} << QString() << 1037;
 }
 
 void TestMainLocalize::packTexts() {
@@ -228,7 +231,10 @@ void TestMainLocalize::packTexts() {
     const QString decimal = QLocale().decimalPoint();
     for (const QString& language : languages)
         Switch(form, language);
-    QCOMPARE(qtCancel(), cancel);
+    if (!cancel.isEmpty())
+        QCOMPARE(qtCancel(), cancel);
+    else
+        QVERIFY(qtCancel() != QStringLiteral("Cancel"));
     QCOMPARE(PackLanguageLocaleId(), locale);
     // The catalogue changes neither the number format nor the reading order.
     QCOMPARE(QLocale().decimalPoint(), decimal);

@@ -27,6 +27,7 @@
 #include "uBuildConfig.h"
 #include "uDefaults.h"
 #include "uFileUtils.h"
+#include "uMainFormEvents.h"
 #include "uObjs.h"
 #include "uOptionsRules.h"
 #include "uProxyValues.h"
@@ -173,6 +174,8 @@ private Q_SLOTS:
 
     void tabsControlsAndTexts();
     void enablingRules();
+    void previewNeedsBothChoices_data();
+    void previewNeedsBothChoices();
     void languagesWithoutAFlagPicture_data();
     void languagesWithoutAFlagPicture();
     void okWritesBackWhatItFound_data();
@@ -327,6 +330,52 @@ void TestFrmOptions::enablingRules() {
                  form.btnCancel->click();
              }),
              1);
+}
+
+void TestFrmOptions::previewNeedsBothChoices_data() {
+    QTest::addColumn<int>("storedTheme");
+    QTest::addColumn<int>("storedAccent");
+    QTest::addColumn<bool>("changeTheme");
+    QTest::addColumn<QList<int>>("posted"); // theme, accent of each preview posted
+    QTest::newRow("accent, theme chosen") << 3 << 1 << false << QList<int>{3, 2};
+    QTest::newRow("accent, no theme chosen") << 25 << 1 << false << QList<int>{};
+    QTest::newRow("theme, accent chosen") << 3 << 1 << true << QList<int>{5, 1};
+    QTest::newRow("theme, no accent chosen") << 3 << -1 << true << QList<int>{};
+}
+
+void TestFrmOptions::previewNeedsBothChoices() {
+    QFETCH(int, storedTheme);
+    QFETCH(int, storedAccent);
+    QFETCH(bool, changeTheme);
+    QFETCH(QList<int>, posted);
+    ThemeIndex = storedTheme;
+    ColorSchemeAccentIndex = storedAccent;
+    // Records the previews the main window receives.
+    struct TPreviews : QObject {
+        QList<int> Seen;
+        bool eventFilter(QObject*, QEvent* event) override {
+            if (event->type() == QEvent::Type(WM_USER_APPLY_THEME)) {
+                const auto* theme = static_cast<TApplyThemeEvent*>(event);
+                Seen << theme->ThemeIndex << theme->Accent;
+            }
+            return false;
+        }
+    } previews;
+    m_form->installEventFilter(&previews);
+    QCOMPARE(OpenFromMainWindow([&](TAbstractLayoutForm& form) {
+                 TOptionsForm& o = optionsOf(form);
+                 if (changeTheme)
+                     o.cbTheme->setCurrentIndex(5);
+                 else
+                     o.cbColorSchemeAccent->setCurrentIndex(2);
+                 QCoreApplication::sendPostedEvents();
+                 QCOMPARE(previews.Seen, posted);
+                 form.btnCancel->click();
+             }),
+             1);
+    m_form->removeEventFilter(&previews);
+    QCOMPARE(ThemeIndex, storedTheme);
+    QCOMPARE(ColorSchemeAccentIndex, storedAccent);
 }
 
 void TestFrmOptions::languagesWithoutAFlagPicture_data() {

@@ -147,8 +147,8 @@ struct Writer {
     void boolean(const QString& name, bool var, bool def) { s.SetBoolValue(name, def, var); }
     void real(const QString& name, double var, double def) { s.SetFloatValue(name, def, var); }
     void password() {
-        // The password is never stored in clear: when it cannot be protected the stored value
-        // stays as it was.
+        // The password is never stored in clear: when it cannot be protected the whole save fails
+        // and the stored value stays as it was.
         if (ProxyPassword.isEmpty()) {
             s.SetStringValue(kProxyPasswordSetting, QString(), QString());
             return;
@@ -158,6 +158,9 @@ struct Writer {
         const std::optional<QString> protectedText = ProtectText(ProxyPassword, ProtectionKeyFile());
         if (protectedText)
             s.SetStringValue(kProxyPasswordSetting, QString(), *protectedText);
+        else
+            TRegistryBatch::NoteFailure(ProtectionKeyFile(),
+                                        QStringLiteral("The proxy password cannot be protected"));
     }
     void inetAccess() { s.SetIntValue(QStringLiteral("Inet.InetAccess"), 0, InetAccess); }
     void dict(int index) {
@@ -182,10 +185,13 @@ void LoadSettings() {
     visitSettings(r);
 }
 
-void SaveSettings() {
-    const TRegistryBatch batch;
+TSaveSettingsResult SaveSettings() {
+    TRegistryBatch batch;
     Writer w{*Settings};
     visitSettings(w);
+    TSaveSettingsResult result;
+    result.Ok = batch.Commit(&result.File, &result.Reason);
+    return result;
 }
 
 QString GetDefaultDBFolder() {

@@ -81,8 +81,16 @@ extern bool CustomFieldsEnabled;
 // Reads every setting into its variable. Raises ERegistryException when a stored value has
 // another kind than its setting.
 void LoadSettings();
-// Writes every setting from its variable ("DefaultDBFolder" never).
-void SaveSettings();
+// What SaveSettings did: everything stored, or the file it could not write and why.
+struct TSaveSettingsResult {
+    bool Ok = true;
+    QString File;
+    QString Reason;
+};
+// Writes every setting from its variable ("DefaultDBFolder" never), all or nothing: when any of
+// them cannot be stored (a folder or file that cannot be written, a password that cannot be
+// protected) none is written and the result says which file and why.
+TSaveSettingsResult SaveSettings();
 // "DefaultDBFolder", read from the store at each call; empty when absent.
 QString GetDefaultDBFolder();
 // The user's locale's international currency code, "USD" when the locale has none.

@@ -1,5 +1,6 @@
 #include "uRegistry.h"
 
+#include "TRegValues.h"
 #include "uErrors.h"
 
 #include <QtEndian>
@@ -146,11 +147,19 @@ void RegWriteValue(HKEY RootKey, const QString& Key, const QString& Name, TRegVa
     try {
         TRegistry registry;
         registry.SetRootKey(RootKey);
-        if (!registry.OpenKey(Key, true))
+        // Inside a batch a lost value makes the whole batch fail (see TRegistryBatch).
+        if (!registry.OpenKey(Key, true)) {
+            TRegistryBatch::NoteFailure(RegistryKeyFolder(RootKey, Key),
+                                        QStringLiteral("The folder cannot be created"));
             return;
-        if (const std::optional<TRegData> data = DataOfKind(Kind, Value))
-            registry.WriteData(Name, *data);
+        }
+        const std::optional<TRegData> data = DataOfKind(Kind, Value);
+        if (!data || !registry.WriteData(Name, *data))
+            TRegistryBatch::NoteFailure(RegistryKeyFolder(RootKey, Key) + TRegValues::FileName(),
+                                        QStringLiteral("The value \"%1\" cannot be stored").arg(Name));
     } catch (...) {
+        TRegistryBatch::NoteFailure(RegistryKeyFolder(RootKey, Key),
+                                    QStringLiteral("The value cannot be stored"));
     }
 }
 

@@ -117,6 +117,16 @@ QHash<QString, TRegValues>& pendingKeys() {
     static QHash<QString, TRegValues> pending;
     return pending;
 }
+// The first failure inside the open batch: its file and why.
+struct TBatchFailure {
+    bool Failed = false;
+    QString File;
+    QString Reason;
+};
+TBatchFailure& batchFailure() {
+    static TBatchFailure failure;
+    return failure;
+}
 } // namespace
 
 TRegValues TRegValues::Load(const QString& keyFolder) {
@@ -177,18 +187,41 @@ void TRegValues::BeginBatch() {
     ++g_batchDepth;
 }
 
-void TRegValues::EndBatch() {
+bool TRegValues::EndBatch(QString* failedFile, QString* reason) {
     if (g_batchDepth == 0 || --g_batchDepth > 0)
-        return;
+        return true;
     QHash<QString, TRegValues> pending;
     pending.swap(pendingKeys());
-    for (TRegValues& values : pending)
-        values.WriteFile();
+    TBatchFailure failure;
+    std::swap(failure, batchFailure());
+    // A batch that already lost a value writes none of the rest: all of it or nothing.
+    if (!failure.Failed) {
+        for (TRegValues& values : pending) {
+            QString why;
+            if (!values.WriteFile(&why) && !failure.Failed)
+                failure = {true, values.m_folder + FileName(), why};
+        }
+    }
+    if (failure.Failed) {
+        if (failedFile)
+            *failedFile = failure.File;
+        if (reason)
+            *reason = failure.Reason;
+    }
+    return !failure.Failed;
+}
+
+void TRegValues::NoteBatchFailure(const QString& file, const QString& reason) {
+    if (g_batchDepth == 0 || batchFailure().Failed)
+        return;
+    batchFailure() = {true, file, reason};
 }
 
 bool TRegValues::Save() {
-    if (m_state == TState::Unreadable)
+    if (m_state == TState::Unreadable) {
+        NoteBatchFailure(m_folder + FileName(), QStringLiteral("The file cannot be read"));
         return false;
+    }
     if (g_batchDepth > 0) {
         pendingKeys().insert(m_folder, *this);
         return true;
@@ -196,26 +229,32 @@ bool TRegValues::Save() {
     return WriteFile();
 }
 
-bool TRegValues::WriteFile() {
-    if (m_state == TState::Unreadable)
+bool TRegValues::WriteFile(QString* reason) {
+    const auto fail = [reason](const QString& why) {
+        if (reason)
+            *reason = why;
         return false;
+    };
+    if (m_state == TState::Unreadable)
+        return fail(QStringLiteral("The file cannot be read"));
     if (m_state == TState::Corrupt) {
         if (!SetCorruptFileAside())
-            return false;
+            return fail(QStringLiteral("The damaged file cannot be set aside"));
         m_state = TState::Missing;
     }
     const QByteArray json = ToJson();
     QSaveFile file(m_folder + FileName());
     if (!file.open(QIODevice::WriteOnly))
-        return false;
+        return fail(file.errorString());
     // The store may hold a protected password: readable by its owner only.
     if (!file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner) ||
         file.write(json) != json.size()) {
+        const QString why = file.errorString();
         file.cancelWriting();
-        return false;
+        return fail(why);
     }
     if (!file.commit())
-        return false;
+        return fail(file.errorString());
     // The renamed file lasts through a power cut once the folder holding it is on the disk too.
     SyncFolder(m_folder);
     m_state = TState::Loaded;

@@ -43,14 +43,20 @@ public:
     // Many writes in a row (all settings at once) reach the disk as one write per key, at the end
     // of the outermost batch. User-interface thread only.
     static void BeginBatch();
-    static void EndBatch();
+    // Ends a batch. The outermost one writes what was gathered, unless a write in it already
+    // failed (see NoteBatchFailure): then nothing of it is written. False, with the file and the
+    // reason of the first failure, when anything of the batch was not stored.
+    static bool EndBatch(QString* failedFile = nullptr, QString* reason = nullptr);
+    // Marks the open batch as failed (a key that could not be made, a value that could not be
+    // stored); nothing outside a batch.
+    static void NoteBatchFailure(const QString& file, const QString& reason);
 
 private:
     using TValueMap = QMap<QString, std::pair<QString, TRegData>>;
 
     static bool Parse(const QByteArray& json, TValueMap& values);
     QByteArray ToJson() const;
-    bool WriteFile();
+    bool WriteFile(QString* reason = nullptr);
     bool SetCorruptFileAside() const;
 
     QString m_folder;

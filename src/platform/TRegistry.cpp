@@ -233,5 +233,17 @@ TRegistryBatch::TRegistryBatch() {
 }
 
 TRegistryBatch::~TRegistryBatch() {
-    TRegValues::EndBatch();
+    if (!m_ended)
+        TRegValues::EndBatch();
+}
+
+bool TRegistryBatch::Commit(QString* failedFile, QString* reason) {
+    if (m_ended)
+        return true;
+    m_ended = true;
+    return TRegValues::EndBatch(failedFile, reason);
+}
+
+void TRegistryBatch::NoteFailure(const QString& file, const QString& reason) {
+    TRegValues::NoteBatchFailure(file, reason);
 }

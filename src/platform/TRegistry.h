@@ -91,10 +91,22 @@ QString RegistryKeyFolder(HKEY rootKey, const QString& keyPath);
 
 // While one lives, writes to the store are gathered and reach the disk once per key when the
 // outermost one ends: saving every setting at once then costs one atomic file write, not one each.
+//
+// A batch is all or nothing: once a write inside it failed (NoteFailure), none of it reaches the
+// disk, and Commit says so.
 class TRegistryBatch {
 public:
     TRegistryBatch();
+    // Ends the batch as Commit does, unless Commit ran.
     ~TRegistryBatch();
+    // Ends the batch now. False, with the file and the reason of the first failure, when any of
+    // its writes was not stored.
+    bool Commit(QString* failedFile = nullptr, QString* reason = nullptr);
+    // Marks the batch that is open as failed; nothing outside a batch.
+    static void NoteFailure(const QString& file, const QString& reason);
     TRegistryBatch(const TRegistryBatch&) = delete;
     TRegistryBatch& operator=(const TRegistryBatch&) = delete;
+
+private:
+    bool m_ended = false;
 };

@@ -10,6 +10,7 @@
 #include "uZTSettings.h"
 #include "uZTStrings.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -57,6 +58,8 @@ private Q_SLOTS:
     void storedValuesAreLoaded();
     void wrongKindStopsAndWritesNothing();
     void proxyPasswordIsStoredProtected();
+    void failedSaveWritesNothing_data();
+    void failedSaveWritesNothing();
     void editedPickListStaysEmpty();
     void handEditedValueIsOverwritten();
     void brandingNamesAreChecked_data();
@@ -263,6 +266,54 @@ void TestDefaults::proxyPasswordIsStoredProtected() {
     QCOMPARE(
         RegReadString(HKEY_CURRENT_USER, kKey, QStringLiteral("Inet.ProxyPassword"), QStringLiteral("x")),
         QString());
+}
+
+void TestDefaults::failedSaveWritesNothing_data() {
+    QTest::addColumn<QString>("blocker");
+    QTest::addColumn<QString>("failedFile");
+    QTest::addColumn<QString>("reason");
+    // A folder where the key file must go: the password cannot be protected.
+    QTest::newRow("password cannot be protected")
+        << QStringLiteral("secret.key") << QStringLiteral("secret.key")
+        << QStringLiteral("The proxy password cannot be protected");
+    // A folder where the values file must go: it can be neither read nor replaced.
+    QTest::newRow("values file cannot be written")
+        << QStringLiteral("regvalues.json") << QStringLiteral("regvalues.json")
+        << QStringLiteral("The file cannot be read");
+}
+
+// Saving is all or nothing: one setting that cannot be stored leaves every stored value as it
+// was, and the result names the file and the reason.
+void TestDefaults::failedSaveWritesNothing() {
+    QFETCH(QString, blocker);
+    QFETCH(QString, failedFile);
+    QFETCH(QString, reason);
+    InitializeDefaults(m_branding);
+    QVERIFY(SaveSettings().Ok);
+    QFile storeFile(keyFolder() + QStringLiteral("regvalues.json"));
+    QVERIFY(storeFile.open(QIODevice::ReadOnly));
+    const QByteArray before = storeFile.readAll();
+    storeFile.close();
+    if (blocker == QLatin1String("regvalues.json"))
+        QVERIFY(QFile::rename(storeFile.fileName(), keyFolder() + QStringLiteral("aside.json")));
+    QVERIFY(QDir().mkpath(keyFolder() + blocker));
+
+    Currency = QStringLiteral("CHF");
+    ProxyPassword = QStringLiteral("s3cret pass");
+    const TSaveSettingsResult result = SaveSettings();
+    QVERIFY(!result.Ok);
+    QVERIFY2(result.File.endsWith(failedFile), qPrintable(result.File));
+    QCOMPARE(result.Reason, reason);
+
+    QVERIFY(QDir(keyFolder() + blocker).removeRecursively());
+    if (blocker == QLatin1String("regvalues.json"))
+        QVERIFY(QFile::rename(keyFolder() + QStringLiteral("aside.json"), storeFile.fileName()));
+    QVERIFY(storeFile.open(QIODevice::ReadOnly));
+    QCOMPARE(storeFile.readAll(), before);
+    storeFile.close();
+    // The next save starts afresh.
+    QVERIFY(SaveSettings().Ok);
+    QCOMPARE(RegReadString(HKEY_CURRENT_USER, kKey, QStringLiteral("Currency"), {}), QStringLiteral("CHF"));
 }
 
 void TestDefaults::editedPickListStaysEmpty() {

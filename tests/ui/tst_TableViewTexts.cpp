@@ -5,6 +5,7 @@
 #include "TGridRoles.h"
 #include "TGridSortFilterProxy.h"
 #include "uTableViewTexts.h"
+#include "uZTStrings.h"
 
 #include <QStandardItemModel>
 #include <QtTest>
@@ -47,6 +48,18 @@ class TestTableViewTexts : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    // The texts come from the loaded language only.
+    void initTestCase() {
+        CreateLanguageObject();
+        QVERIFY(LoadLanguageFromResource(QStringLiteral("ENGLISHLANG"), QStringLiteral("English")));
+    }
+    void cleanupTestCase() { FreeLanguageObject(); }
+    void totalWeightIsEmptyWithoutItsText() {
+        FreeLanguageObject();
+        CreateLanguageObject();
+        QCOMPARE(TableViewTotalWeightText(311.035), QString());
+        QVERIFY(LoadLanguageFromResource(QStringLiteral("ENGLISHLANG"), QStringLiteral("English")));
+    }
     void totalWeight_data() {
         QTest::addColumn<double>("grams");
         QTest::addColumn<char>("separator");

@@ -816,5 +816,5 @@ void TGridCardView::ShowCustomization() {
     for (int i = 0; i < m_items.size(); ++i)
         if (m_items[i].Customizable && m_columns[i] >= 0)
             offered.append(i);
-    TGridCustomizationForm::Run(*this, offered, tr("Card rows shown:"), this);
+    TGridCustomizationForm::Run(*this, offered, tr("Card rows shown:", "cSGridCardRowsShown"), this);
 }

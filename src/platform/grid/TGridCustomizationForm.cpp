@@ -21,7 +21,7 @@ TGridCustomizationForm::TGridCustomizationForm(TGridView& view, const QList<int>
                                                const QString& heading, QWidget* parent)
     : QDialog(parent), m_view(view) {
     setObjectName(QStringLiteral("Customization"));
-    setWindowTitle(tr("Customization"));
+    setWindowTitle(tr("Customization", "cSGridCustomization"));
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(new QLabel(heading, this));
     m_list = new QListWidget(this);

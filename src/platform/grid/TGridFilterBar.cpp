@@ -1,5 +1,6 @@
 #include "TGridFilterBar.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QToolButton>
@@ -10,29 +11,39 @@ TGridFilterBar::TGridFilterBar(QWidget* parent) : QFrame(parent) {
     setAutoFillBackground(true);
     auto* bar = new QHBoxLayout(this);
     bar->setContentsMargins(6, 2, 6, 2);
-    auto* clear = new QToolButton(this);
-    clear->setText(QStringLiteral("\u2715"));
-    clear->setAutoRaise(true);
-    clear->setToolTip(tr("Clear the filter"));
-    connect(clear, &QToolButton::clicked, this, &TGridFilterBar::ClearRequested);
-    bar->addWidget(clear);
+    m_clear = new QToolButton(this);
+    m_clear->setText(QStringLiteral("\u2715"));
+    m_clear->setAutoRaise(true);
+    connect(m_clear, &QToolButton::clicked, this, &TGridFilterBar::ClearRequested);
+    bar->addWidget(m_clear);
     m_on = new QToolButton(this);
     m_on->setCheckable(true);
     m_on->setChecked(true);
     m_on->setAutoRaise(true);
     m_on->setText(QStringLiteral("\u2714"));
-    m_on->setToolTip(tr("Apply the filter"));
     connect(m_on, &QToolButton::toggled, this, &TGridFilterBar::FilterOnToggled);
     bar->addWidget(m_on);
     m_label = new QLabel(this);
     m_label->setTextFormat(Qt::PlainText);
     bar->addWidget(m_label, 1);
-    auto* edit = new QToolButton(this);
-    edit->setText(tr("Edit filter"));
-    edit->setAutoRaise(true);
-    connect(edit, &QToolButton::clicked, this, &TGridFilterBar::EditRequested);
-    bar->addWidget(edit);
+    m_edit = new QToolButton(this);
+    m_edit->setAutoRaise(true);
+    connect(m_edit, &QToolButton::clicked, this, &TGridFilterBar::EditRequested);
+    bar->addWidget(m_edit);
+    Retranslate();
     hide();
+}
+
+void TGridFilterBar::Retranslate() {
+    m_clear->setToolTip(tr("Clear the filter", "cSGridClearFilter"));
+    m_on->setToolTip(tr("Apply the filter", "cSGridApplyFilter"));
+    m_edit->setText(tr("Edit filter", "cSGridEditFilter"));
+}
+
+void TGridFilterBar::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::LanguageChange)
+        Retranslate();
+    QFrame::changeEvent(event);
 }
 
 void TGridFilterBar::SetFilterText(const QString& text) {

@@ -24,7 +24,15 @@ Q_SIGNALS:
     void FilterOnToggled(bool on);
     void EditRequested();
 
+protected:
+    // A language switch gives the bar its texts again.
+    void changeEvent(QEvent* event) override;
+
 private:
+    void Retranslate();
+
     QLabel* m_label = nullptr;
     QToolButton* m_on = nullptr;
+    QToolButton* m_clear = nullptr;
+    QToolButton* m_edit = nullptr;
 };

@@ -24,13 +24,13 @@ TGridFilterBuilder::TGridFilterBuilder(const QList<QPair<int, QString>>& columns
                                        QWidget* parent)
     : QDialog(parent), m_columns(columns) {
     setObjectName(QStringLiteral("TGridFilterBuilder"));
-    setWindowTitle(tr("Filter builder"));
+    setWindowTitle(tr("Filter builder", "cSGridFilterBuilder"));
     auto* layout = new QVBoxLayout(this);
     auto* top = new QHBoxLayout;
-    top->addWidget(new QLabel(tr("Show the rows that meet"), this));
+    top->addWidget(new QLabel(tr("Show the rows that meet", "cSGridFilterShowRows"), this));
     m_all = new QComboBox(this);
-    m_all->addItem(tr("all of the conditions"), true);
-    m_all->addItem(tr("any of the conditions"), false);
+    m_all->addItem(tr("all of the conditions", "cSGridFilterAll"), true);
+    m_all->addItem(tr("any of the conditions", "cSGridFilterAny"), false);
     top->addWidget(m_all);
     top->addStretch();
     layout->addLayout(top);
@@ -45,13 +45,13 @@ TGridFilterBuilder::TGridFilterBuilder(const QList<QPair<int, QString>>& columns
     area->setWidget(conditions);
     layout->addWidget(area, 1);
 
-    auto* add = new QPushButton(tr("Add condition"), this);
+    auto* add = new QPushButton(tr("Add condition", "cSGridFilterAddCondition"), this);
     add->setObjectName(QStringLiteral("btnAddCondition"));
     connect(add, &QPushButton::clicked, this, [this] { AddCondition(); });
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel |
                                              QDialogButtonBox::Apply | QDialogButtonBox::Reset,
                                          this);
-    buttons->button(QDialogButtonBox::Reset)->setText(tr("Clear"));
+    buttons->button(QDialogButtonBox::Reset)->setText(tr("Clear", "cSGridFilterClear"));
     buttons->addButton(add, QDialogButtonBox::ActionRole);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
@@ -98,7 +98,7 @@ bool TGridFilterBuilder::AddCondition(const TGridFilter::TCondition& condition) 
     row.Value->setEditable(true);
     row.Value->setEditText(condition.Value);
     row.Remove = new QPushButton(QStringLiteral("\u2715"), owner);
-    row.Remove->setToolTip(tr("Remove the condition"));
+    row.Remove->setToolTip(tr("Remove the condition", "cSGridFilterRemoveCondition"));
     row.Remove->setFixedWidth(row.Remove->sizeHint().height());
     QPushButton* remove = row.Remove;
     connect(remove, &QPushButton::clicked, this, [this, remove] {

@@ -1,5 +1,6 @@
 #include "TGridFindPanel.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -11,20 +12,30 @@ TGridFindPanel::TGridFindPanel(QWidget* parent) : QFrame(parent) {
     setAutoFillBackground(true);
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(6, 4, 6, 4);
-    auto* close = new QToolButton(this);
-    close->setText(QStringLiteral("\u2715"));
-    close->setAutoRaise(true);
-    close->setToolTip(tr("Close"));
-    connect(close, &QToolButton::clicked, this, &TGridFindPanel::CloseRequested);
-    layout->addWidget(close);
+    m_close = new QToolButton(this);
+    m_close->setText(QStringLiteral("\u2715"));
+    m_close->setAutoRaise(true);
+    connect(m_close, &QToolButton::clicked, this, &TGridFindPanel::CloseRequested);
+    layout->addWidget(m_close);
     m_edit = new QLineEdit(this);
     m_edit->setObjectName(QStringLiteral("FindEdit"));
-    m_edit->setPlaceholderText(tr("Enter text to search..."));
     m_edit->setClearButtonEnabled(true);
     m_edit->installEventFilter(this);
     connect(m_edit, &QLineEdit::textChanged, this, &TGridFindPanel::TextChanged);
     layout->addWidget(m_edit, 1);
+    Retranslate();
     hide();
+}
+
+void TGridFindPanel::Retranslate() {
+    m_close->setToolTip(tr("Close", "cSGridFindClose"));
+    m_edit->setPlaceholderText(tr("Enter text to search...", "cSGridFindNullText"));
+}
+
+void TGridFindPanel::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::LanguageChange)
+        Retranslate();
+    QFrame::changeEvent(event);
 }
 
 QString TGridFindPanel::Text() const {

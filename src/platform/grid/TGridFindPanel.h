@@ -3,6 +3,7 @@
 #include <QFrame>
 
 class QLineEdit;
+class QToolButton;
 
 // The find panel of a view: a close button and the text to search for. Escape in the text, or the
 // close button, asks the view to close the panel; the view clears and hides it.
@@ -24,7 +25,12 @@ Q_SIGNALS:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // A language switch gives the panel its texts again.
+    void changeEvent(QEvent* event) override;
 
 private:
+    void Retranslate();
+
     QLineEdit* m_edit = nullptr;
+    QToolButton* m_close = nullptr;
 };

@@ -184,12 +184,18 @@ protected:
                                        ? palette().brush(hasFocus() ? QPalette::Active : QPalette::Inactive,
                                                          QPalette::Highlight)
                                        : palette().brush(QPalette::AlternateBase));
-            drawBranches(painter, QRect(row.left(), row.top(), indent, row.height()), index);
+            // The branch stands where reading starts; the text follows it.
+            const Qt::LayoutDirection direction = layoutDirection();
+            drawBranches(
+                painter,
+                QStyle::visualRect(direction, row, QRect(row.left(), row.top(), indent, row.height())),
+                index);
             QFont font = painter->font();
             font.setBold(true);
             painter->setFont(font);
             painter->setPen(palette().color(selected ? QPalette::HighlightedText : QPalette::Text));
-            const QRect text = row.adjusted(indent + 4, 0, -4, 0);
+            const QRect text = direction == Qt::RightToLeft ? row.adjusted(4, 0, -indent - 4, 0)
+                                                            : row.adjusted(indent + 4, 0, -4, 0);
             // A group of a long text shows what its row can: the rest is never laid out.
             const QString caption = TextToShow(index.sibling(index.row(), 0).data().toString(),
                                                QFontMetricsF(font), text.width(), 1, false);
@@ -207,7 +213,11 @@ protected:
             // A group footer: the group's summaries under their columns, left-aligned.
             painter->fillRect(row, palette().brush(QPalette::Button));
             painter->setPen(palette().color(QPalette::Mid));
-            painter->drawLine(row.left() + indent, row.top(), row.right(), row.top());
+            const bool rightToLeft = layoutDirection() == Qt::RightToLeft;
+            if (rightToLeft)
+                painter->drawLine(row.left(), row.top(), row.right() - indent, row.top());
+            else
+                painter->drawLine(row.left() + indent, row.top(), row.right(), row.top());
             painter->setPen(palette().color(QPalette::ButtonText));
             const QHeaderView* head = header();
             for (int visual = 0; visual < head->count(); ++visual) {
@@ -219,7 +229,9 @@ protected:
                     continue;
                 QRect cell(head->sectionViewportPosition(column), row.top(), head->sectionSize(column),
                            row.height());
-                if (visual == 0 || cell.left() < indent)
+                if (rightToLeft)
+                    cell.setRight(std::min(cell.right(), row.right() - indent));
+                else if (visual == 0 || cell.left() < indent)
                     cell.setLeft(std::max(cell.left(), indent));
                 cell.adjust(4, 1, -4, -1);
                 painter->drawText(cell, Qt::AlignLeft | Qt::AlignVCenter, text);
@@ -281,7 +293,7 @@ public:
     // Room at the right end that no section reaches, and the least height.
     void SetReserve(const QSize& reserve) {
         m_reserve = reserve;
-        setViewportMargins(0, 0, reserve.width(), 0);
+        ApplyReserve();
         updateGeometry();
     }
     // Captions wrap over as many lines as their section's width needs; the header is as high as
@@ -296,6 +308,12 @@ public:
         updateGeometry();
     }
     bool WordWrap() const { return m_wordWrap; }
+    // Left to right the columns end at the right, where a margin keeps the room free. Right to
+    // left they end at the left, and the room is what the columns leave there: a margin on the
+    // left would shift the header against the rows, which start at the viewport's left edge.
+    void ApplyReserve() {
+        setViewportMargins(0, 0, layoutDirection() == Qt::RightToLeft ? 0 : m_reserve.width(), 0);
+    }
     // The narrowest a section may be fitted to: with wrapped captions, its caption's longest word.
     int MinimumWidth(int logical) const {
         if (!m_wordWrap || !model())
@@ -325,6 +343,11 @@ public:
     }
 
 protected:
+    void changeEvent(QEvent* event) override {
+        if (event->type() == QEvent::LayoutDirectionChange)
+            ApplyReserve();
+        QHeaderView::changeEvent(event);
+    }
     void initStyleOptionForIndex(QStyleOptionHeader* option, int logical) const override {
         QHeaderView::initStyleOptionForIndex(option, logical);
         if (textElideMode() == Qt::ElideNone || !model())
@@ -940,7 +963,8 @@ void TGridTableView::UpdateGroupByBox() {
         button->setText(ItemCaption(item) +
                         (descending ? QStringLiteral("  \u25BC") : QStringLiteral("  \u25B2")));
         button->setToolButtonStyle(Qt::ToolButtonTextOnly);
-        button->setToolTip(tr("Click to change the order; right click to stop grouping by this column"));
+        button->setToolTip(tr("Click to change the order; right click to stop grouping by this column",
+                              "cSGridGroupButtonHint"));
         button->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(button, &QToolButton::clicked, this, [this, item] {
             const bool down = m_items[item].SortOrder == TGridSortOrder::Descending;
@@ -950,7 +974,8 @@ void TGridTableView::UpdateGroupByBox() {
         connect(button, &QToolButton::customContextMenuRequested, this,
                 [this, item, button](const QPoint& pos) {
                     QMenu menu;
-                    menu.addAction(tr("Ungroup"), this, [this, item] { SetItemGroupIndex(item, -1); });
+                    menu.addAction(tr("Ungroup", "cSGridUngroup"), this,
+                                   [this, item] { SetItemGroupIndex(item, -1); });
                     menu.exec(button->mapToGlobal(pos));
                 });
         m_groupBoxLayout->addWidget(button);
@@ -1043,36 +1068,39 @@ QMenu* TGridTableView::HeaderMenu(int item) {
     auto* menu = new QMenu(this);
     menu->setAttribute(Qt::WA_DeleteOnClose);
     if (item >= 0) {
-        menu->addAction(tr("Sort Ascending"), this, [this, item] {
+        menu->addAction(tr("Sort Ascending", "cSGridSortAscending"), this, [this, item] {
             BeginUpdate();
             SetItemSorting(item, std::max(0, m_items[item].SortIndex), TGridSortOrder::Ascending);
             EndUpdate();
         });
-        menu->addAction(tr("Sort Descending"), this, [this, item] {
+        menu->addAction(tr("Sort Descending", "cSGridSortDescending"), this, [this, item] {
             BeginUpdate();
             SetItemSorting(item, std::max(0, m_items[item].SortIndex), TGridSortOrder::Descending);
             EndUpdate();
         });
-        menu->addAction(tr("Clear Sorting"), this,
+        menu->addAction(tr("Clear Sorting", "cSGridClearSorting"), this,
                         [this, item] { SetItemSorting(item, -1, TGridSortOrder::None); })
             ->setEnabled(m_items[item].SortIndex >= 0);
         menu->addSeparator();
         if (m_items[item].GroupIndex < 0)
-            menu->addAction(tr("Group By This Column"), this,
+            menu->addAction(tr("Group By This Column", "cSGridGroupByThisColumn"), this,
                             [this, item] { SetItemGroupIndex(item, int(ItemsByGroupIndex().size())); });
         else
-            menu->addAction(tr("Ungroup"), this, [this, item] { SetItemGroupIndex(item, -1); });
-        menu->addAction(m_groupBox->isHidden() ? tr("Show Group By Box") : tr("Hide Group By Box"), this,
-                        [this] { SetGroupByBoxVisible(m_groupBox->isHidden()); });
+            menu->addAction(tr("Ungroup", "cSGridUngroup"), this,
+                            [this, item] { SetItemGroupIndex(item, -1); });
+        menu->addAction(m_groupBox->isHidden() ? tr("Show Group By Box", "cSGridShowGroupByBox")
+                                               : tr("Hide Group By Box", "cSGridHideGroupByBox"),
+                        this, [this] { SetGroupByBoxVisible(m_groupBox->isHidden()); });
         menu->addSeparator();
-        menu->addAction(tr("Remove This Column"), this, [this, item] { SetItemVisible(item, false); })
+        menu->addAction(tr("Remove This Column", "cSGridRemoveThisColumn"), this,
+                        [this, item] { SetItemVisible(item, false); })
             ->setEnabled(m_items[item].Customizable);
     }
-    menu->addAction(tr("Column Chooser"), this, [this] { ShowCustomization(); });
-    menu->addAction(tr("Best Fit (all columns)"), this, [this] { ApplyBestFit(); });
+    menu->addAction(tr("Column Chooser", "cSGridColumnChooser"), this, [this] { ShowCustomization(); });
+    menu->addAction(tr("Best Fit (all columns)", "cSGridBestFitAll"), this, [this] { ApplyBestFit(); });
     menu->addSeparator();
-    menu->addAction(tr("Filter Editor..."), this, [this] { ShowFilterBuilder(); });
-    menu->addAction(tr("Show Find Panel"), this, [this] { ShowFindPanel(); });
+    menu->addAction(tr("Filter Editor...", "cSGridFilterEditor"), this, [this] { ShowFilterBuilder(); });
+    menu->addAction(tr("Show Find Panel", "cSGridShowFindPanel"), this, [this] { ShowFindPanel(); });
     return menu;
 }
 
@@ -1534,7 +1562,7 @@ void TGridTableView::ShowCustomization() {
     for (int i = 0; i < m_items.size(); ++i)
         if (m_items[i].Customizable && m_columns[i] >= 0)
             offered.append(i);
-    TGridCustomizationForm::Run(*this, offered, tr("Columns shown:"), this);
+    TGridCustomizationForm::Run(*this, offered, tr("Columns shown:", "cSGridColumnsShown"), this);
 }
 
 // ---- widths, copying, geometry ----

@@ -501,16 +501,19 @@ void TLGWMainForm::PlaceCustomizeButton() {
     const QRect header = v->HeaderRect();
     if (header.isEmpty())
         return;
-    // At the right end of the column headers, 5 pixels inside them.
+    // At the end of the column headers, 5 pixels inside them: the right end, or the left one
+    // where the language reads from right to left.
     const QPoint origin = v->Widget()->mapTo(btnTableViewCustomize->parentWidget(), QPoint(0, 0));
-    btnTableViewCustomize->setGeometry(origin.x() + header.right() + 1 - button.width() - 5,
-                                       origin.y() + header.top() + 5, button.width(),
+    const int x = v->Widget()->layoutDirection() == Qt::RightToLeft ? header.left() + 5
+                                                                    : header.right() + 1 - button.width() - 5;
+    btnTableViewCustomize->setGeometry(origin.x() + x, origin.y() + header.top() + 5, button.width(),
                                        std::max(1, header.height() - 10));
 }
 
 bool TLGWMainForm::eventFilter(QObject* watched, QEvent* event) {
-    // A resized grid moves the customisation button with the column headers.
-    if (watched == Grid && event->type() == QEvent::Resize)
+    // A resized or moved grid (a switch of reading order moves it to the other side) moves the
+    // customisation button with the column headers.
+    if (watched == Grid && (event->type() == QEvent::Resize || event->type() == QEvent::Move))
         QCoreApplication::postEvent(this, new QEvent(WM_USER_PLACE_CUSTOMIZE_BUTTON));
     return QMainWindow::eventFilter(watched, event);
 }

@@ -38,10 +38,9 @@
 
 namespace {
 
-// The language's text, or the English one while no language has it.
-QString textOr(const char* id, const char* english) {
-    const QString text = LangText(QString::fromLatin1(id));
-    return text.isEmpty() ? QString::fromUtf8(english) : text;
+// The language's text; empty when the language lacks it.
+QString text(const char* id) {
+    return LangText(QString::fromLatin1(id));
 }
 
 bool isPictureField(const QString& field) {
@@ -117,7 +116,6 @@ private:
 struct TDetailsCategory {
     const char* Name;
     const char* TextId;
-    const char* English;
     QStringList Fields;
 };
 
@@ -125,22 +123,18 @@ const std::array<TDetailsCategory, 4>& detailsCategories() {
     static const std::array<TDetailsCategory, 4> categories{{
         {"vgDetailsCategoryRowGeneralInfo",
          "cSEditCoinDlgTSGeneral",
-         "General information",
          {"Metal", "CoinType", "Name", "Year", "WeightGram", "WeightOz", "Purity", "Series", "MintID",
           "Country"}},
         {"vgDetailsCategoryRowPurchaseData",
          "cSEditCoinDlgTSPurchase",
-         "Your purchase data",
          {"Qty", "Price", "ExpectedPremium", "Store", "Condition", "Status", "Owner", "Packaging", "Location",
           "Grade", "GradeService", "Rare", "Rating", "SerialNumbers"}},
         {"vgDetailsCategoryRowSpec",
          "cSEditCoinDlgTSSpec",
-         "Specification & description",
          {"ObverseDesc", "ReverseDesc", "FaceValue", "FaceValueCurrency", "Thickness", "Diameter", "Width",
           "Height", "Edge", "MintMark", "Mintage", "Artist", "Description"}},
         {"vgDetailsCategoryRowCustomFields",
          "cSEditCoinDlgTSCustom",
-         "Custom fields",
          {"Custom1", "Custom2", "Custom3", "Custom4", "Custom5", "Custom6", "Custom7", "Custom8", "Custom9",
           "Custom10"}},
     }};
@@ -307,7 +301,7 @@ void TLGWMainForm::ConfigureDetailsPane() {
     vgDetails->BeginUpdate();
     vgDetails->SetHeaderWidth(180);
     for (const TDetailsCategory& category : detailsCategories()) {
-        vgDetails->AddCategory(QString::fromLatin1(category.Name), textOr(category.TextId, category.English));
+        vgDetails->AddCategory(QString::fromLatin1(category.Name), text(category.TextId));
         for (const QString& field : category.Fields)
             vgDetails->AddRow(QStringLiteral("vgDetails") + field, field);
     }
@@ -334,7 +328,7 @@ void TLGWMainForm::LocalizeDetailsPane() {
     vgDetails->BeginUpdate();
     for (const TDetailsCategory& category : detailsCategories())
         vgDetails->SetRowCaption(vgDetails->FindRow(QString::fromLatin1(category.Name)),
-                                 textOr(category.TextId, category.English));
+                                 text(category.TextId));
     vgDetails->EndUpdate();
 }
 
@@ -475,15 +469,13 @@ void TLGWMainForm::UpdateTotals() {
         {{btnTotalOzGold, "cSMainStatusBarTotalGoldFmt"},
          {btnTotalOzSilver, "cSMainStatusBarTotalSilverFmt"},
          {btnTotalOzPlatinum, "cSMainStatusBarTotalPlatinumFmt"}}};
-    static const char* const english[] = {"Gold total: %.1f oz", "Silver total: %.1f oz",
-                                          "Platinum total: %.1f oz"};
     for (const auto& button : buttons)
         button.first->setVisible(false);
     for (const TMetalTotals& totals : DM_InternalData->BasicStats()) {
         if (totals.Metal < 0 || totals.Metal > 2)
             continue;
         const auto& [button, id] = buttons[size_t(totals.Metal)];
-        button->setText(FormatText(textOr(id, english[totals.Metal]), {totals.TotalWeightOZ.value_or(0.0)}));
+        button->setText(FormatText(text(id), {totals.TotalWeightOZ.value_or(0.0)}));
         button->setVisible(true);
     }
     m_totalsStale = false;
@@ -495,7 +487,7 @@ void TLGWMainForm::UpdateSpotButton(QAction* button, const TSpotPrice* price) {
     const QString money = DataModuleImages ? DataModuleImages->edUsersCurrency->DisplayText(price->Price)
                                            : FormatFloat(QStringLiteral(",0.00"), price->Price);
     button->setText(FormatText(QStringLiteral("%s: %s"), {MetalName(int(price->Metal)), money}));
-    button->setToolTip(FormatText(textOr("cSMainSpotPriceHintFmt", "Last updated: %s"), {price->DateC}));
+    button->setToolTip(FormatText(text("cSMainSpotPriceHintFmt"), {price->DateC}));
     if (DataModuleImages)
         button->setIcon(DataModuleImages->ToolbarIcon(price->ChangeAbs < 0 ? tiPriceDown : tiPriceUp));
 }

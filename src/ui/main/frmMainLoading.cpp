@@ -72,9 +72,7 @@ void TLGWMainForm::ItemsLoadProgress(int done, int total) {
     const bool loading = DM_InternalData && DM_InternalData->qDS_Items.Loading();
     if (loading) {
         const double percent = total > 0 ? 100.0 * done / total : 0;
-        const QString format = LangText(QStringLiteral("cSMainStatusBarLoadingFmt"));
-        lItemsLoading->setText(
-            FormatText(format.isEmpty() ? QStringLiteral("Loading items: %.0f%%") : format, {percent}));
+        lItemsLoading->setText(FormatText(LangText(QStringLiteral("cSMainStatusBarLoadingFmt")), {percent}));
     }
     lItemsLoading->setVisible(loading);
     UpdateTotals();

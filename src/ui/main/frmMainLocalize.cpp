@@ -4,6 +4,7 @@
 
 #include "TActionList.h"
 #include "TGrid.h"
+#include "TGridCardView.h"
 #include "TLWAction.h"
 #include "TRibbon.h"
 #include "TRibbonBackstageNavButton.h"
@@ -12,13 +13,17 @@
 #include "TRibbonGallery.h"
 #include "TRibbonGroup.h"
 #include "TRibbonTab.h"
+#include "dmImages.h"
 #include "dmInternalData.h"
 #include "uFormat.h"
+#include "uMessages.h"
+#include "uPackTranslations.h"
 #include "uSplashStatus.h"
 #include "uUpdatesPaused.h"
 #include "uZTStrings.h"
 
 #include <QActionGroup>
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -37,12 +42,21 @@ void TLGWMainForm::LocalizeUI() {
     TUpdatesPaused bars(Ribbon);
     TUpdatesPaused grid(Grid);
 
-    // Reading order, for the whole window.
-    setLayoutDirection(LanguageRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
+    // The texts Qt and the grid show by themselves.
+    ApplyPackLanguage(LanguageLocaleId());
+    // Reading order, for the whole application: menus, popups and dialogs are windows of their
+    // own. Set explicitly, so that no catalogue can change it.
+    QApplication::setLayoutDirection(LanguageRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
 
+    // Editor texts first: the field labels and the views' captions are made from them.
+    if (DataModuleImages)
+        DataModuleImages->Localize();
     if (DM_InternalData)
         DM_InternalData->LocalizeFieldLabels();
     LocalizeTableViews();
+    for (TGridCardView* view : {GridThumbsView, GridCardsView, GridShelveView})
+        if (view)
+            view->SetNoDataText(text("cSNoDataToDisplay"));
 
     // Status bar: the totals read 0.0 until they are computed.
     const auto total = [](const char* id) { return FormatText(text(id), {0.0}); };
@@ -196,4 +210,6 @@ void TLGWMainForm::LocalizeUI() {
     item(BackstageGalleryExport, "rgPrintItemQuickPrint", "cSMainactPrintQuick");
 
     LocalizeDetailsPane();
+    // The customisation button goes to where the column headers end in this reading order.
+    QCoreApplication::postEvent(this, new QEvent(WM_USER_PLACE_CUSTOMIZE_BUTTON));
 }

@@ -145,9 +145,8 @@ void TLGWMainForm::LocalizeTableViews() {
     for (TGridTableView* view : {GridTableView, GridTableViewROI}) {
         if (!view)
             continue;
-        view->SetGroupByBoxText(
-            TableViewText("cSMainGroupByText", "Drag a column header here to group by that column"));
-        view->SetNoDataText(TableViewText("cSNoDataToDisplay", "< No data to display >"));
+        view->SetGroupByBoxText(LangText(QStringLiteral("cSMainGroupByText")));
+        view->SetNoDataText(LangText(QStringLiteral("cSNoDataToDisplay")));
     }
     if (GridTableViewROI) {
         const int item = GridTableViewROI->FindItemByFieldName(QStringLiteral("LiquidationValuexQty"));

@@ -19,6 +19,7 @@
 #include "frmMints.h"
 #include "frmSorting.h"
 #include "frmSplitMergeCopyMove.h"
+#include "frmOptions.h"
 #include "uAddItems.h"
 #include "uApplication.h"
 #include "uCollectionFile.h"
@@ -278,8 +279,8 @@ void TLGWMainForm::actOptionsExecute() {
 
 void TLGWMainForm::AfterOptionsWindow(bool accepted, const QString& previousLanguage) {
     // A language switched to in the window is undone when the window was cancelled.
-    if (!accepted)
-        LoadLanguage(previousLanguage);
+    if (!accepted && CurrentLanguageName() != previousLanguage)
+        LoadLanguageOrBuiltIn(previousLanguage);
     LocalizeUI();
     Ribbon->SetSupportNonClientDrawing(ThemeNonClientDrawing);
     if (TGridView* view = Grid->ActiveView(); view && view->Widget()) {

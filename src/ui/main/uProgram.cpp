@@ -7,6 +7,7 @@
 #include "frmEditSimpleDictionary.h"
 #include "frmMain.h"
 #include "frmMints.h"
+#include "frmOptions.h"
 #include "frmPic.h"
 #include "frmSorting.h"
 #include "frmSplash.h"
@@ -32,6 +33,7 @@ TProgramUnits::TProgramUnits() {
         {"frmAdd", [] { InitializeAddForm(); }, [] { FinalizeAddForm(); }},
         {"frmMints", [] { InitializeMintsForm(); }, [] { FinalizeMintsForm(); }},
         {"frmSorting", [] { InitializeSortForm(); }, [] { FinalizeSortForm(); }},
+        {"frmOptions", [] { InitializeOptionsForm(); }, [] { FinalizeOptionsForm(); }},
     };
 }
 

@@ -9,14 +9,8 @@ namespace {
 constexpr double GramsPerTroyOunce = 31.1035;
 } // namespace
 
-QString TableViewText(const char* id, const char* english) {
-    const QString text = LangText(QString::fromLatin1(id));
-    return text.isEmpty() ? QString::fromUtf8(english) : text;
-}
-
 QString TableViewTotalWeightText(double grams) {
-    return FormatText(TableViewText("cSMainTableViewTotalWeightFmt", "Total weight: %.1f oz"),
-                      {grams / GramsPerTroyOunce});
+    return FormatText(LangText(QStringLiteral("cSMainTableViewTotalWeightFmt")), {grams / GramsPerTroyOunce});
 }
 
 void QuickStatsAfterSummary(TGridGroupProxy& proxy) {

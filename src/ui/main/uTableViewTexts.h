@@ -9,8 +9,6 @@ class TGridGroupProxy;
 // The summary tags of the quick-statistics view the return on investment is computed from.
 enum : int { QuickStatsTagLiquidation = 100, QuickStatsTagTotalPrice = 200, QuickStatsTagROIPercent = 300 };
 
-// The text of a language id, or the English text while the language has none.
-QString TableViewText(const char* id, const char* english);
 // The table view's group text: a sum of weights times quantities in grams as troy ounces, "Total
 // weight: %.1f oz" with the user's decimal separator.
 QString TableViewTotalWeightText(double grams);

@@ -204,9 +204,8 @@ void TMintsForm::Localize() {
             if (const TLWField* field = DM_InternalData->tblMints.FindField(row->FieldName()))
                 row->SetCaption(field->DisplayLabel());
     }
-    GridDBTableViewMints->SetNoDataText(TableViewText("cSNoDataToDisplay", "< No data to display >"));
-    GridDBTableViewMints->SetGroupByBoxText(
-        TableViewText("cSMainGroupByText", "Drag a column header here to group by that column"));
+    GridDBTableViewMints->SetNoDataText(LangText(QStringLiteral("cSNoDataToDisplay")));
+    GridDBTableViewMints->SetGroupByBoxText(LangText(QStringLiteral("cSMainGroupByText")));
     actAdd->setText(text("cSMultiEditDlgAdd"));
     actRemove->setText(text("cSMultiEditDlgRemove"));
     actEdit->setText(text("cSRibbonEditDlgCaption"));

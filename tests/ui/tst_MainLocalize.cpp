@@ -1,0 +1,281 @@
+// The main window's texts from the loaded language: a language lacking ids gives empty texts and
+// the window holds together, right to left on and back for the window, its menus and dialogs,
+// Qt's own catalogue by locale id with the grid's texts, and a switch with a collection open.
+
+// The image module's header needs the data set complete.
+#include "uLWDataSet.h"
+
+#include "MainWindowTest.h"
+#include "TActionList.h"
+#include "TGrid.h"
+#include "TGridCardView.h"
+#include "TGridTableView.h"
+#include "TLWAction.h"
+#include "TRibbon.h"
+#include "TRibbonButton.h"
+#include "TRibbonPopupMenu.h"
+#include "TVerticalGrid.h"
+#include "dmInternalData.h"
+#include "frmDBProperties.h"
+#include "frmMain.h"
+#include "uDefaults.h"
+#include "uFileUtils.h"
+#include "uPackTranslations.h"
+#include "uResources.h"
+#include "uZTStrings.h"
+
+#include <QHeaderView>
+#include <QLabel>
+#include <QRegularExpression>
+#include <QTreeView>
+#include <QtTest>
+
+namespace {
+
+// The built-in English with other root attributes and some texts replaced.
+QByteArray englishWith(const QByteArray& attributes, const QList<QPair<QByteArray, QByteArray>>& texts) {
+    QByteArray xml = LoadResourceBytes(QStringLiteral("ENGLISHLANG"));
+    const qsizetype start = xml.indexOf("<Language");
+    const qsizetype end = xml.indexOf('>', start);
+    xml.replace(start, end - start + 1, "<Language " + attributes + ">");
+    for (const auto& [id, text] : texts) {
+        const QRegularExpression element(
+            QStringLiteral("<String name=\"%1\">[^<]*</String>").arg(QString::fromLatin1(id)));
+        QString s = QString::fromUtf8(xml);
+        s.replace(element, QStringLiteral("<String name=\"%1\">%2</String>")
+                               .arg(QString::fromLatin1(id), QString::fromUtf8(text)));
+        xml = s.toUtf8();
+    }
+    return xml;
+}
+
+QString qtCancel() {
+    return QCoreApplication::translate("QPlatformTheme", "Cancel");
+}
+
+} // namespace
+
+class TestMainLocalize : public QObject, private TMainWindowTest {
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_langDir;
+
+    void Write(const QString& name, const QByteArray& xml) {
+        QFile file(m_langDir.filePath(name + QStringLiteral(".xml")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(xml);
+    }
+    static void Switch(TLGWMainForm& form, const QString& language) {
+        QVERIFY(LoadLanguage(language));
+        form.LocalizeUI();
+        // The relayout in the new reading order, and what it posts in turn.
+        for (int i = 0; i < 3; ++i) {
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::processEvents();
+        }
+    }
+    static int GroupRowOf(const TGridTableView& view, const QString& text) {
+        for (int r = 0; r < view.RowCount(); ++r)
+            if (view.Row(r).IsGroup() && view.Row(r).Text.startsWith(text))
+                return r;
+        return -1;
+    }
+    static QString HeaderOf(const TGridTableView& view, const QString& field) {
+        const QHeaderView& header = *view.Tree()->header();
+        for (int logical = 0; logical < header.count(); ++logical)
+            if (view.ItemOfColumn(logical) == view.FindItemByFieldName(field))
+                return header.model()->headerData(logical, Qt::Horizontal).toString();
+        return QStringLiteral("(none)");
+    }
+
+private Q_SLOTS:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+    void cleanup();
+
+    void languageLackingIdsGivesEmptyTexts();
+    void rightToLeftOnAndBack();
+    void packTexts_data();
+    void packTexts();
+    void switchWithACollectionOpen();
+};
+
+void TestMainLocalize::initTestCase() {
+    QVERIFY(SetUpTestCase());
+    QVERIFY(m_langDir.isValid());
+    SetLangFolderOverride(m_langDir.path() + QLatin1Char('/'));
+    Write(QStringLiteral("English"), englishWith("name=\"English\" LocaleID=\"1033\"", {}));
+    Write(QStringLiteral("Lacking"),
+          "<?xml version=\"1.0\" encoding=\"utf-8\" ?>\n<Language name=\"Lacking\" "
+          "LocaleID=\"1033\"></Language>\n");
+    Write(QStringLiteral("Arabic"),
+          englishWith("name=\"Arabic\" LocaleID=\"1025\" BiDiMode=\"RightToLeft\"", {}));
+    Write(QStringLiteral("German"), englishWith("name=\"Deutsch\" LocaleID=\"1031\"", {}));
+    Write(QStringLiteral("Greek"), englishWith("name=\"Greek\" LocaleID=\"1032\"", {}));
+    Write(QStringLiteral("HebrewLTR"), englishWith("name=\"HebrewLTR\" LocaleID=\"1037\"", {}));
+    Write(QStringLiteral("Italian"), englishWith("name=\"Italiano\" LocaleID=\"1040\"",
+                                                 {{"cSF_Name", "Nome"},
+                                                  {"cSF_Metal", "Metallo"},
+                                                  {"cS_AU", "Oro"},
+                                                  {"cSEditCoinDlgTSGeneral", "Generale"},
+                                                  {"cSMainStatusBarTotalGoldFmt", "Oro totale: %.1f oz"},
+                                                  {"cSGridSortAscending", "Ordina crescente"}}));
+}
+
+void TestMainLocalize::cleanupTestCase() {
+    QVERIFY(LoadLanguageFromResource(QStringLiteral("ENGLISHLANG"), QStringLiteral("English")));
+    ApplyPackLanguage(1033);
+    SetLangFolderOverride(QString());
+    TearDownTestCase();
+}
+
+void TestMainLocalize::init() {
+    SetUpTest();
+    MainFormMaximized = false;
+    MainFormWidth = 1040;
+    MainFormHeight = 830;
+    QVERIFY(LoadLanguage(QStringLiteral("English")));
+}
+
+void TestMainLocalize::cleanup() {
+    TearDownTest();
+    QApplication::setLayoutDirection(Qt::LeftToRight);
+}
+
+void TestMainLocalize::languageLackingIdsGivesEmptyTexts() {
+    QVERIFY(OpenItems(6));
+    TLGWMainForm form;
+    QVERIFY(ShowOn(form, form.actViewTable));
+    const int ribbonHeight = form.Ribbon->height();
+    const QRect grid = form.Grid->geometry();
+    Switch(form, QStringLiteral("Lacking"));
+    QCOMPARE(form.actEdit->text(), QString());
+    QCOMPARE(form.sepEdit->text(), QString());
+    QCOMPARE(form.btnEditDropDown->defaultAction()->text(), QString());
+    QCOMPARE(form.btnTotalOzGold->text(), QString());
+    QCOMPARE(form.lSpotPrices->text(), QString());
+    QCOMPARE(form.vgDetails->RowCaption(
+                 form.vgDetails->FindRow(QStringLiteral("vgDetailsCategoryRowGeneralInfo"))),
+             QString());
+    QCoreApplication::processEvents();
+    // The window holds together: the ribbon keeps its height and the grid its place.
+    QCOMPARE(form.Ribbon->height(), ribbonHeight);
+    QCOMPARE(form.Grid->geometry(), grid);
+    // And comes back.
+    Switch(form, QStringLiteral("English"));
+    QCOMPARE(form.actEdit->text(), QStringLiteral("Edit focused item"));
+    QCOMPARE(form.btnTotalOzGold->text(), QStringLiteral("Gold total: 0.0 oz"));
+    QCOMPARE(HeaderOf(*form.GridTableView, QStringLiteral("Name")), QStringLiteral("Name"));
+}
+
+void TestMainLocalize::rightToLeftOnAndBack() {
+    QVERIFY(OpenItems(6));
+    TLGWMainForm form;
+    QVERIFY(ShowOn(form, form.actViewTable));
+    for (const bool rightToLeft : {true, false}) {
+        Switch(form, rightToLeft ? QStringLiteral("Arabic") : QStringLiteral("English"));
+        const Qt::LayoutDirection direction = rightToLeft ? Qt::RightToLeft : Qt::LeftToRight;
+        QCOMPARE(QApplication::layoutDirection(), direction);
+        QCOMPARE(form.layoutDirection(), direction);
+        QCOMPARE(form.pmGrid->layoutDirection(), direction);
+        auto dialog = TAbstractLayoutForm::Create<TDBPropertiesForm>(&form);
+        QCOMPARE(dialog->layoutDirection(), direction);
+        dialog.reset();
+        // The table mirrors: the customisation button at the end the columns end at.
+        TGridTableView& view = *form.GridTableView;
+        QCOMPARE(view.Tree()->layoutDirection(), direction);
+        QCoreApplication::sendPostedEvents();
+        const QRect header = view.HeaderRect();
+        const QPoint button = form.btnTableViewCustomize->mapTo(&form, QPoint(0, 0)) -
+                              view.Widget()->mapTo(&form, QPoint(0, 0));
+        if (rightToLeft)
+            QCOMPARE(button.x(), header.left() + 5);
+        else
+            QCOMPARE(button.x() + form.btnTableViewCustomize->width(), header.right() + 1 - 5);
+        // The first column starts at the end reading starts from.
+        QHeaderView& head = *view.Tree()->header();
+        const int first = head.logicalIndex(0);
+        const int firstX = head.sectionViewportPosition(first);
+        if (rightToLeft)
+            QVERIFY(firstX + head.sectionSize(first) > head.viewport()->width() / 2);
+        else
+            QVERIFY(firstX < head.viewport()->width() / 2);
+    }
+}
+
+void TestMainLocalize::packTexts_data() {
+    QTest::addColumn<QStringList>("languages");
+    QTest::addColumn<QString>("cancel");
+    QTest::addColumn<int>("locale");
+    QTest::newRow("German") << QStringList{QStringLiteral("German")} << QStringLiteral("Abbrechen") << 1031;
+    QTest::newRow("German, then English") << QStringList{QStringLiteral("German"), QStringLiteral("English")}
+                                          << QStringLiteral("Cancel") << 1033;
+    QTest::newRow("German, then a locale without catalogue")
+        << QStringList{QStringLiteral("German"), QStringLiteral("Greek")} << QStringLiteral("Abbrechen")
+        << 1031;
+    QTest::newRow("German, English, then a locale without catalogue")
+        << QStringList{QStringLiteral("German"), QStringLiteral("English"), QStringLiteral("Greek")}
+        << QStringLiteral("Cancel") << 1033;
+    // Qt's Hebrew catalogue reads right to left; the language file says left to right.
+    QTest::newRow("a right-to-left catalogue")
+        << QStringList{QStringLiteral("HebrewLTR")} << QString() << 1037;
+}
+
+void TestMainLocalize::packTexts() {
+    QFETCH(QStringList, languages);
+    QFETCH(QString, cancel);
+    QFETCH(int, locale);
+    TLGWMainForm form;
+    const QString decimal = QLocale().decimalPoint();
+    for (const QString& language : languages)
+        Switch(form, language);
+    if (!cancel.isEmpty())
+        QCOMPARE(qtCancel(), cancel);
+    else
+        QVERIFY(qtCancel() != QStringLiteral("Cancel"));
+    QCOMPARE(PackLanguageLocaleId(), locale);
+    // The catalogue changes neither the number format nor the reading order.
+    QCOMPARE(QLocale().decimalPoint(), decimal);
+    QCOMPARE(QApplication::layoutDirection(), Qt::LeftToRight);
+    Switch(form, QStringLiteral("English"));
+    QCOMPARE(qtCancel(), QStringLiteral("Cancel"));
+}
+
+void TestMainLocalize::switchWithACollectionOpen() {
+    QVERIFY(OpenItems(9));
+    TLGWMainForm form;
+    QVERIFY(ShowOn(form, form.actViewTable));
+    TGridTableView& view = *form.GridTableView;
+    view.ExpandAll();
+    QVERIFY(GroupRowOf(view, QStringLiteral("Metal: Gold")) >= 0);
+    const QString englishSort =
+        QCoreApplication::translate("TGridTableView", "Sort Ascending", "cSGridSortAscending");
+    QCOMPARE(englishSort, QStringLiteral("Sort Ascending"));
+
+    Switch(form, QStringLiteral("Italian"));
+    // Headers, group rows, details rows, card captions and metal names at once.
+    QCOMPARE(HeaderOf(view, QStringLiteral("Name")), QStringLiteral("Nome"));
+    QVERIFY2(GroupRowOf(view, QStringLiteral("Metallo: Oro")) >= 0, qPrintable(view.Row(0).Text));
+    QCOMPARE(form.vgDetails->RowCaption(
+                 form.vgDetails->FindRow(QStringLiteral("vgDetailsCategoryRowGeneralInfo"))),
+             QStringLiteral("Generale"));
+    QCOMPARE(form.GridCardsView->ItemCaption(form.GridCardsView->FindItemByFieldName(QStringLiteral("Name"))),
+             QStringLiteral("Nome"));
+    QCOMPARE(form.actFilterGold->text(), QStringLiteral("Oro"));
+    QCOMPARE(QCoreApplication::translate("TGridTableView", "Sort Ascending", "cSGridSortAscending"),
+             QStringLiteral("Ordina crescente"));
+    // Qt's catalogue for the language's locale.
+    QCOMPARE(qtCancel(), QStringLiteral("Annulla"));
+    // The totals read 0.0 until they are counted again.
+    QCOMPARE(form.btnTotalOzGold->text(), QStringLiteral("Oro totale: 0.0 oz"));
+
+    Switch(form, QStringLiteral("English"));
+    QCOMPARE(HeaderOf(view, QStringLiteral("Name")), QStringLiteral("Name"));
+    QVERIFY(GroupRowOf(view, QStringLiteral("Metal: Gold")) >= 0);
+    QCOMPARE(qtCancel(), QStringLiteral("Cancel"));
+}
+
+QTEST_MAIN(TestMainLocalize)
+#include "tst_MainLocalize.moc"

@@ -14,7 +14,6 @@
 #include "uCollectionFile.h"
 #include "uFormat.h"
 #include "uMainActionImages.h"
-#include "uTableViewTexts.h"
 #include "uToolbarImages.h"
 #include "uZTStrings.h"
 
@@ -207,7 +206,7 @@ void TSplitMergeCopyMoveForm::Localize() {
     lgRight->setTitle(FormatText(groupFormat, {2}));
     actConnectLeft->setText(text("cSSMCMDlgConnect"));
     actConnectRight->setText(actConnectLeft->text());
-    const QString noData = TableViewText("cSNoDataToDisplay", "< No data to display >");
+    const QString noData = text("cSNoDataToDisplay");
     TLLeft->SetNoDataText(noData);
     TLRight->SetNoDataText(noData);
 }

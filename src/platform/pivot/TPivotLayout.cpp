@@ -1,0 +1,125 @@
+#include "TPivotLayout.h"
+
+#include "TRegistry.h"
+#include "uGridLayoutStore.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSet>
+#include <algorithm>
+
+namespace {
+
+const QString kFields = QStringLiteral("pivotFields");
+const QString kName = QStringLiteral("name");
+const QString kArea = QStringLiteral("area");
+const QString kIndex = QStringLiteral("index");
+const QString kVisible = QStringLiteral("visible");
+const QString kWidth = QStringLiteral("width");
+const QString kSort = QStringLiteral("sortOrder");
+
+const QStringList AreaNames = {QStringLiteral("filter"), QStringLiteral("column"), QStringLiteral("row"),
+                               QStringLiteral("data")};
+
+int BoundedInt(const QJsonValue& value, int low, int high, int fallback) {
+    if (!value.isDouble())
+        return fallback;
+    const double d = value.toDouble();
+    if (d != d)
+        return fallback;
+    return int(std::clamp(d, double(low), double(high)));
+}
+
+} // namespace
+
+TPivotLayout TPivotLayout::Of(const TPivotEngine& engine) {
+    TPivotLayout layout;
+    for (int i = 0; i < engine.FieldCount(); ++i) {
+        TPivotField field = engine.Field(i);
+        field.DisplayText = {};
+        layout.Fields << field;
+    }
+    return layout;
+}
+
+void TPivotLayout::ApplyTo(TPivotEngine& engine) const {
+    engine.ApplyArrangement(Fields);
+}
+
+QByteArray TPivotLayout::ToText() const {
+    QJsonArray fields;
+    for (const TPivotField& field : Fields) {
+        QJsonObject o;
+        o.insert(kName, field.Name);
+        o.insert(kArea, AreaNames[int(field.Area)]);
+        o.insert(kIndex, field.AreaIndex);
+        o.insert(kVisible, field.Visible);
+        o.insert(kWidth, field.Width);
+        o.insert(kSort, field.SortOrder == TPivotSortOrder::Descending ? QStringLiteral("descending")
+                                                                       : QStringLiteral("ascending"));
+        fields.append(o);
+    }
+    QJsonObject root;
+    root.insert(kFields, fields);
+    return QJsonDocument(root).toJson(QJsonDocument::Compact);
+}
+
+std::optional<TPivotLayout> TPivotLayout::FromText(const QByteArray& text) {
+    if (text.isEmpty() || text.size() > MaxBytes)
+        return std::nullopt;
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(text, &error);
+    if (error.error != QJsonParseError::NoError || !doc.isObject())
+        return std::nullopt;
+    const QJsonValue list = doc.object().value(kFields);
+    if (!list.isArray())
+        return std::nullopt;
+    const QJsonArray fields = list.toArray();
+    if (fields.size() > MaxFields)
+        return std::nullopt;
+    TPivotLayout layout;
+    QSet<QString> seen;
+    for (const QJsonValue& entry : fields) {
+        const QJsonObject o = entry.toObject();
+        const QString name = o.value(kName).toString();
+        const qsizetype area = AreaNames.indexOf(o.value(kArea).toString());
+        if (name.isEmpty() || seen.contains(name) || area < 0)
+            continue;
+        seen.insert(name);
+        TPivotField field;
+        field.Name = name;
+        field.Area = TPivotArea(area);
+        field.AreaIndex = BoundedInt(o.value(kIndex), 0, MaxFields, 0);
+        field.Visible = o.value(kVisible).toBool(true);
+        field.Width = BoundedInt(o.value(kWidth), TPivotField::MinWidth, TPivotField::MaxWidth,
+                                 TPivotField::DefaultWidth);
+        field.SortOrder = o.value(kSort).toString() == QLatin1String("descending")
+                              ? TPivotSortOrder::Descending
+                              : TPivotSortOrder::Ascending;
+        layout.Fields << field;
+    }
+    return layout;
+}
+
+bool StorePivotLayout(const TPivotEngine& engine, const QString& settingsKeyPath, const QString& name) {
+    TRegistry reg;
+    if (!reg.OpenKey(GridLayoutKey(settingsKeyPath), true))
+        return false;
+    return reg.WriteData(name, TRegData::FromString(QString::fromUtf8(TPivotLayout::Of(engine).ToText())));
+}
+
+bool RestorePivotLayout(TPivotEngine& engine, const QString& settingsKeyPath, const QString& name) {
+    TRegistry reg;
+    if (!reg.OpenKeyReadOnly(GridLayoutKey(settingsKeyPath)))
+        return false;
+    const std::optional<TRegData> data = reg.ReadData(name);
+    if (!data || (data->Type() != REG_SZ && data->Type() != REG_BINARY))
+        return false;
+    const QByteArray text = data->Type() == REG_SZ ? data->Text().toUtf8() : data->Bytes();
+    const std::optional<TPivotLayout> layout = TPivotLayout::FromText(text);
+    if (!layout)
+        return false;
+    layout->ApplyTo(engine);
+    return true;
+}

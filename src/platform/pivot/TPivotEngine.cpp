@@ -262,13 +262,15 @@ void TPivotEngine::ApplyArrangement(const QList<TPivotField>& arrangement) {
         def.Visible = given.Visible;
         def.Width = std::clamp(given.Width, TPivotField::MinWidth, TPivotField::MaxWidth);
         def.SortOrder = given.SortOrder;
+        def.AreaIndex = given.AreaIndex;
         order[size_t(index)] = {0, given.AreaIndex};
     }
     for (const TPivotArea area :
          {TPivotArea::Filter, TPivotArea::Column, TPivotArea::Row, TPivotArea::Data}) {
         QList<int> fields;
+        // Hidden fields hold no place; they keep the one they had.
         for (size_t i = 0; i < m_fields.size(); ++i)
-            if (m_fields[i].Def.Area == area)
+            if (m_fields[i].Def.Area == area && m_fields[i].Def.Visible)
                 fields << int(i);
         std::stable_sort(fields.begin(), fields.end(),
                          [&order](int a, int b) { return order[size_t(a)] < order[size_t(b)]; });

@@ -41,8 +41,10 @@ TPivotAreaBar::TPivotAreaBar(TPivotGrid& grid, int area, QWidget* parent)
     : QWidget(parent), m_grid(grid), m_area(area) {
     setAcceptDrops(true);
     setAttribute(Qt::WA_Hover);
-    setSizePolicy(Vertical() ? QSizePolicy::Expanding : QSizePolicy::Preferred,
-                  Vertical() ? QSizePolicy::Expanding : QSizePolicy::Fixed);
+    QSizePolicy policy(Vertical() ? QSizePolicy::Expanding : QSizePolicy::Preferred,
+                       Vertical() ? QSizePolicy::Expanding : QSizePolicy::Preferred);
+    policy.setHeightForWidth(!Vertical());
+    setSizePolicy(policy);
     Reload();
 }
 
@@ -82,8 +84,35 @@ int TPivotAreaBar::ButtonWidth(int place) const {
         return std::max(24, m_fixedWidths[place] - Spacing);
     const TPivotField& field = m_grid.Engine().Field(m_fields[place]);
     const bool sorts = m_area == int(TPivotArea::Row) || m_area == int(TPivotArea::Column);
+    // A few pixels more than the text's advance: an exact fit may still be cut with an ellipsis.
     return fontMetrics().horizontalAdvance(field.Caption) + 2 * TextPadding + (sorts ? SortGlyphWidth : 0) +
-           FilterGlyphWidth;
+           FilterGlyphWidth + 6;
+}
+
+int TPivotAreaBar::Rows(int width) const {
+    if (Vertical() || !m_fixedWidths.isEmpty())
+        return 1;
+    int rows = 1;
+    int x = Margin;
+    for (int i = 0; i < m_fields.size(); ++i) {
+        const int w = ButtonWidth(i);
+        if (x > Margin && x + w > width - Margin) {
+            ++rows;
+            x = Margin;
+        }
+        x += w + Spacing;
+    }
+    return rows;
+}
+
+bool TPivotAreaBar::hasHeightForWidth() const {
+    return !Vertical() && m_fixedWidths.isEmpty();
+}
+
+int TPivotAreaBar::heightForWidth(int width) const {
+    const int h = ButtonHeight(fontMetrics());
+    const int rows = Rows(width);
+    return rows * h + (rows - 1) * 2 + 2 * Margin;
 }
 
 QRect TPivotAreaBar::ButtonRect(int place) const {
@@ -91,9 +120,29 @@ QRect TPivotAreaBar::ButtonRect(int place) const {
     if (Vertical())
         return QRect(Margin, Margin + place * (h + 2), ButtonWidth(place), h);
     int x = Margin;
-    for (int i = 0; i < place; ++i)
-        x += (i < m_fixedWidths.size() ? m_fixedWidths[i] : ButtonWidth(i) + Spacing);
-    QRect rect(x, (height() - h) / 2, ButtonWidth(place), h);
+    QRect rect;
+    if (!m_fixedWidths.isEmpty()) {
+        for (int i = 0; i < place; ++i)
+            x += (i < m_fixedWidths.size() ? m_fixedWidths[i] : ButtonWidth(i) + Spacing);
+        rect = QRect(x, (height() - h) / 2, ButtonWidth(place), h);
+    } else {
+        // The buttons flow on to further lines when the bar is too narrow for them.
+        int y = Margin;
+        for (int i = 0;; ++i) {
+            const int w = ButtonWidth(i);
+            if (x > Margin && x + w > width() - Margin) {
+                x = Margin;
+                y += h + 2;
+            }
+            if (i == place) {
+                rect = QRect(x, y, w, h);
+                break;
+            }
+            x += w + Spacing;
+        }
+        if (Rows(width()) == 1)
+            rect.moveTop((height() - h) / 2);
+    }
     if (layoutDirection() == Qt::RightToLeft)
         rect.moveLeft(width() - rect.right() - 1);
     return rect;
@@ -114,8 +163,13 @@ int TPivotAreaBar::PlaceAt(const QPoint& pos) const {
 }
 
 int TPivotAreaBar::InsertPlaceAt(const QPoint& pos) const {
+    const bool lines = !Vertical() && Rows(width()) > 1;
     for (int i = 0; i < m_fields.size(); ++i) {
         const QRect r = ButtonRect(i);
+        if (lines && pos.y() > r.bottom() + 1)
+            continue;
+        if (lines && pos.y() < r.top() - 1)
+            return i;
         if (Vertical() ? pos.y() < r.center().y()
                        : (layoutDirection() == Qt::RightToLeft ? pos.x() > r.center().x()
                                                                : pos.x() < r.center().x()))

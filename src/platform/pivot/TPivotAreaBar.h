@@ -38,6 +38,8 @@ public:
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
+    bool hasHeightForWidth() const override;
+    int heightForWidth(int width) const override;
 
     // Height of a field button.
     static int ButtonHeight(const QFontMetrics& metrics);
@@ -55,6 +57,8 @@ protected:
 
 private:
     int ButtonWidth(int place) const;
+    // Lines of buttons at a width.
+    int Rows(int width) const;
     int PlaceAt(const QPoint& pos) const;
     bool Vertical() const { return m_area == FieldListArea; }
     bool AcceptsDrag(const QDropEvent* event) const;

@@ -47,6 +47,9 @@ TStatsForm::TShowModalHook& showModalHook() {
 constexpr int PanelWidth = 256;
 constexpr int PanelCaptionWidth = 131;
 
+// The pivot grid's first row header column.
+constexpr int RowFieldWidth = 170;
+
 // The category list button's icon.
 constexpr int CategoryIcon = 45;
 
@@ -246,6 +249,9 @@ void TStatsForm::CreatePivotGrid() {
         field.Column = i;
         field.Area = spec.Area;
         field.AreaIndex = spec.AreaIndex;
+        // Mints' names are long.
+        if (spec.Area == TPivotArea::Row)
+            field.Width = RowFieldWidth;
         if (const TEditRepositoryItem* editor =
                 spec.Editor ? RepositoryItem(QString::fromLatin1(spec.Editor)) : nullptr)
             field.DisplayText = [editor](const QVariant& value) { return editor->DisplayText(value); };

@@ -429,7 +429,7 @@ void TPivotBody::mouseMoveEvent(QMouseEvent* event) {
     const int width = m_resizeWidth + Logical(pos).x() - m_resizeStart;
     const TPivotEngine& engine = m_grid.Engine();
     const int field = m_resizing >= 0 ? engine.DataFieldOfColumn(m_resizing)
-                                      : engine.AreaFields(TPivotArea::Row)[-2 - m_resizing];
+                                      : engine.AreaFields(TPivotArea::Row).value(-2 - m_resizing, -1);
     m_grid.SetFieldWidth(field, width);
 }
 

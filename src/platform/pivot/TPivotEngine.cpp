@@ -1,5 +1,7 @@
 #include "TPivotEngine.h"
 
+#include "uVariantTypes.h"
+
 #include <QCoreApplication>
 #include <QDate>
 #include <algorithm>
@@ -12,22 +14,8 @@ namespace {
 constexpr double NoNumber = std::numeric_limits<double>::quiet_NaN();
 
 bool IsNumberType(int type) {
-    switch (type) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Double:
-    case QMetaType::Float:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::Bool:
-        return true;
-    default:
-        return false;
-    }
+    return IsWholeNumberType(type) || type == QMetaType::Double || type == QMetaType::Float ||
+           type == QMetaType::Bool;
 }
 
 quint64 CellKey(int rowNode, int columnNode) {

@@ -1,6 +1,5 @@
 #include "TPivotLayout.h"
 
-#include "TRegistry.h"
 #include "uGridLayoutStore.h"
 
 #include <QJsonArray>
@@ -103,21 +102,14 @@ std::optional<TPivotLayout> TPivotLayout::FromText(const QByteArray& text) {
 }
 
 bool StorePivotLayout(const TPivotEngine& engine, const QString& settingsKeyPath, const QString& name) {
-    TRegistry reg;
-    if (!reg.OpenKey(GridLayoutKey(settingsKeyPath), true))
-        return false;
-    return reg.WriteData(name, TRegData::FromString(QString::fromUtf8(TPivotLayout::Of(engine).ToText())));
+    return WriteGridLayoutText(settingsKeyPath, name, TPivotLayout::Of(engine).ToText());
 }
 
 bool RestorePivotLayout(TPivotEngine& engine, const QString& settingsKeyPath, const QString& name) {
-    TRegistry reg;
-    if (!reg.OpenKeyReadOnly(GridLayoutKey(settingsKeyPath)))
+    const std::optional<QByteArray> text = ReadGridLayoutText(settingsKeyPath, name);
+    if (!text)
         return false;
-    const std::optional<TRegData> data = reg.ReadData(name);
-    if (!data || (data->Type() != REG_SZ && data->Type() != REG_BINARY))
-        return false;
-    const QByteArray text = data->Type() == REG_SZ ? data->Text().toUtf8() : data->Bytes();
-    const std::optional<TPivotLayout> layout = TPivotLayout::FromText(text);
+    const std::optional<TPivotLayout> layout = TPivotLayout::FromText(*text);
     if (!layout)
         return false;
     layout->ApplyTo(engine);

@@ -1,13 +1,7 @@
 #include "TPivotReport.h"
 
-#include "TGridReportLink.h"
-
-#include <QCoreApplication>
+#include <QPagedPaintDevice>
 #include <QPainter>
-#include <QPrintDialog>
-#include <QPrintPreviewDialog>
-#include <QPrinter>
-#include <QPrinterInfo>
 #include <algorithm>
 
 namespace {
@@ -20,16 +14,6 @@ constexpr double kCellPadInches = 0.04;
 // The row headers take at most this share of the width.
 constexpr double kRowHeaderShare = 0.45;
 constexpr qint64 kDataCaptionKey = qint64(1) << 40;
-
-TPivotReportLink::TPrintDialogHook& printDialogHook() {
-    static TPivotReportLink::TPrintDialogHook hook;
-    return hook;
-}
-
-TPivotReportLink::TPreviewHook& previewHook() {
-    static TPivotReportLink::TPreviewHook hook;
-    return hook;
-}
 
 } // namespace
 
@@ -263,64 +247,21 @@ bool TPivotReportRenderer::Render(QPagedPaintDevice& device, const TGridProgress
     return true;
 }
 
-void TPivotReportLink::SetPrintDialogHook(TPrintDialogHook hook) {
-    printDialogHook() = std::move(hook);
-}
-
-void TPivotReportLink::SetPreviewHook(TPreviewHook hook) {
-    previewHook() = std::move(hook);
-}
-
-bool TPivotReportLink::PrintOn(QPrinter& printer, const TPivotEngine& engine, const TGridProgress& progress) {
-    TPivotReportRenderer renderer(engine, Settings);
-    if (renderer.Render(printer, progress))
-        return true;
-    printer.abort();
-    return false;
+TGridReportLink::TRender TPivotReportLink::RenderOf(const TPivotEngine& engine) const {
+    return [&engine, settings = Settings](QPagedPaintDevice& device, const TGridProgress& progress) {
+        TPivotReportRenderer renderer(engine, settings);
+        return renderer.Render(device, progress);
+    };
 }
 
 bool TPivotReportLink::Print(const TPivotEngine& engine, QWidget* parent, const TGridProgress& progress) {
-    QPrinter printer(QPrinter::HighResolution);
-    Settings.ApplyTo(printer);
-    printer.setFullPage(true);
-    printer.setDocName(Settings.Title);
-    if (printDialogHook()) {
-        if (!printDialogHook()(printer))
-            return false;
-    } else {
-        QPrintDialog dialog(&printer, parent);
-        if (dialog.exec() != QDialog::Accepted)
-            return false;
-    }
-    return PrintOn(printer, engine, progress);
+    return TGridReportLink::Print(RenderOf(engine), parent, progress);
 }
 
 bool TPivotReportLink::PrintQuick(const TPivotEngine& engine, const TGridProgress& progress) {
-    const QPrinterInfo info = QPrinterInfo::defaultPrinter();
-    if (info.isNull())
-        return false;
-    QPrinter printer(info, QPrinter::HighResolution);
-    Settings.ApplyTo(printer);
-    printer.setFullPage(true);
-    printer.setDocName(Settings.Title);
-    return PrintOn(printer, engine, progress);
+    return TGridReportLink::PrintQuick(RenderOf(engine), progress);
 }
 
 void TPivotReportLink::Preview(const TPivotEngine& engine, QWidget* parent) {
-    QPrinter printer(QPrinter::HighResolution);
-    Settings.ApplyTo(printer);
-    printer.setFullPage(true);
-    printer.setDocName(Settings.Title);
-    QPrintPreviewDialog dialog(&printer, parent);
-    dialog.setWindowTitle(QCoreApplication::translate("TGridReportLink", "Print preview"));
-    QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
-                     [this, &engine](QPrinter* target) {
-                         TPivotReportRenderer renderer(engine, Settings);
-                         renderer.Render(*target);
-                     });
-    TGridReportLink::FitPreviewToWidth(dialog);
-    if (previewHook())
-        previewHook()(dialog);
-    else
-        dialog.exec();
+    TGridReportLink::Preview(RenderOf(engine), parent);
 }

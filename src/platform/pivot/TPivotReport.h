@@ -1,14 +1,12 @@
 #pragma once
 
+#include "TGridReportLink.h"
 #include "TGridReportRenderer.h"
 #include "TPivotEngine.h"
 
 #include <QList>
-#include <functional>
 #include <vector>
 
-class QPrinter;
-class QPrintPreviewDialog;
 class QWidget;
 
 // Lays a pivot grid out on pages and paints them on any paged device, with every group expanded:
@@ -41,21 +39,14 @@ private:
 };
 
 // The printing of a pivot grid: print preview, printing after the printer dialog and printing at
-// once on the default printer, through one renderer and one set of report settings.
-class TPivotReportLink {
+// once on the default printer, as a grid's report link prints a view (the same settings and test
+// hooks).
+class TPivotReportLink : public TGridReportLink {
 public:
-    TGridReportSettings Settings;
-
     bool Print(const TPivotEngine& engine, QWidget* parent, const TGridProgress& progress = {});
     bool PrintQuick(const TPivotEngine& engine, const TGridProgress& progress = {});
     void Preview(const TPivotEngine& engine, QWidget* parent);
 
-    // Tests stand in for the modal dialogs, as for the grid's report link.
-    using TPrintDialogHook = std::function<bool(QPrinter& printer)>;
-    using TPreviewHook = std::function<void(QPrintPreviewDialog& dialog)>;
-    static void SetPrintDialogHook(TPrintDialogHook hook);
-    static void SetPreviewHook(TPreviewHook hook);
-
 private:
-    bool PrintOn(QPrinter& printer, const TPivotEngine& engine, const TGridProgress& progress);
+    TRender RenderOf(const TPivotEngine& engine) const;
 };

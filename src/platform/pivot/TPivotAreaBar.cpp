@@ -43,7 +43,7 @@ TPivotAreaBar::TPivotAreaBar(TPivotGrid& grid, int area, QWidget* parent)
     setAttribute(Qt::WA_Hover);
     QSizePolicy policy(Vertical() ? QSizePolicy::Expanding : QSizePolicy::Preferred,
                        Vertical() ? QSizePolicy::Expanding : QSizePolicy::Preferred);
-    policy.setHeightForWidth(!Vertical());
+    policy.setHeightForWidth(m_area == int(TPivotArea::Filter));
     setSizePolicy(policy);
     Reload();
 }
@@ -106,7 +106,8 @@ int TPivotAreaBar::Rows(int width) const {
 }
 
 bool TPivotAreaBar::hasHeightForWidth() const {
-    return !Vertical() && m_fixedWidths.isEmpty();
+    // The data and column areas share a line, whose height their grid sets.
+    return m_area == int(TPivotArea::Filter);
 }
 
 int TPivotAreaBar::heightForWidth(int width) const {
@@ -211,6 +212,7 @@ QSize TPivotAreaBar::minimumSizeHint() const {
 
 void TPivotAreaBar::paintEvent(QPaintEvent*) {
     QPainter painter(this);
+    painter.setLayoutDirection(layoutDirection());
     const QPalette& pal = palette();
     painter.fillRect(rect(), Vertical() ? pal.base() : pal.window());
     const QColor lineColor = pal.color(QPalette::Mid);

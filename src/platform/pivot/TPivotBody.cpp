@@ -278,6 +278,7 @@ void TPivotBody::PaintHeaderCell(QPainter& painter, const QRect& rect, const TPi
 
 void TPivotBody::paintEvent(QPaintEvent*) {
     QPainter painter(viewport());
+    painter.setLayoutDirection(layoutDirection());
     const QPalette& pal = palette();
     const QRect area = viewport()->rect();
     painter.fillRect(area, pal.base());

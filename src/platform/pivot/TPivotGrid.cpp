@@ -92,8 +92,21 @@ void TPivotGrid::Reload() {
 }
 
 void TPivotGrid::SyncDataBarWidth() {
-    // The data area stands over the row headers, at least as wide as its buttons need.
-    m_dataBar->setFixedWidth(std::max(m_body->RowHeaderWidth(), m_dataBar->sizeHint().width()));
+    // The data area stands over the row headers, at least as wide as its buttons need (within the
+    // grid's width); the column area takes the rest of the line, and the line is as high as the
+    // more lines of buttons either needs.
+    const int data = std::min(std::max(m_body->RowHeaderWidth(), m_dataBar->sizeHint().width()),
+                              std::max(80, width() * 2 / 3));
+    m_dataBar->setFixedWidth(data);
+    const int height =
+        std::max(m_dataBar->heightForWidth(data), m_columnBar->heightForWidth(std::max(40, width() - data)));
+    m_dataBar->setFixedHeight(height);
+    m_columnBar->setFixedHeight(height);
+}
+
+void TPivotGrid::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    SyncDataBarWidth();
 }
 
 void TPivotGrid::ShowFieldList() {

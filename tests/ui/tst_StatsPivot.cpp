@@ -8,6 +8,8 @@
 
 #include "MainWindowTest.h"
 #include "StatsFixture.h"
+#include "TGridExporter.h"
+#include "TGridTableView.h"
 #include "TPivotAreaBar.h"
 #include "TPivotBody.h"
 #include "TPivotGrid.h"
@@ -314,6 +316,27 @@ private Q_SLOTS:
             QVERIFY(engine.Field(engine.FieldIndex(QStringLiteral("cxDBPivotGrid1TotalPrice"))).Area ==
                     TPivotArea::Filter);
         }
+    }
+
+    // While the pivot grid is shown, an export still takes the grid of grouped rows, hidden behind
+    // it, through the landed writer: the workbook holds the grouped rows and nothing of the pivot.
+    void exportWhilePivotShown() {
+        QVERIFY(Open(QStringLiteral("edge")));
+        TStatsForm form;
+        form.show();
+        form.ShowPivotGrid(true);
+        QVERIFY(!form.GridTableView->isVisible());
+        const QString path = m_dir->filePath(QStringLiteral("stats.xlsx"));
+        const TGridExportResult result =
+            TGridExporter::Export(*form.GridTableView, TGridExportFormat::Excel, path, {form.windowTitle()});
+        QCOMPARE(result.Status, TGridExportResult::Written);
+        const QString sheet = Run(QStringLiteral("unzip"),
+                                  {QStringLiteral("-p"), path, QStringLiteral("xl/worksheets/sheet1.xml")});
+        for (const int metal : {0, 1, 2, 4})
+            QVERIFY2(sheet.contains(MetalName(metal)), qPrintable(sheet));
+        QVERIFY(sheet.contains(EditorText("lcbMints", 1)));
+        QVERIFY(!sheet.contains(TPivotEngine::GrandTotalText()));
+        QVERIFY(!sheet.contains(TPivotEngine::TotalText(MetalName(0))));
     }
 
     // The print: Letter, every row and column with every group expanded; columns past the page's

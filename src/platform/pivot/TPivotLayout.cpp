@@ -1,5 +1,6 @@
 #include "TPivotLayout.h"
 
+#include "TGridViewLayout.h"
 #include "uGridLayoutStore.h"
 
 #include <QJsonArray>
@@ -20,15 +21,6 @@ const QString kSort = QStringLiteral("sortOrder");
 
 const QStringList AreaNames = {QStringLiteral("filter"), QStringLiteral("column"), QStringLiteral("row"),
                                QStringLiteral("data")};
-
-int BoundedInt(const QJsonValue& value, int low, int high, int fallback) {
-    if (!value.isDouble())
-        return fallback;
-    const double d = value.toDouble();
-    if (d != d)
-        return fallback;
-    return int(std::clamp(d, double(low), double(high)));
-}
 
 } // namespace
 
@@ -65,13 +57,10 @@ QByteArray TPivotLayout::ToText() const {
 }
 
 std::optional<TPivotLayout> TPivotLayout::FromText(const QByteArray& text) {
-    if (text.isEmpty() || text.size() > MaxBytes)
+    const std::optional<QJsonObject> root = LayoutObject(text, MaxBytes);
+    if (!root)
         return std::nullopt;
-    QJsonParseError error;
-    const QJsonDocument doc = QJsonDocument::fromJson(text, &error);
-    if (error.error != QJsonParseError::NoError || !doc.isObject())
-        return std::nullopt;
-    const QJsonValue list = doc.object().value(kFields);
+    const QJsonValue list = root->value(kFields);
     if (!list.isArray())
         return std::nullopt;
     const QJsonArray fields = list.toArray();
@@ -89,10 +78,10 @@ std::optional<TPivotLayout> TPivotLayout::FromText(const QByteArray& text) {
         TPivotField field;
         field.Name = name;
         field.Area = TPivotArea(area);
-        field.AreaIndex = BoundedInt(o.value(kIndex), 0, MaxFields, 0);
+        field.AreaIndex = LayoutInt(o.value(kIndex), 0, MaxFields, 0);
         field.Visible = o.value(kVisible).toBool(true);
-        field.Width = BoundedInt(o.value(kWidth), TPivotField::MinWidth, TPivotField::MaxWidth,
-                                 TPivotField::DefaultWidth);
+        field.Width = LayoutInt(o.value(kWidth), TPivotField::MinWidth, TPivotField::MaxWidth,
+                                TPivotField::DefaultWidth);
         field.SortOrder = o.value(kSort).toString() == QLatin1String("descending")
                               ? TPivotSortOrder::Descending
                               : TPivotSortOrder::Ascending;

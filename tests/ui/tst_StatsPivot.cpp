@@ -248,6 +248,25 @@ private Q_SLOTS:
         std::reverse(reversed.begin(), reversed.end());
         QCOMPARE(RowHeaders(grid.Model()).mid(0, before.size() - 1), reversed);
 
+        // The border of a column of cells, dragged, widens its data field's columns; the border of a
+        // row header column its row field.
+        TPivotBody& body = *grid.Body();
+        const int ounces = engine.FieldIndex(QStringLiteral("cxDBPivotGrid1WeightOZxQty"));
+        const int cellWidth = engine.Field(ounces).Width;
+        const QPoint border(body.RowHeaderWidth() + body.CellColumnWidth(0), body.HeaderHeight() - 5);
+        QTest::mousePress(body.viewport(), Qt::LeftButton, {}, border);
+        QTest::mouseMove(body.viewport(), border + QPoint(40, 0));
+        QTest::mouseRelease(body.viewport(), Qt::LeftButton, {}, border + QPoint(40, 0));
+        QCOMPARE(engine.Field(ounces).Width, cellWidth + 40);
+        QCOMPARE(body.CellColumnWidth(1), cellWidth + 40);
+        const int mintWidth = engine.Field(mint).Width;
+        const QPoint rowBorder(mintWidth, body.HeaderHeight() + 5);
+        QTest::mousePress(body.viewport(), Qt::LeftButton, {}, rowBorder);
+        QTest::mouseMove(body.viewport(), rowBorder - QPoint(30, 0));
+        QTest::mouseRelease(body.viewport(), Qt::LeftButton, {}, rowBorder - QPoint(30, 0));
+        QCOMPARE(engine.Field(mint).Width, mintWidth - 30);
+        QCOMPARE(body.RowHeaderWidths().value(0), mintWidth - 30);
+
         // Gold's button collapses its years into one column.
         const int columnsBefore = grid.Model().columnCount();
         const QRect button = grid.Body()->ExpandButtonRect(TPivotAxis::Columns, 0, 0);

@@ -202,6 +202,17 @@ QRect TPivotBody::CellRect(TPivotAxis axis, const TSpan& span, int level) const 
     return QRect(left, top, width, RowTop(span.Last + 1) - top);
 }
 
+QRect TPivotBody::Anchor(const QRect& rect, bool vertical) const {
+    // A merged cell that reaches in from beyond the headers keeps its text in sight.
+    QRect anchor = rect;
+    if (vertical && rect.top() < HeaderHeight())
+        anchor.setTop(std::max(rect.top(), std::min(HeaderHeight(), rect.bottom() + 1 - RowHeight())));
+    else if (!vertical && rect.left() < RowHeaderWidth())
+        anchor.setLeft(std::max(
+            rect.left(), std::min(RowHeaderWidth(), rect.right() + 1 - 2 * CellPadding - ExpandBox - 40)));
+    return anchor;
+}
+
 QRect TPivotBody::ExpandButtonRect(TPivotAxis axis, int section, int level) const {
     const int count = axis == TPivotAxis::Rows ? m_model.rowCount() : m_model.columnCount();
     if (section < 0 || section >= count || level < 0 || level >= int(Keys(axis).size()))
@@ -209,7 +220,7 @@ QRect TPivotBody::ExpandButtonRect(TPivotAxis axis, int section, int level) cons
     const TPivotHeaderCell cell = Cell(axis, section, level);
     if (!cell.Expandable)
         return {};
-    const QRect rect = CellRect(axis, SpanOf(axis, section, level), level);
+    const QRect rect = Anchor(CellRect(axis, SpanOf(axis, section, level), level), axis == TPivotAxis::Rows);
     const int lineHeight = RowHeight();
     return Placed(
         QRect(rect.left() + CellPadding, rect.top() + (lineHeight - ExpandBox) / 2, ExpandBox, ExpandBox));
@@ -247,11 +258,8 @@ void TPivotBody::PaintHeaderCell(QPainter& painter, const QRect& rect, const TPi
     painter.setPen(pal.color(QPalette::Mid));
     painter.drawLine(placed.topRight(), placed.bottomRight());
     painter.drawLine(placed.bottomLeft(), placed.bottomRight());
-    QRect text = rect.adjusted(CellPadding, 0, -CellPadding, 0);
-    if (vertical)
-        text.setHeight(RowHeight());
-    else
-        text.setHeight(std::min(rect.height(), RowHeight()));
+    QRect text = Anchor(rect, vertical).adjusted(CellPadding, 0, -CellPadding, 0);
+    text.setHeight(std::min(rect.height(), RowHeight()));
     if (cell.Expandable) {
         const QRect box =
             Placed(QRect(text.left(), text.top() + (RowHeight() - ExpandBox) / 2, ExpandBox, ExpandBox));

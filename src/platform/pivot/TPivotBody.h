@@ -58,6 +58,8 @@ private:
     TPivotHeaderCell Cell(TPivotAxis axis, int section, int level) const;
     TSpan SpanOf(TPivotAxis axis, int section, int level) const;
     QRect CellRect(TPivotAxis axis, const TSpan& span, int level) const;
+    // Where a header cell's button and text begin: the part of the cell in sight.
+    QRect Anchor(const QRect& rect, bool vertical) const;
     void PaintHeaderCell(QPainter& painter, const QRect& rect, const TPivotHeaderCell& cell,
                          bool vertical) const;
     // The border being dragged: a cell column (>= 0), a row header column (-2 - level), or none (-1).

@@ -49,6 +49,8 @@ constexpr int PanelCaptionWidth = 131;
 
 // The pivot grid's first row header column.
 constexpr int RowFieldWidth = 170;
+// The pivot grid's cell columns.
+constexpr int CellFieldWidth = 120;
 
 // The category list button's icon.
 constexpr int CategoryIcon = 45;
@@ -249,9 +251,8 @@ void TStatsForm::CreatePivotGrid() {
         field.Column = i;
         field.Area = spec.Area;
         field.AreaIndex = spec.AreaIndex;
-        // Mints' names are long.
-        if (spec.Area == TPivotArea::Row)
-            field.Width = RowFieldWidth;
+        // Mints' names are long; sums of money and the captions of sums want more than the default.
+        field.Width = spec.Area == TPivotArea::Row ? RowFieldWidth : CellFieldWidth;
         if (const TEditRepositoryItem* editor =
                 spec.Editor ? RepositoryItem(QString::fromLatin1(spec.Editor)) : nullptr)
             field.DisplayText = [editor](const QVariant& value) { return editor->DisplayText(value); };

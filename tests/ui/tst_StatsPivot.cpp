@@ -267,6 +267,13 @@ private Q_SLOTS:
         QCOMPARE(engine.Field(mint).Width, mintWidth - 30);
         QCOMPARE(body.RowHeaderWidths().value(0), mintWidth - 30);
 
+        // A cell's tool tip names its row and column.
+        QCOMPARE(body.TextAt(QPoint(body.RowHeaderWidth() + 5, body.HeaderHeight() + 5)).isEmpty(),
+                 grid.Model().data(grid.Model().index(0, 0)).toString().isEmpty());
+        QCOMPARE(
+            body.TextAt(QPoint(5, body.HeaderHeight() + 5)),
+            grid.Model().headerData(0, Qt::Vertical, TPivotModel::HeaderPathRole).toStringList().value(0));
+
         // Gold's button collapses its years into one column.
         const int columnsBefore = grid.Model().columnCount();
         const QRect button = grid.Body()->ExpandButtonRect(TPivotAxis::Columns, 0, 0);

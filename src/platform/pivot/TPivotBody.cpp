@@ -4,9 +4,11 @@
 #include "TPivotGrid.h"
 #include "TPivotModel.h"
 
+#include <QHelpEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QToolTip>
 #include <algorithm>
 
 namespace {
@@ -245,6 +247,52 @@ std::pair<TPivotAxis, int> TPivotBody::ExpandButtonAt(const QPoint& pos) const {
             return {TPivotAxis::Rows, Cell(TPivotAxis::Rows, row, level).Node};
     }
     return {TPivotAxis::Rows, 0};
+}
+
+QString TPivotBody::TextAt(const QPoint& pos) const {
+    const QPoint p = Logical(pos);
+    const int column = ColumnAt(p.x());
+    const int row =
+        p.y() < HeaderHeight() ? -1 : (p.y() - HeaderHeight() + verticalScrollBar()->value()) / RowHeight();
+    if (row >= m_model.rowCount())
+        return {};
+    if (p.y() < HeaderHeight()) {
+        const int level = p.y() / RowHeight();
+        if (column < 0 || level >= int(m_columnKeys.size()))
+            return {};
+        return Cell(TPivotAxis::Columns, column, level).Text;
+    }
+    if (p.x() < RowHeaderWidth()) {
+        const QList<int> widths = RowHeaderWidths();
+        int level = 0;
+        for (int left = widths[0]; level + 1 < widths.size() && p.x() >= left; left += widths[++level]) {
+        }
+        return Cell(TPivotAxis::Rows, row, level).Text;
+    }
+    if (column < 0)
+        return {};
+    const QString value = m_model.data(m_model.index(row, column)).toString();
+    if (value.isEmpty())
+        return {};
+    const QStringList rowPath =
+        m_model.headerData(row, Qt::Vertical, TPivotModel::HeaderPathRole).toStringList();
+    const QStringList columnPath =
+        m_model.headerData(column, Qt::Horizontal, TPivotModel::HeaderPathRole).toStringList();
+    return rowPath.join(QStringLiteral(" / ")) + QStringLiteral(", ") +
+           columnPath.join(QStringLiteral(" / ")) + QStringLiteral(": ") + value;
+}
+
+bool TPivotBody::viewportEvent(QEvent* event) {
+    if (event->type() == QEvent::ToolTip) {
+        auto* help = static_cast<QHelpEvent*>(event);
+        const QString text = TextAt(help->pos());
+        if (text.isEmpty())
+            QToolTip::hideText();
+        else
+            QToolTip::showText(help->globalPos(), text, viewport());
+        return true;
+    }
+    return QAbstractScrollArea::viewportEvent(event);
 }
 
 void TPivotBody::PaintHeaderCell(QPainter& painter, const QRect& rect, const TPivotHeaderCell& cell,

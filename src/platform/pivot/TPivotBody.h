@@ -35,9 +35,13 @@ public:
     // Where a header cell's expand button is drawn: the viewport rectangle of the model's column
     // (or row) and level; empty when it is not in view or has none.
     QRect ExpandButtonRect(TPivotAxis axis, int section, int level) const;
+    // The whole text at a point of the viewport (its tool tip): a header cell's text, or a cell's
+    // headers and value.
+    QString TextAt(const QPoint& pos) const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
     void mousePressEvent(QMouseEvent* event) override;

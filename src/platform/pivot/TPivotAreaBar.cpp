@@ -41,6 +41,7 @@ TPivotAreaBar::TPivotAreaBar(TPivotGrid& grid, int area, QWidget* parent)
     : QWidget(parent), m_grid(grid), m_area(area) {
     setAcceptDrops(true);
     setAttribute(Qt::WA_Hover);
+    setMouseTracking(true);
     QSizePolicy policy(Vertical() ? QSizePolicy::Expanding : QSizePolicy::Preferred,
                        Vertical() ? QSizePolicy::Expanding : QSizePolicy::Preferred);
     policy.setHeightForWidth(m_area == int(TPivotArea::Filter));
@@ -53,6 +54,7 @@ int TPivotAreaBar::ButtonHeight(const QFontMetrics& metrics) {
 }
 
 void TPivotAreaBar::Reload() {
+    m_hover = -1;
     const TPivotEngine& engine = m_grid.Engine();
     if (Vertical()) {
         m_fields.clear();
@@ -231,8 +233,9 @@ void TPivotAreaBar::paintEvent(QPaintEvent*) {
         const TPivotField& field = engine.Field(m_fields[i]);
         const QRect r = ButtonRect(i);
         QLinearGradient fill(r.topLeft(), r.bottomLeft());
-        fill.setColorAt(0, pal.color(QPalette::Button).lighter(106));
-        fill.setColorAt(1, pal.color(QPalette::Button).darker(104));
+        const bool hot = i == m_hover;
+        fill.setColorAt(0, pal.color(QPalette::Button).lighter(hot ? 112 : 106));
+        fill.setColorAt(1, pal.color(QPalette::Button).darker(hot ? 100 : 104));
         painter.setPen(lineColor);
         painter.setBrush(fill);
         painter.drawRoundedRect(QRectF(r).adjusted(0.5, 0.5, -0.5, -0.5), 2, 2);
@@ -292,6 +295,11 @@ void TPivotAreaBar::mousePressEvent(QMouseEvent* event) {
 }
 
 void TPivotAreaBar::mouseMoveEvent(QMouseEvent* event) {
+    const int hover = PlaceAt(event->position().toPoint());
+    if (hover != m_hover) {
+        m_hover = hover;
+        update();
+    }
     if (m_pressed < 0 || !(event->buttons() & Qt::LeftButton))
         return;
     if ((event->position().toPoint() - m_pressPos).manhattanLength() < QApplication::startDragDistance())
@@ -351,6 +359,12 @@ void TPivotAreaBar::dragMoveEvent(QDragMoveEvent* event) {
         m_dropPlace = place;
         update();
     }
+}
+
+void TPivotAreaBar::leaveEvent(QEvent* event) {
+    QWidget::leaveEvent(event);
+    m_hover = -1;
+    update();
 }
 
 void TPivotAreaBar::dragLeaveEvent(QDragLeaveEvent*) {

@@ -50,6 +50,7 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void leaveEvent(QEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dragLeaveEvent(QDragLeaveEvent* event) override;
@@ -69,6 +70,8 @@ private:
     QList<int> m_fields;
     QList<int> m_fixedWidths;
     int m_pressed = -1;
+    // The button under the mouse.
+    int m_hover = -1;
     QPoint m_pressPos;
     // While something is dragged over: the place it would go to.
     int m_dropPlace = -1;

@@ -234,6 +234,12 @@ private Q_SLOTS:
         DropOn(grid, columns, year, QPoint(columns.width() - 5, columns.height() / 2));
         QCOMPARE(FieldNames(engine, TPivotArea::Column), QStringLiteral("Metal,Year"));
         QCOMPARE(list.Fields().size(), 1);
+        // The field list goes with the grid and comes back with it.
+        form.ShowPivotGrid(false);
+        QVERIFY(!grid.FieldList()->isVisible());
+        form.ShowPivotGrid(true);
+        grid.ShowFieldList();
+        QVERIFY(grid.FieldList()->isVisible());
         // Another grid's drag is not taken.
         TPivotGrid other;
         QMimeData foreign;

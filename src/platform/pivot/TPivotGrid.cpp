@@ -75,6 +75,15 @@ void TPivotGrid::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
 }
 
+void TPivotGrid::hideEvent(QHideEvent* event) {
+    // The field list and a value filter belong to the grid in sight.
+    if (m_fieldList)
+        m_fieldList->hide();
+    if (m_filterPopup)
+        m_filterPopup->close();
+    QWidget::hideEvent(event);
+}
+
 void TPivotGrid::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
     if (event->type() == QEvent::FontChange || event->type() == QEvent::LayoutDirectionChange)

@@ -13,14 +13,18 @@
 //                showing its panel and grouped rows
 //   statscategory a frame: another category chosen in the list and the next repaint (each round
 //                goes through every category once)
-// A first round warms the page cache and is not counted. The last lines are "ratio statsopen/scan R"
-// and "ratio statscategory/scan R", medians over the rounds.
+//   statspivot   from the pivot grid's view button (or, without one, the call it makes) to the
+//                first repaint of the pivot grid over every item
+// A first round warms the page cache and is not counted. The last lines are "ratio statsopen/scan R",
+// "ratio statscategory/scan R" and "ratio statspivot/scan R", medians over the rounds.
 #include "BenchFixtures.h"
 #include "BenchSupport.h"
 #include "BenchUnits.h"
 #include "TActionList.h"
 #include "TGridTableView.h"
 #include "TLWAction.h"
+#include "TPivotBody.h"
+#include "TPivotGrid.h"
 #include "TVerticalGrid.h"
 #include "dmImages.h"
 #include "dmInternalData.h"
@@ -31,6 +35,7 @@
 #include "uSpot.h"
 #include "uZTStrings.h"
 
+#include <QAbstractButton>
 #include <QThread>
 #include <QTreeView>
 
@@ -77,6 +82,7 @@ struct TRound {
     double Scan = 0;
     double Open = 0;
     std::vector<double> Category;
+    double Pivot = 0;
 };
 
 TRound MeasureRound(const bench::TFixture& fixture, TLGWMainForm& main) {
@@ -102,6 +108,19 @@ TRound MeasureRound(const bench::TFixture& fixture, TLGWMainForm& main) {
             PaintNow(form);
             r.Category.push_back(Milliseconds(frame));
         }
+        QCoreApplication::processEvents();
+        QElapsedTimer pivot;
+        pivot.start();
+        if (auto* button = form.findChild<QAbstractButton*>(QStringLiteral("btnPivotGridView")))
+            button->click();
+        else
+            form.ShowPivotGrid(true);
+        form.PivotGrid->Body()->viewport()->repaint();
+        form.repaint();
+        r.Pivot = Milliseconds(pivot);
+        if (form.PivotGrid->Engine().RecordCount() != bench::ItemCount ||
+            form.PivotGrid->Model().rowCount() < 2)
+            Fail(QStringLiteral("the pivot grid shows no items"));
         return 2;
     });
     main.ActionList->UpdateActions();
@@ -133,7 +152,7 @@ int main(int argc, char** argv) {
 
     std::printf("%d cores, %d items, %d rounds\n", QThread::idealThreadCount(), bench::ItemCount, rounds);
     std::fflush(stdout);
-    std::vector<double> scans, opens, categories;
+    std::vector<double> scans, opens, categories, pivots;
     for (int round = -1; round < rounds; ++round) {
         const TRound r = MeasureRound(fixture, *main);
         if (round < 0)
@@ -141,6 +160,7 @@ int main(int argc, char** argv) {
         scans.push_back(r.Scan);
         opens.push_back(r.Open);
         categories.push_back(bench::Median(r.Category));
+        pivots.push_back(r.Pivot);
     }
     main.reset();
     DM_InternalData = nullptr;
@@ -151,7 +171,9 @@ int main(int argc, char** argv) {
     std::printf("  scan          %9.1f ms\n", scan);
     std::printf("  statsopen     %9.1f ms\n", bench::Median(opens));
     std::printf("  statscategory %9.1f ms\n", bench::Median(categories));
+    std::printf("  statspivot    %9.1f ms\n", bench::Median(pivots));
     std::printf("ratio statsopen/scan %.3g\n", bench::Median(opens) / scan);
     std::printf("ratio statscategory/scan %.3g\n", bench::Median(categories) / scan);
+    std::printf("ratio statspivot/scan %.3g\n", bench::Median(pivots) / scan);
     return 0;
 }

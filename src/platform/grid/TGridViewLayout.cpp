@@ -38,15 +38,6 @@ TGridSortOrder sortOrderOf(const QString& name) {
     return TGridSortOrder::None;
 }
 
-int boundedInt(const QJsonValue& value, int low, int high, int fallback) {
-    if (!value.isDouble())
-        return fallback;
-    const double d = value.toDouble();
-    if (d != d) // NaN
-        return fallback;
-    return int(std::clamp(d, double(low), double(high)));
-}
-
 } // namespace
 
 QByteArray TGridViewLayout::ToText() const {
@@ -69,18 +60,15 @@ QByteArray TGridViewLayout::ToText() const {
 }
 
 std::optional<TGridViewLayout> TGridViewLayout::FromText(const QByteArray& text) {
-    if (text.isEmpty() || text.size() > MaxBytes)
+    const std::optional<QJsonObject> object = LayoutObject(text, MaxBytes);
+    if (!object)
         return std::nullopt;
-    QJsonParseError error;
-    const QJsonDocument doc = QJsonDocument::fromJson(text, &error);
-    if (error.error != QJsonParseError::NoError || !doc.isObject())
-        return std::nullopt;
-    const QJsonObject root = doc.object();
+    const QJsonObject& root = *object;
     const QJsonArray items = root.value(kItems).toArray();
     if (items.size() > MaxItems)
         return std::nullopt;
     TGridViewLayout layout;
-    layout.CardWidth = boundedInt(root.value(kCardWidth), -1, MaxWidth, -1);
+    layout.CardWidth = LayoutInt(root.value(kCardWidth), -1, MaxWidth, -1);
     QSet<QString> seen;
     for (const QJsonValue& value : items) {
         if (!value.isObject())
@@ -92,15 +80,34 @@ std::optional<TGridViewLayout> TGridViewLayout::FromText(const QByteArray& text)
             continue;
         seen.insert(item.FieldName);
         item.Visible = o.value(kVisible).toBool(true);
-        item.Position = boundedInt(o.value(kPosition), 0, MaxItems, 0);
-        item.Width = boundedInt(o.value(kWidth), 0, MaxWidth, 0);
-        item.SortIndex = boundedInt(o.value(kSortIndex), -1, MaxItems, -1);
+        item.Position = LayoutInt(o.value(kPosition), 0, MaxItems, 0);
+        item.Width = LayoutInt(o.value(kWidth), 0, MaxWidth, 0);
+        item.SortIndex = LayoutInt(o.value(kSortIndex), -1, MaxItems, -1);
         item.SortOrder =
             item.SortIndex >= 0 ? sortOrderOf(o.value(kSortOrder).toString()) : TGridSortOrder::None;
         if (item.SortOrder == TGridSortOrder::None)
             item.SortIndex = -1;
-        item.GroupIndex = boundedInt(o.value(kGroupIndex), -1, MaxItems, -1);
+        item.GroupIndex = LayoutInt(o.value(kGroupIndex), -1, MaxItems, -1);
         layout.Items.append(item);
     }
     return layout;
+}
+
+std::optional<QJsonObject> LayoutObject(const QByteArray& text, qsizetype maxBytes) {
+    if (text.isEmpty() || text.size() > maxBytes)
+        return std::nullopt;
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(text, &error);
+    if (error.error != QJsonParseError::NoError || !doc.isObject())
+        return std::nullopt;
+    return doc.object();
+}
+
+int LayoutInt(const QJsonValue& value, int low, int high, int fallback) {
+    if (!value.isDouble())
+        return fallback;
+    const double d = value.toDouble();
+    if (d != d) // NaN
+        return fallback;
+    return int(std::clamp(d, double(low), double(high)));
 }

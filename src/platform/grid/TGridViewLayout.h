@@ -3,6 +3,8 @@
 #include "TGridTypes.h"
 
 #include <QByteArray>
+#include <QJsonObject>
+#include <QJsonValue>
 #include <QList>
 #include <QString>
 #include <optional>
@@ -46,3 +48,9 @@ struct TGridViewLayout {
     // range are clamped.
     static std::optional<TGridViewLayout> FromText(const QByteArray& text);
 };
+
+// What the stored layouts of every kind read alike: the text as a JSON object (nothing when it is
+// empty, longer than maxBytes or no object), and a whole number from it, clamped to low..high
+// (fallback when it is no number).
+std::optional<QJsonObject> LayoutObject(const QByteArray& text, qsizetype maxBytes);
+int LayoutInt(const QJsonValue& value, int low, int high, int fallback);

@@ -7,22 +7,32 @@ QString GridLayoutKey(const QString& settingsKeyPath) {
     return settingsKeyPath + QStringLiteral("\\Layout");
 }
 
-bool StoreGridViewLayout(const TGridView& view, const QString& settingsKeyPath) {
+std::optional<QByteArray> ReadGridLayoutText(const QString& settingsKeyPath, const QString& name) {
+    TRegistry reg;
+    if (!reg.OpenKeyReadOnly(GridLayoutKey(settingsKeyPath)))
+        return std::nullopt;
+    const std::optional<TRegData> data = reg.ReadData(name);
+    if (!data || (data->Type() != REG_SZ && data->Type() != REG_BINARY))
+        return std::nullopt;
+    return data->Type() == REG_SZ ? data->Text().toUtf8() : data->Bytes();
+}
+
+bool WriteGridLayoutText(const QString& settingsKeyPath, const QString& name, const QByteArray& text) {
     TRegistry reg;
     if (!reg.OpenKey(GridLayoutKey(settingsKeyPath), true))
         return false;
-    return reg.WriteData(view.Name(), TRegData::FromString(QString::fromUtf8(view.SaveLayout().ToText())));
+    return reg.WriteData(name, TRegData::FromString(QString::fromUtf8(text)));
+}
+
+bool StoreGridViewLayout(const TGridView& view, const QString& settingsKeyPath) {
+    return WriteGridLayoutText(settingsKeyPath, view.Name(), view.SaveLayout().ToText());
 }
 
 bool RestoreGridViewLayout(TGridView& view, const QString& settingsKeyPath) {
-    TRegistry reg;
-    if (!reg.OpenKeyReadOnly(GridLayoutKey(settingsKeyPath)))
+    const std::optional<QByteArray> text = ReadGridLayoutText(settingsKeyPath, view.Name());
+    if (!text)
         return false;
-    const std::optional<TRegData> data = reg.ReadData(view.Name());
-    if (!data || (data->Type() != REG_SZ && data->Type() != REG_BINARY))
-        return false;
-    const QByteArray text = data->Type() == REG_SZ ? data->Text().toUtf8() : data->Bytes();
-    const std::optional<TGridViewLayout> layout = TGridViewLayout::FromText(text);
+    const std::optional<TGridViewLayout> layout = TGridViewLayout::FromText(*text);
     if (!layout)
         return false;
     view.RestoreLayout(*layout);

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
+#include <optional>
 
 class TGridView;
 
@@ -16,3 +18,9 @@ bool StoreGridViewLayout(const TGridView& view, const QString& settingsKeyPath);
 // Applies the view's stored layout. False, with the view unchanged, when there is none or it cannot
 // be read.
 bool RestoreGridViewLayout(TGridView& view, const QString& settingsKeyPath);
+
+// The stored text of the layout named name (of a view or of another grid); nothing when there is
+// none or it cannot be read.
+std::optional<QByteArray> ReadGridLayoutText(const QString& settingsKeyPath, const QString& name);
+// Stores a layout's text as name; false when it could not be written.
+bool WriteGridLayoutText(const QString& settingsKeyPath, const QString& name, const QByteArray& text);

@@ -38,16 +38,27 @@ bool TGridReportLink::HasDefaultPrinter() {
     return !QPrinterInfo::defaultPrinter().isNull();
 }
 
-bool TGridReportLink::PrintOn(QPrinter& printer, const TGridView& view, const TGridProgress& progress) {
-    const TGridReportData data(view);
-    TGridReportRenderer renderer(data, Settings);
-    if (renderer.Render(printer, progress))
+TGridReportLink::TRender TGridReportLink::RenderOf(const TGridView& view,
+                                                   const TGridReportSettings& settings) {
+    return [&view, settings](QPagedPaintDevice& device, const TGridProgress& progress) {
+        const TGridReportData data(view);
+        TGridReportRenderer renderer(data, settings);
+        return renderer.Render(device, progress);
+    };
+}
+
+bool TGridReportLink::PrintOn(QPrinter& printer, const TRender& render, const TGridProgress& progress) {
+    if (render(printer, progress))
         return true;
     printer.abort();
     return false;
 }
 
 bool TGridReportLink::Print(const TGridView& view, QWidget* parent, const TGridProgress& progress) {
+    return Print(RenderOf(view, Settings), parent, progress);
+}
+
+bool TGridReportLink::Print(const TRender& render, QWidget* parent, const TGridProgress& progress) {
     QPrinter printer(QPrinter::HighResolution);
     Settings.ApplyTo(printer);
     printer.setFullPage(true);
@@ -60,10 +71,14 @@ bool TGridReportLink::Print(const TGridView& view, QWidget* parent, const TGridP
         if (dialog.exec() != QDialog::Accepted)
             return false;
     }
-    return PrintOn(printer, view, progress);
+    return PrintOn(printer, render, progress);
 }
 
 bool TGridReportLink::PrintQuick(const TGridView& view, const TGridProgress& progress) {
+    return PrintQuick(RenderOf(view, Settings), progress);
+}
+
+bool TGridReportLink::PrintQuick(const TRender& render, const TGridProgress& progress) {
     const QPrinterInfo info = QPrinterInfo::defaultPrinter();
     if (info.isNull())
         return false;
@@ -71,7 +86,7 @@ bool TGridReportLink::PrintQuick(const TGridView& view, const TGridProgress& pro
     Settings.ApplyTo(printer);
     printer.setFullPage(true);
     printer.setDocName(Settings.Title);
-    return PrintOn(printer, view, progress);
+    return PrintOn(printer, render, progress);
 }
 
 void TGridReportLink::FitPreviewToWidth(QPrintPreviewDialog& dialog) {
@@ -89,17 +104,25 @@ void TGridReportLink::FitPreviewToWidth(QPrintPreviewDialog& dialog) {
 }
 
 void TGridReportLink::Preview(const TGridView& view, QWidget* parent) {
+    // The view is read once for every painting of the preview.
+    const TGridReportData data(view);
+    Preview(
+        [&data, this](QPagedPaintDevice& device, const TGridProgress& progress) {
+            TGridReportRenderer renderer(data, Settings);
+            return renderer.Render(device, progress);
+        },
+        parent);
+}
+
+void TGridReportLink::Preview(const TRender& render, QWidget* parent) {
     QPrinter printer(QPrinter::HighResolution);
     Settings.ApplyTo(printer);
     printer.setFullPage(true);
     printer.setDocName(Settings.Title);
-    const TGridReportData data(view);
     QPrintPreviewDialog dialog(&printer, parent);
     dialog.setWindowTitle(QCoreApplication::translate("TGridReportLink", "Print preview"));
-    QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog, [this, &data](QPrinter* target) {
-        TGridReportRenderer renderer(data, Settings);
-        renderer.Render(*target);
-    });
+    QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
+                     [&render](QPrinter* target) { render(*target, {}); });
     FitPreviewToWidth(dialog);
     if (previewHook())
         previewHook()(dialog);

@@ -5,6 +5,7 @@
 
 #include <functional>
 
+class QPagedPaintDevice;
 class QPrintPreviewDialog;
 class QPrinter;
 class QWidget;
@@ -26,6 +27,12 @@ public:
     bool PrintQuick(const TGridView& view, const TGridProgress& progress = {});
     // The print preview, modal.
     void Preview(const TGridView& view, QWidget* parent);
+    // The same for a report of another kind, painted by render on the device with its page layout
+    // set (false when progress stopped it).
+    using TRender = std::function<bool(QPagedPaintDevice& device, const TGridProgress& progress)>;
+    bool Print(const TRender& render, QWidget* parent, const TGridProgress& progress = {});
+    bool PrintQuick(const TRender& render, const TGridProgress& progress = {});
+    void Preview(const TRender& render, QWidget* parent);
     // Writes the pages to a PDF file titled title, aside and renamed onto fileName once complete.
     TGridExportResult ExportPDF(const TGridView& view, const QString& fileName, const QString& title,
                                 const TGridProgress& progress = {});
@@ -40,5 +47,6 @@ public:
     static void FitPreviewToWidth(QPrintPreviewDialog& dialog);
 
 private:
-    bool PrintOn(QPrinter& printer, const TGridView& view, const TGridProgress& progress);
+    bool PrintOn(QPrinter& printer, const TRender& render, const TGridProgress& progress);
+    static TRender RenderOf(const TGridView& view, const TGridReportSettings& settings);
 };

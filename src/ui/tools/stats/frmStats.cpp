@@ -1,6 +1,8 @@
 #include "frmStats.h"
 
 #include "TGridTableView.h"
+#include "TPivotGrid.h"
+#include "TPivotLayout.h"
 #include "TRibbon.h"
 #include "TRibbonApplicationButton.h"
 #include "TRibbonButton.h"
@@ -21,10 +23,14 @@
 #include "uZTStrings.h"
 
 #include <QActionGroup>
+#include <QDate>
 #include <QHBoxLayout>
+#include <QLocale>
 #include <QSplitter>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <iterator>
+#include <vector>
 
 namespace {
 
@@ -40,6 +46,11 @@ TStatsForm::TShowModalHook& showModalHook() {
 // Width of the panel and of its row captions.
 constexpr int PanelWidth = 256;
 constexpr int PanelCaptionWidth = 131;
+
+// The pivot grid's first row header column.
+constexpr int RowFieldWidth = 170;
+// The pivot grid's cell columns.
+constexpr int CellFieldWidth = 120;
 
 // The category list button's icon.
 constexpr int CategoryIcon = 45;
@@ -82,6 +93,34 @@ constexpr TTableColumn TableColumns[] = {
     {"TotalExpectedPremium", "edUsersCurrency"},
     {"TotalSpotValueCalc", "edUsersCurrency"},
     {"TotalLiquidationValueCalc", "edUsersCurrency"},
+};
+
+// The pivot grid's fields: name (what its layout is stored by), column of the items, area and place,
+// editor, caption. The two "Total price" fields share a caption; their names keep them apart.
+struct TPivotFieldSpec {
+    const char* Name;
+    const char* Column;
+    TPivotArea Area;
+    int AreaIndex;
+    const char* Editor;
+    const char* Caption;
+};
+constexpr TPivotFieldSpec PivotFields[] = {
+    {"cxDBPivotGrid1Metal", "Metal", TPivotArea::Column, 0, "cbMetalTypes", "Metal"},
+    {"cxDBPivotGrid1PurchaseYearMonth", "PurchaseYearMonth", TPivotArea::Column, 1, nullptr,
+     "Purchase year-month"},
+    {"cxDBPivotGrid1MintID", "MintID", TPivotArea::Row, 0, "lcbMints", "Mint"},
+    {"cxDBPivotGrid1WeightOZxQty", "WeightOZxQty", TPivotArea::Data, 0, "seWeightOz", "Total weight (oz)"},
+    {"cxDBPivotGrid1Series", "Series", TPivotArea::Filter, 0, nullptr, "Series"},
+    {"cxDBPivotGrid1WeightGxQty", "WeightGxQty", TPivotArea::Filter, 1, "seWeightG", "Total weight (g)"},
+    {"cxDBPivotGrid1Year", "Year", TPivotArea::Filter, 2, nullptr, "Year"},
+    {"cxDBPivotGrid1CoinType", "CoinType", TPivotArea::Filter, 3, "cbCoinTypes", "Type"},
+    {"cxDBPivotGrid1Country", "Country", TPivotArea::Filter, 4, "ImageComboBoxItemCountries", "Country"},
+    {"cxDBPivotGrid1TotalPrice", "TotalPrice", TPivotArea::Filter, 5, "edUsersCurrency", "Total price"},
+    {"cxDBPivotGrid1LiquidationValuexQty", "LiquidationValuexQty", TPivotArea::Filter, 6, "edUsersCurrency",
+     "Total liquidation value"},
+    {"cxDBPivotGrid1ROIxQty", "ROIxQty", TPivotArea::Filter, 7, "edUsersCurrency", "Total ROI"},
+    {"PivotGridTotalPrice", "TotalPrice", TPivotArea::Filter, 8, nullptr, "Total price"},
 };
 
 } // namespace
@@ -191,11 +230,95 @@ void TStatsForm::CreateControls() {
     Splitter->setSizes({width() - PanelWidth, PanelWidth});
     layout->addWidget(Splitter, 1);
 
+    CreatePivotGrid();
+
     StatusBar = new TRibbonStatusBar(this);
     StatusBar->setObjectName(QStringLiteral("StatusBar"));
     StatusBar->SetRibbon(Ribbon);
     StatusBar->AddStretchPanel(QStringLiteral("StatusBarSpace"));
     layout->addWidget(StatusBar);
+}
+
+void TStatsForm::CreatePivotGrid() {
+    PivotGrid = new TPivotGrid(Splitter);
+    PivotGrid->setObjectName(QStringLiteral("PivotGrid"));
+    TPivotEngine& engine = PivotGrid->Engine();
+    for (int i = 0; i < int(std::size(PivotFields)); ++i) {
+        const TPivotFieldSpec& spec = PivotFields[i];
+        TPivotField field;
+        field.Name = QString::fromLatin1(spec.Name);
+        field.Caption = QString::fromLatin1(spec.Caption);
+        field.Column = i;
+        field.Area = spec.Area;
+        field.AreaIndex = spec.AreaIndex;
+        // Mints' names are long; sums of money and the captions of sums want more than the default.
+        field.Width = spec.Area == TPivotArea::Row ? RowFieldWidth : CellFieldWidth;
+        if (const TEditRepositoryItem* editor =
+                spec.Editor ? RepositoryItem(QString::fromLatin1(spec.Editor)) : nullptr)
+            field.DisplayText = [editor](const QVariant& value) { return editor->DisplayText(value); };
+        engine.AddField(field);
+    }
+    PivotGrid->SetLoader(&TStatsForm::LoadPivotGrid);
+    PivotGrid->hide();
+    Splitter->insertWidget(Splitter->indexOf(pnlRight), PivotGrid);
+    Splitter->setStretchFactor(Splitter->indexOf(PivotGrid), 1);
+
+    TGridReportSettings& print = dxComponentPrinterLinkPivotGrid.Settings;
+    print.PageSize = QPageSize(QPageSize::Letter);
+    print.MarginInches = 0.5;
+    print.HeaderInches = 0.2;
+    print.FooterInches = 0.2;
+    print.Shading = true;
+}
+
+void TStatsForm::LoadPivotGrid(TPivotEngine& engine) {
+    engine.BeginLoad();
+    if (DM_InternalData && DM_InternalData->qDS_Items.Active()) {
+        const TLWDataSet& items = DM_InternalData->qDS_Items;
+        std::vector<int> columns;
+        for (const TPivotFieldSpec& spec : PivotFields) {
+            const TLWField* field = items.FindField(QString::fromLatin1(spec.Column));
+            columns.push_back(field ? field->Index() : -1);
+        }
+        // Every item held, hidden by the main window's filter or not.
+        std::vector<QVariant> record(columns.size());
+        items.ForEachStoredRow([&](const QVariant* row) {
+            for (size_t i = 0; i < columns.size(); ++i)
+                record[i] = columns[i] >= 0 ? row[columns[i]] : QVariant();
+            engine.AddRecord(record.data());
+        });
+    }
+    engine.EndLoad();
+}
+
+void TStatsForm::ShowPivotGrid(bool show) {
+    if (PivotGridShown() == show)
+        return;
+    // The pivot grid takes the place, and the width, of the grid it stands in for.
+    QList<int> sizes = Splitter->sizes();
+    const int pivot = Splitter->indexOf(PivotGrid);
+    int width = 0;
+    for (int i = 0; i < Splitter->count(); ++i) {
+        QWidget* widget = Splitter->widget(i);
+        if (widget == pnlRight)
+            continue;
+        if (widget->isVisibleTo(this))
+            width = std::max(width, sizes[i]);
+        widget->setVisible(show == (i == pivot));
+    }
+    for (int i = 0; i < Splitter->count(); ++i)
+        if (Splitter->widget(i) != pnlRight)
+            sizes[i] = width;
+    Splitter->setSizes(sizes);
+    if (show) {
+        dxComponentPrinterLinkPivotGrid.Settings.Title = windowTitle();
+        dxComponentPrinterLinkPivotGrid.Settings.Date =
+            QLocale().toString(QDate::currentDate(), QLocale::ShortFormat);
+    }
+}
+
+bool TStatsForm::PivotGridShown() const {
+    return PivotGrid && !PivotGrid->isHidden();
 }
 
 void TStatsForm::DeclareQFields() {
@@ -249,10 +372,12 @@ QString TStatsForm::LayoutName(const QString& viewName) {
 
 void TStatsForm::RestoreLayout() {
     RestoreGridViewLayout(*GridTableView, SettingsKeyPath);
+    RestorePivotLayout(PivotGrid->Engine(), SettingsKeyPath, LayoutName(QStringLiteral("PivotGrid")));
 }
 
 void TStatsForm::SaveLayout() {
     StoreGridViewLayout(*GridTableView, SettingsKeyPath);
+    StorePivotLayout(PivotGrid->Engine(), SettingsKeyPath, LayoutName(QStringLiteral("PivotGrid")));
 }
 
 int TStatsForm::ChosenCategory() const {

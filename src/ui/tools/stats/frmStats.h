@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TPivotReport.h"
 #include "uLWDataSet.h"
 #include "uLWDataSetModel.h"
 #include "uStatsQueries.h"
@@ -13,6 +14,8 @@ class QAction;
 class QActionGroup;
 class QSplitter;
 class TGridTableView;
+class TPivotEngine;
+class TPivotGrid;
 class TRibbon;
 class TRibbonButton;
 class TRibbonGroup;
@@ -78,6 +81,10 @@ public:
     // window's views of the same name.
     static QString LayoutName(const QString& viewName);
 
+    // Shows the pivot grid in the place of the chart-and-table grid, or that grid again.
+    void ShowPivotGrid(bool show);
+    bool PivotGridShown() const;
+
     // Components.
     TRibbon* Ribbon = nullptr;
     TRibbonTab* rtGeneral = nullptr;
@@ -91,6 +98,10 @@ public:
     TVerticalGrid* VG = nullptr;
     TGridTableView* GridTableView = nullptr;
     TRibbonStatusBar* StatusBar = nullptr;
+    // Every item of the collection, those the main window's filter hides too; read when first shown.
+    TPivotGrid* PivotGrid = nullptr;
+    // Letter, every row and column of the pivot grid.
+    TPivotReportLink dxComponentPrinterLinkPivotGrid;
     TLWDataSet Q;
     TLWDataSetModel dsQ{&Q};
 
@@ -99,6 +110,8 @@ protected:
 
 private:
     void CreateControls();
+    void CreatePivotGrid();
+    static void LoadPivotGrid(TPivotEngine& engine);
     void DeclareQFields();
     void Localize();
     void ApplyTheme();

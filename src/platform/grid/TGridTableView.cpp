@@ -72,13 +72,13 @@ public:
         }
         const QWidget* widget = option.widget;
         QStyle* style = widget ? widget->style() : QApplication::style();
-        style->drawPrimitive(QStyle::PE_PanelItemViewItem, &option, painter, widget);
+        const QStyleOptionViewItem panel = PaintPanel(painter, option, index);
         const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
         const int side = std::min(ImageSide, option.rect.height());
         const QRect box(option.rect.left() + margin, option.rect.top() + (option.rect.height() - side) / 2,
                         side, side);
         image.paint(painter, QStyle::visualRect(option.direction, option.rect, box));
-        QStyleOptionViewItem text = option;
+        QStyleOptionViewItem text = panel;
         const QRect rest = option.rect.adjusted(margin + side + 2, 0, 0, 0);
         text.rect = QStyle::visualRect(option.direction, option.rect, rest);
         TGridTextDelegate::paint(painter, text, index);
@@ -752,7 +752,7 @@ void TGridTableView::ApplySections() {
         const int column = m_columns[i];
         if (column < 0 || column >= count)
             continue;
-        shown[column] = m_items[i].Visible && m_items[i].GroupIndex < 0;
+        shown[column] = m_items[i].Visible && (m_groupedItemsVisible || m_items[i].GroupIndex < 0);
         m_header->resizeSection(column, m_items[i].Width);
     }
     for (int c = 0; c < count; ++c)
@@ -970,7 +970,18 @@ bool TGridTableView::GroupByBoxVisible() const {
 }
 
 void TGridTableView::SetGroupByBoxVisible(bool visible) {
-    m_groupBox->setVisible(visible);
+    m_groupBox->setVisible(visible && !m_groupingFixed);
+}
+
+void TGridTableView::SetGroupingFixed(bool on) {
+    m_groupingFixed = on;
+    if (on)
+        m_groupBox->hide();
+}
+
+void TGridTableView::SetGroupedItemsVisible(bool on) {
+    m_groupedItemsVisible = on;
+    ApplySections();
 }
 
 void TGridTableView::SetFooterVisible(bool visible) {
@@ -1031,7 +1042,7 @@ void TGridTableView::HeaderClicked(int column) {
 
 void TGridTableView::HeaderDroppedOnGroupBox(int column) {
     const int item = ItemOfColumn(column);
-    if (item < 0 || m_items[item].GroupIndex >= 0)
+    if (item < 0 || m_items[item].GroupIndex >= 0 || m_groupingFixed)
         return;
     SetItemGroupIndex(item, int(ItemsByGroupIndex().size()));
 }
@@ -1053,14 +1064,16 @@ QMenu* TGridTableView::HeaderMenu(int item) {
         menu->addAction(tr("Clear Sorting"), this,
                         [this, item] { SetItemSorting(item, -1, TGridSortOrder::None); })
             ->setEnabled(m_items[item].SortIndex >= 0);
-        menu->addSeparator();
-        if (m_items[item].GroupIndex < 0)
-            menu->addAction(tr("Group By This Column"), this,
-                            [this, item] { SetItemGroupIndex(item, int(ItemsByGroupIndex().size())); });
-        else
-            menu->addAction(tr("Ungroup"), this, [this, item] { SetItemGroupIndex(item, -1); });
-        menu->addAction(m_groupBox->isHidden() ? tr("Show Group By Box") : tr("Hide Group By Box"), this,
-                        [this] { SetGroupByBoxVisible(m_groupBox->isHidden()); });
+        if (!m_groupingFixed) {
+            menu->addSeparator();
+            if (m_items[item].GroupIndex < 0)
+                menu->addAction(tr("Group By This Column"), this,
+                                [this, item] { SetItemGroupIndex(item, int(ItemsByGroupIndex().size())); });
+            else
+                menu->addAction(tr("Ungroup"), this, [this, item] { SetItemGroupIndex(item, -1); });
+            menu->addAction(m_groupBox->isHidden() ? tr("Show Group By Box") : tr("Hide Group By Box"), this,
+                            [this] { SetGroupByBoxVisible(m_groupBox->isHidden()); });
+        }
         menu->addSeparator();
         menu->addAction(tr("Remove This Column"), this, [this, item] { SetItemVisible(item, false); })
             ->setEnabled(m_items[item].Customizable);
@@ -1068,7 +1081,8 @@ QMenu* TGridTableView::HeaderMenu(int item) {
     menu->addAction(tr("Column Chooser"), this, [this] { ShowCustomization(); });
     menu->addAction(tr("Best Fit (all columns)"), this, [this] { ApplyBestFit(); });
     menu->addSeparator();
-    menu->addAction(tr("Filter Editor..."), this, [this] { ShowFilterBuilder(); });
+    if (!m_groupingFixed)
+        menu->addAction(tr("Filter Editor..."), this, [this] { ShowFilterBuilder(); });
     menu->addAction(tr("Show Find Panel"), this, [this] { ShowFindPanel(); });
     return menu;
 }

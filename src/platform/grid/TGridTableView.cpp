@@ -102,6 +102,12 @@ public:
         QSize size = style->sizeFromContents(QStyle::CT_ItemViewItem, &cell, QSize(), widget);
         if (empty && !(cell.features & QStyleOptionViewItem::HasCheckIndicator))
             size.setWidth(0);
+        const TEditRepositoryItem* editor = Editor(index);
+        // The picture an image-list editor draws before the text takes its room too, with the
+        // margins paint() gives it and the text after it.
+        if (editor && !TGridEditorCell::Image(editor, index).isNull())
+            size.rwidth() += 2 * (style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1) +
+                             std::min(ImageSide, size.height()) + 2;
         // The focus frame is drawn round the cell: the text keeps the style's focus margin from it
         // above and below, as it does left and right.
         const int margin = style->pixelMetric(QStyle::PM_FocusFrameVMargin, nullptr, widget) + 1;
@@ -163,6 +169,18 @@ protected:
         if (reserve > 0 && !m_view->m_autoWidth)
             horizontalScrollBar()->setRange(0,
                                             std::max(0, header()->length() - viewport()->width() + reserve));
+    }
+    // A data row whose cells have a background of their own (a colour that marks the row) has it
+    // under its indent too, selected or not.
+    void drawBranches(QPainter* painter, const QRect& rect, const QModelIndex& index) const override {
+        if (m_view->m_group->RowKind(index) == TGridGroupProxy::DataRow) {
+            const QVariant background = index.sibling(index.row(), 0).data(Qt::BackgroundRole);
+            if (background.canConvert<QBrush>()) {
+                painter->fillRect(rect, background.value<QBrush>());
+                return;
+            }
+        }
+        QTreeView::drawBranches(painter, rect, index);
     }
     void drawRow(QPainter* painter, const QStyleOptionViewItem& option,
                  const QModelIndex& index) const override {

@@ -91,7 +91,6 @@ TDuplicatesForm& ShowFinder(TAbstractLayoutForm& dialog) {
     auto* form = qobject_cast<TDuplicatesForm*>(&dialog);
     if (!form)
         Fail(QStringLiteral("the command did not open the duplicate finder"));
-    form->resize(1600, 1000);
     form->show();
     QCoreApplication::processEvents();
     form->cbFields->setCurrentIndex(2);
@@ -131,12 +130,7 @@ double Duplicates() {
 
 // Every other found row marked in the finder, then Apply answered Yes: the delete on the module's
 // connection and the items read again (the refresh without its spot-price download).
-double DupApply(const QString& path) {
-    TDM_InternalData dm;
-    dm.SetPriceSource([](TMetal) { return 1800.0; });
-    if (!dm.OpenDatabase(path))
-        Fail(QStringLiteral("cannot open %1").arg(path));
-    DM_InternalData = &dm;
+double DupApply(TDM_InternalData& dm) {
     QElapsedTimer timer;
     double ms = -1;
     SetMessageDlgHook([](QDialog& question) {
@@ -161,7 +155,6 @@ double DupApply(const QString& path) {
     });
     TAbstractLayoutForm::SetShowModalHook({});
     SetMessageDlgHook({});
-    DM_InternalData = nullptr;
     if (ms < 0 || dm.qDS_Items.RecordCount() != bench::ItemCount / 2)
         Fail(QStringLiteral("%1 items left").arg(dm.qDS_Items.RecordCount()));
     return ms;
@@ -180,24 +173,32 @@ int main(int argc, char** argv) {
     const QDir dir = bench::FixtureFolder("bench_tools");
     const bench::TFixture fixture = bench::MakeFixture(dir, true);
     const bench::TUnits units;
-    // The finder searches the collection open in the program's module, every item in.
-    auto finderData = std::make_unique<TDM_InternalData>();
-    if (!finderData->OpenDatabase(fixture.Items))
-        Fail(QStringLiteral("cannot open %1").arg(fixture.Items));
-    DM_InternalData = finderData.get();
     const QString copyTarget = dir.filePath(QStringLiteral("tools-copy.db"));
     QString moveSource = dir.filePath(QStringLiteral("tools-move-a.db"));
     QString moveTarget = dir.filePath(QStringLiteral("tools-move-b.db"));
-    Remove(moveSource);
-    if (!QFile::copy(fixture.Items, moveSource))
-        Fail(QStringLiteral("cannot copy the fixture to %1").arg(moveSource));
+    // The finder searches, and at the end deletes from, a copy of the fixture that the program's
+    // module opens once with every item in, as the program has its file open.
+    const QString dupsFile = dir.filePath(QStringLiteral("tools-dups.db"));
+    Remove(dupsFile);
+    if (!QFile::copy(fixture.Items, dupsFile))
+        Fail(QStringLiteral("cannot copy the fixture to %1").arg(dupsFile));
+    if (!duplicatesOnly) {
+        Remove(moveSource);
+        if (!QFile::copy(fixture.Items, moveSource))
+            Fail(QStringLiteral("cannot copy the fixture to %1").arg(moveSource));
+    }
+    auto finderData = std::make_unique<TDM_InternalData>();
+    finderData->SetPriceSource([](TMetal) { return 1800.0; });
+    if (!finderData->OpenDatabase(dupsFile))
+        Fail(QStringLiteral("cannot open %1").arg(dupsFile));
+    DM_InternalData = finderData.get();
 
     std::vector<double> scan, copy, move, duplicates;
     try {
         // A first round warms the page cache and is not counted.
         for (int round = -1; round < rounds; ++round) {
-            // The search and the copy read the fixture while the scan has it in the page cache; the
-            // files the copy and the move write push it out.
+            // The copy reads the fixture while the scan has it in the page cache; the files the copy
+            // and the move write push it out.
             const double s = bench::Scan(fixture.Items, QStringLiteral("tblCoins"));
             const double d = Duplicates();
             double c = 0;
@@ -219,9 +220,10 @@ int main(int argc, char** argv) {
             move.push_back(m);
             duplicates.push_back(d);
         }
+        const double apply = DupApply(*finderData);
         DM_InternalData = nullptr;
         finderData.reset();
-        const double apply = DupApply(moveSource);
+        Remove(dupsFile);
         Remove(moveSource);
         const double s = bench::Median(scan);
         std::printf("dupapply %.0f ms\n", apply);

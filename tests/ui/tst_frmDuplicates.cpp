@@ -356,6 +356,26 @@ private Q_SLOTS:
         });
     }
 
+    // Over many found rows the columns after the pictures (the price) are read for the rows in view
+    // only, and each shown one is its row's.
+    void lateColumnsReadForRowsInView() {
+        const QStringList sql{
+            QStringLiteral("UPDATE tblCoins SET Name = 'Eagle', WeightG = 31.1, Year = 2001, "
+                           "Price = 5000 + ID")};
+        RunFinder(400, sql, [](TDuplicatesForm& form) {
+            search(form, 2);
+            form.GridDBTableView->Tree()->viewport()->repaint();
+            QCOMPARE(form.GridDBTableView->RecordCount(), 400);
+            QVERIFY(form.DS->LateRowsRead() > 0);
+            QVERIFY2(form.DS->LateRowsRead() <= 2 * TDuplicateRowsModel::LateBlockRows,
+                     qPrintable(QString::number(form.DS->LateRowsRead())));
+            for (const QModelIndex& row : dataRows(form).mid(0, 20))
+                QCOMPARE(row.sibling(row.row(), 7).data(TGridRole::EditValue).toLongLong(),
+                         5000 + row.data(TGridRole::Key).toLongLong());
+            form.btnCancel->click();
+        });
+    }
+
     // Marks made with the rows' buttons and the pop-up menu, across searches: each step is
     // "button N", "menu N" (item N of the fixture) or "set N" (a search with set N).
     void marking_data() {
@@ -444,8 +464,10 @@ private Q_SLOTS:
                                           ? TMessageDlgAnswerer::PressButton(QStringLiteral("OK"))
                                           : TMessageDlgAnswerer::PressButton(answer));
         bool closedByApply = false;
-        const QString path =
-            RunFinder(4, fixture(QStringLiteral("years differ")), [&](TDuplicatesForm& form) {
+        CollectionFixture::TStatementLog log;
+        const QString path = RunFinder(
+            4, fixture(QStringLiteral("years differ")),
+            [&](TDuplicatesForm& form) {
                 search(form, 0);
                 for (int n : marked)
                     clickButton(form, FirstKey + n);
@@ -456,7 +478,9 @@ private Q_SLOTS:
                 QCOMPARE(int(form.MarkedIDs.IDs().size()), marked.size());
                 if (!closedByApply)
                     form.btnCancel->click();
-            });
+            },
+            [this, &log](TLGWMainForm&) { log.Attach(m_dm->ADConnection); });
+        sqlite3_trace_v2(m_dm->ADConnection.Handle(), 0, nullptr, nullptr);
         QCOMPARE(closedByApply, closed);
         QCOMPARE(questions.Seen().size(), asked ? 1 : 0);
         if (asked) {
@@ -466,6 +490,15 @@ private Q_SLOTS:
             QCOMPARE(seen.DefaultButton, QStringLiteral("No"));
         }
         const bool deleted = answer == QLatin1String("Yes");
+        // One statement, the keys in marking order; the file is not compacted.
+        QStringList keys;
+        for (int n : marked)
+            keys << QString::number(FirstKey + n);
+        QCOMPARE(log.Matching(QStringLiteral("DELETE")),
+                 deleted ? QStringList{QStringLiteral("DELETE FROM tblCoins WHERE ID IN (%1);")
+                                           .arg(keys.join(QStringLiteral(", ")))}
+                         : QStringList());
+        QVERIFY(log.Matching(QStringLiteral("VACUUM")).isEmpty());
         QCOMPARE(countItems(path), deleted ? 4 - int(marked.size()) : 4);
         for (int n : marked)
             QCOMPARE(countItems(path, QStringLiteral(" WHERE ID = %1").arg(FirstKey + n)), deleted ? 0 : 1);

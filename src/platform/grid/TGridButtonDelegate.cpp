@@ -70,9 +70,7 @@ bool TGridButtonDelegate::editorEvent(QEvent* event, QAbstractItemModel* model,
     }
     case QEvent::MouseButtonRelease: {
         const auto* mouse = static_cast<QMouseEvent*>(event);
-        // The view reports a release only on the cell the mouse went down on.
-        const bool click = mouse->button() == Qt::LeftButton &&
-                           (!m_pressed.isValid() || m_pressed == index) &&
+        const bool click = mouse->button() == Qt::LeftButton && m_pressed.isValid() && m_pressed == index &&
                            ButtonRect(option.rect).contains(mouse->position().toPoint());
         m_pressed = QPersistentModelIndex();
         if (!click)

@@ -3,8 +3,7 @@
 #include <QStyledItemDelegate>
 
 // A column of push buttons, one in every data cell, each captioned with its cell's display text;
-// a click on a button (released on it with the left button, pressed on the same cell) reports its
-// cell. The
+// a click on a button (pressed and released on it with the left button) reports its cell. The
 // cell's background brush (Qt::BackgroundRole), when the model gives one, fills the cell behind
 // the button, selected or not.
 class TGridButtonDelegate : public QStyledItemDelegate {

@@ -242,8 +242,11 @@ void FindDuplicates(QWidget* owner, const std::function<void()>& refresh) {
     form->FieldSets = {{name}, {name, weight}, {name, weight, year}};
     if (form->ShowModal() != mrOk || form->MarkedIDs.IsEmpty())
         return;
+    // The window and its rows go before the items are read again.
+    const std::vector<qint64> marked = form->MarkedIDs.IDs();
+    form.reset();
     // One statement: it deletes every marked item, those the views' filter hides included, or none.
-    DM_InternalData->ADConnection.Execute(DuplicatesDeleteSQL(form->MarkedIDs.IDs()));
+    DM_InternalData->ADConnection.Execute(DuplicatesDeleteSQL(marked));
     if (refresh)
         refresh();
 }

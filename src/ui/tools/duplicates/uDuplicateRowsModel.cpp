@@ -145,7 +145,7 @@ void TDuplicateRowsModel::ReadLate(int row) const {
 }
 
 const QVariant& TDuplicateRowsModel::Value(int row, int column) const {
-    if (!m_rows[size_t(row)].LateRead)
+    if (!m_rows[size_t(row)].LateRead && std::find(m_late.begin(), m_late.end(), column) != m_late.end())
         ReadLate(row);
     return m_rows[size_t(row)].Values[size_t(column)];
 }

@@ -26,6 +26,7 @@
 #include <QComboBox>
 #include <QMenu>
 #include <QPushButton>
+#include <QToolTip>
 #include <QTreeView>
 #include <QtTest>
 
@@ -252,6 +253,35 @@ private Q_SLOTS:
             QTest::keyClick(form.cbFields, Qt::Key_Return);
             QVERIFY(form.isVisible());
             QCOMPARE(view.RecordCount(), 0);
+            form.btnCancel->click();
+        });
+    }
+
+    // A cell whose text its column cuts shows the whole text as its hint; one that fits shows none.
+    void cellHints() {
+        const QStringList sql{setItem(0, QStringLiteral("Name = 'American Gold Eagle one ounce proof'")),
+                              setItem(1, QStringLiteral("Name = 'American Gold Eagle one ounce proof'"))};
+        RunFinder(2, sql, [](TDuplicatesForm& form) {
+            search(form, 0);
+            TGridTableView& view = *form.GridDBTableView;
+            QTreeView* tree = view.Tree();
+            const QModelIndex row = dataRows(form).value(0);
+            QVERIFY(row.isValid());
+            const auto hintAt = [tree](const QModelIndex& cell) {
+                const QPoint at = tree->visualRect(cell).center();
+                QHelpEvent help(QEvent::ToolTip, at, tree->viewport()->mapToGlobal(at));
+                QCoreApplication::sendEvent(tree->viewport(), &help);
+                return QToolTip::isVisible() ? QToolTip::text() : QString();
+            };
+            view.SetColumnAutoWidth(false);
+            view.SetItemWidth(1, 60);
+            QCoreApplication::processEvents();
+            QCOMPARE(hintAt(row.sibling(row.row(), 1)),
+                     QStringLiteral("American Gold Eagle one ounce proof"));
+            view.SetItemWidth(1, 400);
+            QCoreApplication::processEvents();
+            hintAt(row.sibling(row.row(), 1));
+            QTRY_VERIFY(!QToolTip::isVisible());
             form.btnCancel->click();
         });
     }

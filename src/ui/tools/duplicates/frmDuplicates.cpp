@@ -3,6 +3,7 @@
 #include "TCurrencyItem.h"
 #include "TGrid.h"
 #include "TGridButtonDelegate.h"
+#include "TGridGroupProxy.h"
 #include "TGridRoles.h"
 #include "TGridTableView.h"
 #include "TGridViewEvents.h"
@@ -20,9 +21,11 @@
 
 #include <QComboBox>
 #include <QHBoxLayout>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QToolTip>
 #include <QTreeView>
 
 namespace {
@@ -87,6 +90,7 @@ TDuplicatesForm::TDuplicatesForm(TCreateKey key, QWidget* owner) : TAbstractLayo
         miDelete->setIcon(DataModuleImages->ToolbarIcon(tiDelete));
     connect(miDelete, &QAction::triggered, this, [this] { ToggleFocusedMark(); });
     QTreeView* tree = GridDBTableView->Tree();
+    tree->viewport()->installEventFilter(this);
     tree->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(tree, &QWidget::customContextMenuRequested, this, [this, tree](const QPoint& at) {
         // The entry acts on the focused row; a group row has no item to mark.
@@ -206,6 +210,27 @@ QString TDuplicatesForm::FocusedButtonText() const {
     if (record < 0)
         return QString();
     return DS->index(record, DS->MarkColumn()).data(TGridRole::DisplayText).toString();
+}
+
+bool TDuplicatesForm::eventFilter(QObject* watched, QEvent* event) {
+    // Only a hint asks for the tree, which may be going already when other events come.
+    if (event->type() != QEvent::ToolTip || watched != GridDBTableView->Tree()->viewport())
+        return TAbstractLayoutForm::eventFilter(watched, event);
+    QTreeView* tree = GridDBTableView->Tree();
+    const auto* help = static_cast<QHelpEvent*>(event);
+    const QModelIndex cell = tree->indexAt(help->pos());
+    const QString text = cell.isValid() && cell.column() != DS->MarkColumn() &&
+                                 GridDBTableView->GroupProxy()->RowKind(cell) == TGridGroupProxy::DataRow
+                             ? cell.data(TGridRole::DisplayText).toString()
+                             : QString();
+    // The text's margins as the cells draw them.
+    const int margin = 2 * (tree->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, tree) + 1);
+    if (text.isEmpty() ||
+        tree->fontMetrics().horizontalAdvance(text) + margin <= tree->visualRect(cell).width())
+        QToolTip::hideText();
+    else
+        QToolTip::showText(help->globalPos(), text, tree->viewport(), tree->visualRect(cell));
+    return true;
 }
 
 void TDuplicatesForm::btnOKClick() {

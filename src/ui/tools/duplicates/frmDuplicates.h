@@ -67,6 +67,8 @@ public:
 
 protected:
     void btnOKClick() override;
+    // Cell hints: a cell whose text its column cuts shows the whole text as its hint.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void FormShow();

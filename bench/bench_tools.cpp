@@ -8,7 +8,8 @@
 //
 // Fixture: the "photos" collection of BenchFixtures.h (20,000 items in 360 groups that share name,
 // weight and year), in $LW_BENCH_DIR or in the folder "fixtures" beside the program. The files the
-// copy and the move write, and the copy the move starts from, are made outside the timed parts.
+// copy and the move write, the copy the move starts from and the copy the finder searches and
+// deletes from are made outside the timed parts.
 //
 // Measured in interleaved rounds, medians of at least 5:
 //   scan        one connection reads the 48 non-picture columns of every item

@@ -69,6 +69,8 @@ TDuplicatesForm::TDuplicatesForm(TCreateKey key, QWidget* owner) : TAbstractLayo
     GridDBTableView->SetGroupingFixed(true);
     GridDBTableView->SetGroupedItemsVisible(true);
     GridDBTableView->SetColumnAutoWidth(true);
+    // Long captions ("Price (per item)") wrap rather than take the width the values need.
+    GridDBTableView->SetHeaderWordWrap(true);
     Grid->SetLevelView(Grid->AddLevel(QStringLiteral("GridLevel")), GridDBTableView);
     ContainerLayout()->addWidget(Grid, 1);
 

@@ -1,45 +1,56 @@
 // Copying and moving every item of a collection with photos into a blank file, and finding and
 // removing duplicates, against a raw SQLite scan of the same file measured in the same run.
 //
-//   bench_tools [--rounds N]
+//   bench_tools [--rounds N] [--duplicates-only]
+//
+// --duplicates-only leaves out the copy and the move (and their files): the scan, the finder's
+// search and its Apply alone.
 //
 // Fixture: the "photos" collection of BenchFixtures.h (20,000 items in 360 groups that share name,
 // weight and year), in $LW_BENCH_DIR or in the folder "fixtures" beside the program. The files the
-// copy and the move write, and the copy the move starts from, are made outside the timed parts.
+// copy and the move write, the copy the move starts from and the copy the finder searches and
+// deletes from are made outside the timed parts.
 //
 // Measured in interleaved rounds, medians of at least 5:
 //   scan        one connection reads the 48 non-picture columns of every item
 //   copy        every item into a blank file through the copy engine, committed
 //   move        every item of a file into a blank one, the source's items then deleted; each round
 //               moves the items the round before moved
-//   duplicates  the rows of the search by name, weight and year as the finder's grid reads them: the
-//               shown columns before the pictures with the search, Price (after the pictures) by
-//               key for a first screen of rows
-//   dupapply    once: the delete of 10,000 marked items on the collection module's connection and
-//               the refresh of its items (no spot-price download)
+//   duplicates  the finder (the "Find duplicates" command over the collection open in the program's
+//               module) searching by name, weight and year: from the click on its button to its
+//               grid painted with the 20,000 rows grouped, the first screen's prices (after the
+//               pictures) read by key
+//   dupapply    once: Apply in the finder with 10,000 marked, answered Yes: the delete on the
+//               module's connection and the refresh of its items (no spot-price download)
 // The last lines are "ratio copy/scan R", "ratio move/scan R", "ratio duplicates/scan R",
 // "ratio dupapply/scan R" and "tools peak_rss_mb M".
 #include "BenchFixtures.h"
 #include "BenchSupport.h"
+#include "BenchUnits.h"
+#include "TGridTableView.h"
 #include "dmInternalData.h"
+#include "frmDuplicates.h"
+#include "uApplication.h"
 #include "uBlankDatabase.h"
 #include "uCopyMove.h"
+#include "uDialogs.h"
+#include "uDuplicateRowsModel.h"
 #include "uDuplicates.h"
 #include "uLWDataSetUtils.h"
 #include "uSQLiteConnection.h"
 #include "uSQLiteStatement.h"
 
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QFile>
-#include <QVariant>
+#include <QPushButton>
+#include <QTreeView>
 
 #include <cstdio>
+#include <memory>
 #include <vector>
 
 namespace {
-
-// Rows a grid shows at once, with room to spare.
-constexpr size_t FirstScreenRows = 60;
 
 [[noreturn]] void Fail(const QString& what) {
     bench::Fail("bench_tools", what);
@@ -75,76 +86,77 @@ double Transfer(const QString& source, const QString& target, bool move) {
     return ms;
 }
 
-const TDuplicateFieldSet& NameWeightYear() {
-    static const TDuplicateFieldSet set{
-        TDuplicateField::Init(QStringLiteral("Name"), QStringLiteral("Name"), nullptr),
-        TDuplicateField::Init(QStringLiteral("WeightG"), QStringLiteral("Weight"), nullptr),
-        TDuplicateField::Init(QStringLiteral("Year"), QStringLiteral("Year"), nullptr)};
-    return set;
+// The finder's search by name, weight and year: the set chosen in the window shown over the
+// collection open in DM_InternalData.
+TDuplicatesForm& ShowFinder(TAbstractLayoutForm& dialog) {
+    auto* form = qobject_cast<TDuplicatesForm*>(&dialog);
+    if (!form)
+        Fail(QStringLiteral("the command did not open the duplicate finder"));
+    form->show();
+    QCoreApplication::processEvents();
+    form->cbFields->setCurrentIndex(2);
+    return *form;
 }
 
-const QStringList ShownColumns{QStringLiteral("Metal"),   QStringLiteral("Name"),
-                               QStringLiteral("Year"),    QStringLiteral("WeightG"),
-                               QStringLiteral("MintID"),  QStringLiteral("CoinType"),
-                               QStringLiteral("Country"), QStringLiteral("Price")};
+// The grouped grid painted now, with what it deferred (fitting its columns to the rows in view).
+void PaintNow(TDuplicatesForm& form) {
+    QCoreApplication::processEvents();
+    form.GridDBTableView->Tree()->viewport()->repaint();
+}
 
-// The found rows as the finder's grid reads them: with the search the columns before the pictures,
-// then those after them (Price) by key for a first screen of rows. Their keys in order.
-double Duplicates(const QString& path, std::vector<qint64>* keys = nullptr) {
-    TSQLiteConnection db;
-    db.Open(path, SQLITE_OPEN_READWRITE);
-    QElapsedTimer timer;
-    timer.start();
-    const QStringList late = ColumnsAfterPictures(db, QStringLiteral("tblCoins"), ShownColumns);
-    QStringList early = ShownColumns;
-    for (const QString& column : late)
-        early.removeAll(column);
-    std::vector<QVariantList> rows;
-    {
-        TSQLiteStatement s(db, BuildDuplicateRowsSQL(QStringLiteral("tblCoins"), QStringLiteral("ID"), early,
-                                                     NameWeightYear()));
-        while (s.Step()) {
-            QVariantList row;
-            for (int c = 0; c < s.ColumnCount(); ++c)
-                row << s.ColumnValue(c);
-            rows.push_back(std::move(row));
-        }
-    }
-    std::vector<qint64> screen;
-    for (size_t i = 0; i < rows.size() && i < FirstScreenRows; ++i)
-        screen.push_back(rows[i].at(0).toLongLong());
-    TSQLiteStatement byKey(db,
-                           BuildRowsByKeySQL(QStringLiteral("tblCoins"), QStringLiteral("ID"), late, screen));
-    size_t lateRows = 0;
-    while (byKey.Step())
-        ++lateRows;
-    const double ms = bench::Milliseconds(timer);
-    if (rows.size() != size_t(bench::ItemCount) || lateRows != screen.size())
-        Fail(QStringLiteral("the search found %1 rows").arg(rows.size()));
-    if (keys)
-        for (const QVariantList& row : rows)
-            keys->push_back(row.at(0).toLongLong());
+// From the click on "Find duplicates" to the grid painted with the rows grouped by name, weight
+// and year, the first screen's prices (after the pictures) read.
+double Duplicates() {
+    double ms = -1;
+    TAbstractLayoutForm::SetShowModalHook([&ms](TAbstractLayoutForm& dialog) {
+        TDuplicatesForm& form = ShowFinder(dialog);
+        QElapsedTimer timer;
+        timer.start();
+        form.btnFindDuplicates->click();
+        PaintNow(form);
+        ms = bench::Milliseconds(timer);
+        if (form.GridDBTableView->RecordCount() != bench::ItemCount ||
+            form.GridDBTableView->GroupCount() == 0 || form.DS->LateRowsRead() == 0 ||
+            form.DS->LateRowsRead() >= bench::ItemCount / 4)
+            Fail(QStringLiteral("the finder shows %1 rows in %2 groups, %3 prices read")
+                     .arg(form.GridDBTableView->RecordCount())
+                     .arg(form.GridDBTableView->GroupCount())
+                     .arg(form.DS->LateRowsRead()));
+        form.btnCancel->click();
+    });
+    FindDuplicates(nullptr, {});
+    TAbstractLayoutForm::SetShowModalHook({});
     return ms;
 }
 
-// Every other found row marked, deleted on the module's connection, and the items read again.
-double DupApply(const QString& path) {
-    std::vector<qint64> found;
-    Duplicates(path, &found);
-    TDuplicateMarks marks;
-    for (size_t i = 0; i < found.size(); i += 2)
-        marks.Toggle(found[i]);
-    TDM_InternalData dm;
-    dm.SetPriceSource([](TMetal) { return 1800.0; });
-    if (!dm.OpenDatabase(path))
-        Fail(QStringLiteral("cannot open %1").arg(path));
+// Every other found row marked in the finder, then Apply answered Yes: the delete on the module's
+// connection and the items read again (the refresh without its spot-price download).
+double DupApply(TDM_InternalData& dm) {
     QElapsedTimer timer;
-    timer.start();
-    dm.ADConnection.Execute(DuplicatesDeleteSQL(marks.IDs()));
-    PostAndRefresh(dm.tblMints);
-    PostAndRefresh(dm.qDS_Items);
-    const double ms = bench::Milliseconds(timer);
-    if (dm.qDS_Items.RecordCount() != bench::ItemCount / 2)
+    double ms = -1;
+    SetMessageDlgHook([](QDialog& question) {
+        auto* yes = question.findChild<QPushButton*>(QStringLiteral("Yes"));
+        if (!yes)
+            Fail(QStringLiteral("Apply asked no question"));
+        yes->click();
+    });
+    TAbstractLayoutForm::SetShowModalHook([&timer](TAbstractLayoutForm& dialog) {
+        TDuplicatesForm& form = ShowFinder(dialog);
+        form.btnFindDuplicates->click();
+        PaintNow(form);
+        for (int row = 0; row < form.DS->rowCount(); row += 2)
+            form.MarkedIDs.Toggle(form.DS->KeyOf(row));
+        timer.start();
+        form.btnOK->click();
+    });
+    FindDuplicates(nullptr, [&] {
+        PostAndRefresh(dm.tblMints);
+        PostAndRefresh(dm.qDS_Items);
+        ms = bench::Milliseconds(timer);
+    });
+    TAbstractLayoutForm::SetShowModalHook({});
+    SetMessageDlgHook({});
+    if (ms < 0 || dm.qDS_Items.RecordCount() != bench::ItemCount / 2)
         Fail(QStringLiteral("%1 items left").arg(dm.qDS_Items.RecordCount()));
     return ms;
 }
@@ -152,30 +164,53 @@ double DupApply(const QString& path) {
 } // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    const bench::TBenchSettings settings("bench_tools");
+    qInstallMessageHandler(bench::QuietOffscreen);
+    TLGWApplication app(argc, argv);
     const int rounds = bench::Rounds(app.arguments());
+    const bool duplicatesOnly = app.arguments().contains(QStringLiteral("--duplicates-only"));
     const QDir dir = bench::FixtureFolder("bench_tools");
     const bench::TFixture fixture = bench::MakeFixture(dir, true);
+    const bench::TUnits units;
     const QString copyTarget = dir.filePath(QStringLiteral("tools-copy.db"));
     QString moveSource = dir.filePath(QStringLiteral("tools-move-a.db"));
     QString moveTarget = dir.filePath(QStringLiteral("tools-move-b.db"));
-    Remove(moveSource);
-    if (!QFile::copy(fixture.Items, moveSource))
-        Fail(QStringLiteral("cannot copy the fixture to %1").arg(moveSource));
+    // The finder searches, and at the end deletes from, a copy of the fixture that the program's
+    // module opens once with every item in, as the program has its file open.
+    const QString dupsFile = dir.filePath(QStringLiteral("tools-dups.db"));
+    Remove(dupsFile);
+    if (!QFile::copy(fixture.Items, dupsFile))
+        Fail(QStringLiteral("cannot copy the fixture to %1").arg(dupsFile));
+    if (!duplicatesOnly) {
+        Remove(moveSource);
+        if (!QFile::copy(fixture.Items, moveSource))
+            Fail(QStringLiteral("cannot copy the fixture to %1").arg(moveSource));
+    }
+    auto finderData = std::make_unique<TDM_InternalData>();
+    finderData->SetPriceSource([](TMetal) { return 1800.0; });
+    if (!finderData->OpenDatabase(dupsFile))
+        Fail(QStringLiteral("cannot open %1").arg(dupsFile));
+    DM_InternalData = finderData.get();
 
     std::vector<double> scan, copy, move, duplicates;
     try {
         // A first round warms the page cache and is not counted.
         for (int round = -1; round < rounds; ++round) {
-            // The search and the copy read the fixture while the scan has it in the page cache; the
-            // files the copy and the move write push it out.
+            // The copy reads the fixture while the scan has it in the page cache; the files the copy
+            // and the move write push it out.
             const double s = bench::Scan(fixture.Items, QStringLiteral("tblCoins"));
-            const double d = Duplicates(fixture.Items);
-            const double c = Transfer(fixture.Items, copyTarget, false);
-            Remove(copyTarget);
-            const double m = Transfer(moveSource, moveTarget, true);
-            Remove(moveSource);
-            std::swap(moveSource, moveTarget);
+            const double d = Duplicates();
+            double c = 0;
+            double m = 0;
+            if (!duplicatesOnly) {
+                c = Transfer(fixture.Items, copyTarget, false);
+                Remove(copyTarget);
+                m = Transfer(moveSource, moveTarget, true);
+                Remove(moveSource);
+                std::swap(moveSource, moveTarget);
+            }
             std::printf("round %d: scan %.0f ms, copy %.0f ms, move %.0f ms, duplicates %.0f ms\n", round, s,
                         c, m, d);
             std::fflush(stdout);
@@ -186,12 +221,17 @@ int main(int argc, char** argv) {
             move.push_back(m);
             duplicates.push_back(d);
         }
-        const double apply = DupApply(moveSource);
+        const double apply = DupApply(*finderData);
+        DM_InternalData = nullptr;
+        finderData.reset();
+        Remove(dupsFile);
         Remove(moveSource);
         const double s = bench::Median(scan);
         std::printf("dupapply %.0f ms\n", apply);
-        std::printf("ratio copy/scan %.3g\n", bench::Median(copy) / s);
-        std::printf("ratio move/scan %.3g\n", bench::Median(move) / s);
+        if (!duplicatesOnly) {
+            std::printf("ratio copy/scan %.3g\n", bench::Median(copy) / s);
+            std::printf("ratio move/scan %.3g\n", bench::Median(move) / s);
+        }
         std::printf("ratio duplicates/scan %.3g\n", bench::Median(duplicates) / s);
         std::printf("ratio dupapply/scan %.3g\n", apply / s);
         std::printf("tools peak_rss_mb %.0f\n", double(bench::PeakKilobytes()) / 1024.0);

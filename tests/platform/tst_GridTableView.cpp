@@ -13,6 +13,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QListWidget>
+#include <QMenu>
 #include <QStandardItemModel>
 #include <QTreeView>
 #include <QtTest>
@@ -159,6 +160,30 @@ private Q_SLOTS:
         f.View.SetItemGroupIndex(f.Item("Metal"), -1);
         QVERIFY(!header->isSectionHidden(metal));
         QCOMPARE(f.View.ItemGroupIndex(f.Item("MintID")), 0);
+    }
+
+    // Grouping the program sets alone: no group-by box, no grouping or filter entries in the header
+    // menu, a header dropped where the box would be groups nothing; the grouped columns may stay.
+    void fixedGroupingKeepsGroupedColumns() {
+        TFixture f;
+        QHeaderView* header = f.View.Tree()->header();
+        f.View.SetGroupingFixed(true);
+        f.View.SetGroupByBoxVisible(true);
+        QVERIFY(!f.View.GroupByBoxVisible());
+        QMenu* menu = f.View.HeaderMenu(f.Item("Name"));
+        QStringList entries;
+        for (const QAction* action : menu->actions())
+            entries << action->text();
+        delete menu;
+        for (const char* entry : {"Group By This Column", "Ungroup", "Show Group By Box", "Filter Editor..."})
+            QVERIFY2(!entries.contains(QLatin1String(entry)), entry);
+        QVERIFY(entries.contains(QStringLiteral("Sort Ascending")));
+        f.View.SetGroupedItemsVisible(true);
+        f.View.SetItemGroupIndex(f.Item("Metal"), 0);
+        QCOMPARE(f.View.GroupCount(), 3);
+        QVERIFY(!header->isSectionHidden(f.Column("Metal")));
+        f.View.SetGroupedItemsVisible(false);
+        QVERIFY(header->isSectionHidden(f.Column("Metal")));
     }
 
     void sortsBySeveralColumns() {

@@ -196,6 +196,33 @@ private Q_SLOTS:
         QCOMPARE(countColour(Paint(2, cell), cell, qRgb(0, 0, 0)).first, 0);
     }
 
+    // A background the model gives (a colour that marks a row) fills the cell whether it is
+    // selected or not, under the text in the text's own colour; without one the selection shows.
+    void modelBackgroundOverSelection_data() {
+        QTest::addColumn<bool>("marked");
+        QTest::addColumn<bool>("selected");
+        QTest::addRow("marked") << true << false;
+        QTest::addRow("marked and selected") << true << true;
+        QTest::addRow("selected") << false << true;
+    }
+    void modelBackgroundOverSelection() {
+        QFETCH(bool, marked);
+        QFETCH(bool, selected);
+        if (marked)
+            m_model.item(0)->setData(QBrush(QColor(255, 0, 0)), Qt::BackgroundRole);
+        const QRect cell(20, 10, 120, 20);
+        const QImage image = Paint(0, cell, selected);
+        const int area = cell.width() * cell.height();
+        const auto [redIn, redOut] = countColour(image, cell, qRgb(255, 0, 0));
+        const auto [blueIn, blueOut] = countColour(image, cell, qRgb(0, 0, 200));
+        QCOMPARE(redOut + blueOut, 0);
+        QCOMPARE(redIn > area / 2, marked);
+        QCOMPARE(blueIn > area / 2, !marked);
+        // The text in its usual colour over the mark, in the selection's over the selection.
+        QCOMPARE(countColour(image, cell, qRgb(0, 0, 0)).first > 20, marked);
+        QCOMPARE(countColour(image, cell, qRgb(255, 255, 0)).first > 20, !marked);
+    }
+
     void keepsLaidOutTextsUntilTheFontChanges() {
         const QRect cell(0, 0, 150, 20);
         const QImage first = Paint(0, cell);

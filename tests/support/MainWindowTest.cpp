@@ -88,8 +88,9 @@ void TMainWindowTest::VerifyActionStates(TLGWMainForm& form, int level, bool fil
     QCOMPARE(form.actQuickSearch->isChecked(), false);
     // The table views open with their columns fitted to the width.
     QCOMPARE(form.actTableViewShowHorScroll->isChecked(), table);
-    for (TLWAction* action : {form.actAddManually, form.actAdd, form.actEditMints, form.actStats,
-                              form.actRefresh, form.actRegenerateThumbs, form.actDBProperties})
+    for (TLWAction* action :
+         {form.actAddManually, form.actAdd, form.actEditMints, form.actStats, form.actRefresh,
+          form.actRegenerateThumbs, form.actDBProperties, form.actFindDuplicates})
         QVERIFY2(action->isEnabled() == fileOpen, qPrintable(action->objectName()));
     QCOMPARE(form.actEdit->isEnabled(), fileOpen && selection);
     QCOMPARE(form.actMultiEdit->isEnabled(), fileOpen && selection);
@@ -106,6 +107,7 @@ void TMainWindowTest::VerifyActionStates(TLGWMainForm& form, int level, bool fil
                                  form.actRefresh,
                                  form.actRegenerateThumbs,
                                  form.actDBProperties,
+                                 form.actFindDuplicates,
                                  form.actEdit,
                                  form.actMultiEdit};
     for (TLWAction* action : form.ActionList->Actions()) {

@@ -72,13 +72,13 @@ public:
         }
         const QWidget* widget = option.widget;
         QStyle* style = widget ? widget->style() : QApplication::style();
-        style->drawPrimitive(QStyle::PE_PanelItemViewItem, &option, painter, widget);
+        const QStyleOptionViewItem panel = PaintPanel(painter, option, index);
         const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
         const int side = std::min(ImageSide, option.rect.height());
         const QRect box(option.rect.left() + margin, option.rect.top() + (option.rect.height() - side) / 2,
                         side, side);
         image.paint(painter, QStyle::visualRect(option.direction, option.rect, box));
-        QStyleOptionViewItem text = option;
+        QStyleOptionViewItem text = panel;
         const QRect rest = option.rect.adjusted(margin + side + 2, 0, 0, 0);
         text.rect = QStyle::visualRect(option.direction, option.rect, rest);
         TGridTextDelegate::paint(painter, text, index);
@@ -102,6 +102,12 @@ public:
         QSize size = style->sizeFromContents(QStyle::CT_ItemViewItem, &cell, QSize(), widget);
         if (empty && !(cell.features & QStyleOptionViewItem::HasCheckIndicator))
             size.setWidth(0);
+        const TEditRepositoryItem* editor = Editor(index);
+        // The picture an image-list editor draws before the text takes its room too, with the
+        // margins paint() gives it and the text after it.
+        if (editor && !TGridEditorCell::Image(editor, index).isNull())
+            size.rwidth() += 2 * (style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1) +
+                             std::min(ImageSide, size.height()) + 2;
         // The focus frame is drawn round the cell: the text keeps the style's focus margin from it
         // above and below, as it does left and right.
         const int margin = style->pixelMetric(QStyle::PM_FocusFrameVMargin, nullptr, widget) + 1;
@@ -163,6 +169,18 @@ protected:
         if (reserve > 0 && !m_view->m_autoWidth)
             horizontalScrollBar()->setRange(0,
                                             std::max(0, header()->length() - viewport()->width() + reserve));
+    }
+    // A data row whose cells have a background of their own (a colour that marks the row) has it
+    // under its indent too, selected or not.
+    void drawBranches(QPainter* painter, const QRect& rect, const QModelIndex& index) const override {
+        if (m_view->m_group->RowKind(index) == TGridGroupProxy::DataRow) {
+            const QVariant background = index.sibling(index.row(), 0).data(Qt::BackgroundRole);
+            if (background.canConvert<QBrush>()) {
+                painter->fillRect(rect, background.value<QBrush>());
+                return;
+            }
+        }
+        QTreeView::drawBranches(painter, rect, index);
     }
     void drawRow(QPainter* painter, const QStyleOptionViewItem& option,
                  const QModelIndex& index) const override {
@@ -775,7 +793,7 @@ void TGridTableView::ApplySections() {
         const int column = m_columns[i];
         if (column < 0 || column >= count)
             continue;
-        shown[column] = m_items[i].Visible && m_items[i].GroupIndex < 0;
+        shown[column] = m_items[i].Visible && (m_groupedItemsVisible || m_items[i].GroupIndex < 0);
         m_header->resizeSection(column, m_items[i].Width);
     }
     for (int c = 0; c < count; ++c)
@@ -998,7 +1016,18 @@ bool TGridTableView::GroupByBoxVisible() const {
 }
 
 void TGridTableView::SetGroupByBoxVisible(bool visible) {
-    m_groupBox->setVisible(visible);
+    m_groupBox->setVisible(visible && !m_groupingFixed);
+}
+
+void TGridTableView::SetGroupingFixed(bool on) {
+    m_groupingFixed = on;
+    if (on)
+        m_groupBox->hide();
+}
+
+void TGridTableView::SetGroupedItemsVisible(bool on) {
+    m_groupedItemsVisible = on;
+    ApplySections();
 }
 
 void TGridTableView::SetFooterVisible(bool visible) {
@@ -1059,7 +1088,7 @@ void TGridTableView::HeaderClicked(int column) {
 
 void TGridTableView::HeaderDroppedOnGroupBox(int column) {
     const int item = ItemOfColumn(column);
-    if (item < 0 || m_items[item].GroupIndex >= 0)
+    if (item < 0 || m_items[item].GroupIndex >= 0 || m_groupingFixed)
         return;
     SetItemGroupIndex(item, int(ItemsByGroupIndex().size()));
 }
@@ -1081,16 +1110,18 @@ QMenu* TGridTableView::HeaderMenu(int item) {
         menu->addAction(tr("Clear Sorting", "cSGridClearSorting"), this,
                         [this, item] { SetItemSorting(item, -1, TGridSortOrder::None); })
             ->setEnabled(m_items[item].SortIndex >= 0);
-        menu->addSeparator();
-        if (m_items[item].GroupIndex < 0)
-            menu->addAction(tr("Group By This Column", "cSGridGroupByThisColumn"), this,
-                            [this, item] { SetItemGroupIndex(item, int(ItemsByGroupIndex().size())); });
-        else
-            menu->addAction(tr("Ungroup", "cSGridUngroup"), this,
-                            [this, item] { SetItemGroupIndex(item, -1); });
-        menu->addAction(m_groupBox->isHidden() ? tr("Show Group By Box", "cSGridShowGroupByBox")
-                                               : tr("Hide Group By Box", "cSGridHideGroupByBox"),
-                        this, [this] { SetGroupByBoxVisible(m_groupBox->isHidden()); });
+        if (!m_groupingFixed) {
+            menu->addSeparator();
+            if (m_items[item].GroupIndex < 0)
+                menu->addAction(tr("Group By This Column", "cSGridGroupByThisColumn"), this,
+                                [this, item] { SetItemGroupIndex(item, int(ItemsByGroupIndex().size())); });
+            else
+                menu->addAction(tr("Ungroup", "cSGridUngroup"), this,
+                                [this, item] { SetItemGroupIndex(item, -1); });
+            menu->addAction(m_groupBox->isHidden() ? tr("Show Group By Box", "cSGridShowGroupByBox")
+                                                   : tr("Hide Group By Box", "cSGridHideGroupByBox"),
+                            this, [this] { SetGroupByBoxVisible(m_groupBox->isHidden()); });
+        }
         menu->addSeparator();
         menu->addAction(tr("Remove This Column", "cSGridRemoveThisColumn"), this,
                         [this, item] { SetItemVisible(item, false); })
@@ -1099,7 +1130,8 @@ QMenu* TGridTableView::HeaderMenu(int item) {
     menu->addAction(tr("Column Chooser", "cSGridColumnChooser"), this, [this] { ShowCustomization(); });
     menu->addAction(tr("Best Fit (all columns)", "cSGridBestFitAll"), this, [this] { ApplyBestFit(); });
     menu->addSeparator();
-    menu->addAction(tr("Filter Editor...", "cSGridFilterEditor"), this, [this] { ShowFilterBuilder(); });
+    if (!m_groupingFixed)
+        menu->addAction(tr("Filter Editor...", "cSGridFilterEditor"), this, [this] { ShowFilterBuilder(); });
     menu->addAction(tr("Show Find Panel", "cSGridShowFindPanel"), this, [this] { ShowFindPanel(); });
     return menu;
 }

@@ -65,6 +65,13 @@ public:
     QString GroupByBoxText() const { return m_groupByText; }
     bool GroupByBoxVisible() const;
     void SetGroupByBoxVisible(bool visible);
+    // Grouping set by the program only: the user cannot group or ungroup (no group-by box, no
+    // grouping entries in the header menu) nor build a filter.
+    void SetGroupingFixed(bool on);
+    bool GroupingFixed() const { return m_groupingFixed; }
+    // Grouped columns keep their place among the columns instead of leaving them.
+    void SetGroupedItemsVisible(bool on);
+    bool GroupedItemsVisible() const { return m_groupedItemsVisible; }
     // A footer under the rows with the footer summaries; group footers under every group.
     void SetFooterVisible(bool visible);
     bool FooterVisible() const;
@@ -256,6 +263,8 @@ private:
     QSet<QString> m_collapsed;
     bool m_expandNewGroups = false;
     bool m_filterEnabled = true;
+    bool m_groupingFixed = false;
+    bool m_groupedItemsVisible = false;
     bool m_autoWidth = true;
     QSize m_headerReserve{0, 0};
     int m_updateDepth = 0;

@@ -35,11 +35,26 @@ Qt::Alignment TGridTextDelegate::CellAlignment(const QStyleOptionViewItem& optio
     return option.displayAlignment;
 }
 
-void TGridTextDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
-                              const QModelIndex& index) const {
+QStyleOptionViewItem TGridTextDelegate::PaintPanel(QPainter* painter, const QStyleOptionViewItem& option,
+                                                   const QModelIndex& index) {
     const QWidget* widget = option.widget;
+    const QVariant background = index.data(Qt::BackgroundRole);
+    if (!background.canConvert<QBrush>()) {
+        QStyle* style = widget ? widget->style() : QApplication::style();
+        style->drawPrimitive(QStyle::PE_PanelItemViewItem, &option, painter, widget);
+        return option;
+    }
+    painter->fillRect(option.rect, background.value<QBrush>());
+    QStyleOptionViewItem cell = option;
+    cell.state &= ~QStyle::State_Selected;
+    return cell;
+}
+
+void TGridTextDelegate::paint(QPainter* painter, const QStyleOptionViewItem& shown,
+                              const QModelIndex& index) const {
+    const QWidget* widget = shown.widget;
     QStyle* style = widget ? widget->style() : QApplication::style();
-    style->drawPrimitive(QStyle::PE_PanelItemViewItem, &option, painter, widget);
+    const QStyleOptionViewItem option = PaintPanel(painter, shown, index);
 
     const QString whole = CellText(index);
     if (!whole.isEmpty()) {

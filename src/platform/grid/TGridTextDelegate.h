@@ -36,6 +36,12 @@ public:
     static constexpr int MaxMeasuredWidth = 2048;
 
 protected:
+    // Paints a cell's panel: the model's background brush (Qt::BackgroundRole) where it gives one,
+    // selected or not, so that a colour that marks a row stays visible on the focused row; otherwise
+    // the style's item panel (selection, hover). Returns the option to draw the cell's text with:
+    // over a brush of the model, not selected.
+    static QStyleOptionViewItem PaintPanel(QPainter* painter, const QStyleOptionViewItem& option,
+                                           const QModelIndex& index);
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;
     // The text a cell shows: its display text unless a view shows it another way.
     virtual QString CellText(const QModelIndex& index) const;

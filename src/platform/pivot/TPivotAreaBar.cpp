@@ -184,15 +184,15 @@ int TPivotAreaBar::InsertPlaceAt(const QPoint& pos) const {
 QString TPivotAreaBar::HintText() const {
     switch (m_area) {
     case int(TPivotArea::Filter):
-        return tr("Drop Filter Fields Here");
+        return tr("Drop Filter Fields Here", "cSPivotDropFilterFields");
     case int(TPivotArea::Column):
-        return tr("Drop Column Fields Here");
+        return tr("Drop Column Fields Here", "cSPivotDropColumnFields");
     case int(TPivotArea::Row):
-        return tr("Drop Row Fields Here");
+        return tr("Drop Row Fields Here", "cSPivotDropRowFields");
     case int(TPivotArea::Data):
-        return tr("Drop Data Items Here");
+        return tr("Drop Data Items Here", "cSPivotDropDataItems");
     default:
-        return tr("Drag a field here to hide it");
+        return tr("Drag a field here to hide it", "cSPivotDragToHide");
     }
 }
 

@@ -76,11 +76,11 @@ TPivotEngine::TPivotEngine(QObject* parent) : QObject(parent) {}
 TPivotEngine::~TPivotEngine() = default;
 
 QString TPivotEngine::GrandTotalText() {
-    return QCoreApplication::translate("TPivotGrid", "Grand Total");
+    return QCoreApplication::translate("TPivotGrid", "Grand Total", "cSPivotGrandTotal");
 }
 
 QString TPivotEngine::TotalText(const QString& groupText) {
-    return QCoreApplication::translate("TPivotGrid", "%1 Total").arg(groupText);
+    return QCoreApplication::translate("TPivotGrid", "%1 Total", "cSPivotGroupTotal").arg(groupText);
 }
 
 void TPivotEngine::AddField(const TPivotField& field) {

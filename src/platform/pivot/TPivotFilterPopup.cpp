@@ -19,8 +19,8 @@ TPivotFilterPopup::TPivotFilterPopup(TPivotEngine& engine, int field, QWidget* p
     m_list->setUniformItemSizes(true);
     layout->addWidget(m_list);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    buttons->button(QDialogButtonBox::Ok)->setText(tr("OK"));
-    buttons->button(QDialogButtonBox::Cancel)->setText(tr("Cancel"));
+    buttons->button(QDialogButtonBox::Ok)->setText(tr("OK", "cSbtnOK"));
+    buttons->button(QDialogButtonBox::Cancel)->setText(tr("Cancel", "cSbtnCancel"));
     layout->addWidget(buttons);
     connect(buttons, &QDialogButtonBox::accepted, this, [this] {
         Apply();
@@ -30,13 +30,13 @@ TPivotFilterPopup::TPivotFilterPopup(TPivotEngine& engine, int field, QWidget* p
 
     m_values = engine.DistinctValues(field);
     const QList<QVariant> excluded = engine.ExcludedValues(field);
-    auto* all = new QListWidgetItem(tr("(Show All)"), m_list);
+    auto* all = new QListWidgetItem(tr("(Show All)", "cSPivotShowAll"), m_list);
     all->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
     int width = fontMetrics().horizontalAdvance(all->text());
     for (const QVariant& value : m_values) {
         QString text = engine.ValueText(field, value);
         if (text.isEmpty())
-            text = tr("(Blank)");
+            text = tr("(Blank)", "cSPivotBlank");
         auto* item = new QListWidgetItem(text, m_list);
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
         bool shown = true;

@@ -122,9 +122,10 @@ void TPivotGrid::ShowFieldList() {
     if (!m_fieldList) {
         auto* dialog = new QDialog(this, Qt::Tool);
         dialog->setObjectName(QStringLiteral("PivotFieldList"));
-        dialog->setWindowTitle(tr("Field List"));
+        dialog->setWindowTitle(tr("Field List", "cSPivotFieldList"));
         auto* layout = new QVBoxLayout(dialog);
-        auto* label = new QLabel(tr("Drag fields between this list and the grid's areas."), dialog);
+        auto* label = new QLabel(
+            tr("Drag fields between this list and the grid's areas.", "cSPivotFieldListHint"), dialog);
         label->setWordWrap(true);
         layout->addWidget(label);
         m_fieldListBar = new TPivotAreaBar(*this, TPivotAreaBar::FieldListArea, dialog);

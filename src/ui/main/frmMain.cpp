@@ -455,8 +455,8 @@ void TLGWMainForm::ActionListUpdate() {
     actCollapseAll->setEnabled(tableView);
     actQuickSearch->setChecked(v && v->FindPanelVisible());
     actTableViewShowHorScroll->setChecked(tableView && v->ColumnAutoWidth());
-    for (TLWAction* action :
-         {actAddManually, actAdd, actEditMints, actStats, actRefresh, actRegenerateThumbs, actDBProperties})
+    for (TLWAction* action : {actAddManually, actAdd, actEditMints, actStats, actRefresh, actRegenerateThumbs,
+                              actDBProperties, actFindDuplicates})
         action->setEnabled(fileOpen);
     actEdit->setEnabled(fileOpen && selection);
     actMultiEdit->setEnabled(fileOpen && selection);

@@ -352,6 +352,7 @@ private:
     void actAddManuallyExecute();
     void actEditExecute();
     void actOptionsExecute();
+    void actFindDuplicatesExecute();
 
     // Window messages.
     void WMAfterShow();

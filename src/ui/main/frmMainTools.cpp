@@ -15,6 +15,7 @@
 #include "dmImages.h"
 #include "dmInternalData.h"
 #include "frmAbout.h"
+#include "frmDuplicates.h"
 #include "frmEdit.h"
 #include "frmMints.h"
 #include "frmOptions.h"
@@ -213,6 +214,15 @@ void TLGWMainForm::ConnectToolHandlers() {
             ShowErrorMessage(QString::fromUtf8(e.what()));
         }
     });
+    actFindDuplicates->SetOnExecute([this] {
+        // An error ends the command where it arose (the deletion changes nothing then) and is
+        // shown as the application shows errors.
+        try {
+            actFindDuplicatesExecute();
+        } catch (const std::exception& e) {
+            ShowErrorMessage(QString::fromUtf8(e.what()));
+        }
+    });
     // The backstage view is asked to close (by the handlers connected before these) before the
     // add window opens; the add window's own message loop closes it behind the window.
     connect(btnBackstageSearch, &QPushButton::clicked, this,
@@ -266,6 +276,15 @@ void TLGWMainForm::actEditExecute() {
     // The editor works on the view's focused record.
     form->SetDataController(Grid->ActiveView());
     form->ShowModal();
+}
+
+void TLGWMainForm::actFindDuplicatesExecute() {
+    if (!DM_InternalData || !DM_InternalData->Connected())
+        return;
+    // The search reads the file: every item has arrived and every edit is in it first.
+    WaitForAllItems();
+    PostPendingEdits({&DM_InternalData->tblMints, &DM_InternalData->qDS_Items});
+    FindDuplicates(this, [this] { actRefresh->Execute(); });
 }
 
 void TLGWMainForm::actOptionsExecute() {

@@ -10,15 +10,16 @@
 // Per round:
 //   scan         BenchFixtures.h's raw scan of tblCoins
 //   statsopen    from the "Statistics" command to the first synchronous repaint of the window
-//                showing its panel and grouped rows
-//   statscategory a frame: another category chosen in the list and the next repaint (each round
-//                goes through every category once)
+//                showing its panel and grouped rows (the column chart, the view it opens on)
+//   statscategory a frame: another category chosen in the list and the next repaint of the chart
+//                with its captions (each round goes through every category once)
 // A first round warms the page cache and is not counted. The last lines are "ratio statsopen/scan R"
 // and "ratio statscategory/scan R", medians over the rounds.
 #include "BenchFixtures.h"
 #include "BenchSupport.h"
 #include "BenchUnits.h"
 #include "TActionList.h"
+#include "TGridChartView.h"
 #include "TGridTableView.h"
 #include "TLWAction.h"
 #include "TVerticalGrid.h"
@@ -31,6 +32,7 @@
 #include "uSpot.h"
 #include "uZTStrings.h"
 
+#include <QChartView>
 #include <QThread>
 #include <QTreeView>
 
@@ -66,10 +68,16 @@ private:
     TSpotPrices m_prices;
 };
 
-// The window painted now: its panel and its grouped rows.
+// The window painted now: its panel and its grouped rows in the view shown (the column chart,
+// built from the new rows at once rather than when the event loop comes round, or the table).
 void PaintNow(TStatsForm& form) {
     form.VG->viewport()->repaint();
-    form.GridTableView->Tree()->viewport()->repaint();
+    if (form.GridActiveView() == form.GridChartView) {
+        form.GridChartView->Refresh();
+        form.GridChartView->ChartView()->viewport()->repaint();
+    } else {
+        form.GridTableView->Tree()->viewport()->repaint();
+    }
     form.repaint();
 }
 

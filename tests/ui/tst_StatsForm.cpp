@@ -349,7 +349,8 @@ private Q_SLOTS:
             form.SetChosenCategory(5);
         }
         QCOMPARE(StatsGroupByFieldIndex, 5);
-        QCOMPARE(StatsCurrentView, view);
+        // The view whose button is down: a code of no view opened the column chart.
+        QCOMPARE(StatsCurrentView, view >= 0 && view <= 6 ? view : 0);
     }
 
     void selectMetal_data() {
@@ -399,15 +400,15 @@ private Q_SLOTS:
         QVERIFY(StoreGridViewLayout(mainTable, SettingsKeyPath));
         {
             TStatsForm form;
-            const int item = 2; // TotalWeightOZ
-            QCOMPARE(form.GridTableView->ItemFieldName(item), QStringLiteral("TotalWeightOZ"));
+            const int item = form.GridTableView->FindItemByFieldName(QStringLiteral("TotalWeightOZ"));
             form.GridTableView->SetItemWidth(item, 211);
-            form.GridTableView->SetItemVisible(3, false);
+            form.GridTableView->SetItemVisible(item + 1, false);
         }
         {
             TStatsForm form;
-            QCOMPARE(form.GridTableView->ItemWidth(2), 211);
-            QVERIFY(!form.GridTableView->ItemVisible(3));
+            const int item = form.GridTableView->FindItemByFieldName(QStringLiteral("TotalWeightOZ"));
+            QCOMPARE(form.GridTableView->ItemWidth(item), 211);
+            QVERIFY(!form.GridTableView->ItemVisible(item + 1));
         }
         TGridTableView again(QStringLiteral("GridTableView"));
         again.AddItem(QStringLiteral("TotalWeightOZ"));

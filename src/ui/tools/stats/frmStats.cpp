@@ -1,5 +1,8 @@
 #include "frmStats.h"
 
+#include "TGrid.h"
+#include "TGridChartView.h"
+#include "TGridReportLink.h"
 #include "TGridTableView.h"
 #include "TRibbon.h"
 #include "TRibbonApplicationButton.h"
@@ -23,6 +26,7 @@
 #include <QActionGroup>
 #include <QHBoxLayout>
 #include <QSplitter>
+#include <QStackedWidget>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -65,25 +69,6 @@ double SpotPriceOf(qint64 metal) {
     return StatsSpotPrice(SpotPrices->PriceOf(TMetal(metal)));
 }
 
-// The columns of the table view: field, editor.
-struct TTableColumn {
-    const char* Field;
-    const char* Editor;
-};
-constexpr TTableColumn TableColumns[] = {
-    {"MetalCalc", nullptr},
-    {"GroupedFieldCalc", nullptr},
-    {"TotalWeightOZ", "seWeightOz"},
-    {"TotalWeightG", nullptr},
-    {"TotalQty", nullptr},
-    {"TotalPaid", "edUsersCurrency"},
-    {"AvgPricePerOz", "edUsersCurrency"},
-    {"AvgPricePerGram", "edUsersCurrency"},
-    {"TotalExpectedPremium", "edUsersCurrency"},
-    {"TotalSpotValueCalc", "edUsersCurrency"},
-    {"TotalLiquidationValueCalc", "edUsersCurrency"},
-};
-
 } // namespace
 
 TStatsForm::TStatsForm(QWidget* owner)
@@ -92,8 +77,9 @@ TStatsForm::TStatsForm(QWidget* owner)
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     setWindowFlag(Qt::WindowMaximizeButtonHint, true);
     resize(1100, 680);
-    CreateControls();
+    // The fields first: the views bind their columns and sums to them.
     DeclareQFields();
+    CreateControls();
     try {
         Localize();
         ApplyTheme();
@@ -121,6 +107,7 @@ TStatsForm::TStatsForm(QWidget* owner)
         m_destroyed = true;
         Q.Close();
         m_shadow.Drop();
+        FreeViews();
         throw;
     }
 }
@@ -130,12 +117,24 @@ TStatsForm::~TStatsForm() {
         m_destroyed = true;
         SaveLayout();
         StatsGroupByFieldIndex = ChosenCategory();
-        // "Stats.CurrentView" follows the view buttons, which come with the charts; until then it
-        // stays as stored.
+        // Unchanged when no view button is down.
+        if (CurrentView() >= 0)
+            StatsCurrentView = CurrentView();
     }
     // Nothing may read the shadow while it goes.
     Q.Close();
     m_shadow.Drop();
+    FreeViews();
+}
+
+void TStatsForm::FreeViews() {
+    // The grid shows the views but does not own them.
+    for (TGridView* view : {static_cast<TGridView*>(GridChartView), static_cast<TGridView*>(GridTableView)}) {
+        Grid->SetLevelView(Grid->LevelOf(view), nullptr);
+        delete view;
+    }
+    GridChartView = nullptr;
+    GridTableView = nullptr;
 }
 
 void TStatsForm::CreateControls() {
@@ -164,15 +163,7 @@ void TStatsForm::CreateControls() {
     Splitter = new QSplitter(Qt::Horizontal, this);
     Splitter->setObjectName(QStringLiteral("Splitter"));
     Splitter->setChildrenCollapsible(false);
-    GridTableView = new TGridTableView(LayoutName(QStringLiteral("GridTableView")), Splitter);
-    for (const TTableColumn& column : TableColumns) {
-        const int item = GridTableView->AddItem(QString::fromLatin1(column.Field));
-        if (column.Editor)
-            GridTableView->SetItemEditor(item, RepositoryItem(QString::fromLatin1(column.Editor)));
-    }
-    GridTableView->SetSourceModel(&dsQ);
-    // The rows come grouped by metal from the statement; the table offers no grouping of its own.
-    GridTableView->SetGroupByBoxVisible(false);
+    CreateViews();
     pnlRight = new QWidget(Splitter);
     pnlRight->setObjectName(QStringLiteral("pnlRight"));
     auto* panelLayout = new QHBoxLayout(pnlRight);
@@ -184,7 +175,7 @@ void TStatsForm::CreateControls() {
     m_panel = new TStatsPanelModel(this);
     VG->SetModel(m_panel);
     panelLayout->addWidget(VG);
-    Splitter->addWidget(GridTableView);
+    Splitter->addWidget(pnlViews);
     Splitter->addWidget(pnlRight);
     Splitter->setStretchFactor(0, 1);
     Splitter->setStretchFactor(1, 0);
@@ -237,6 +228,7 @@ void TStatsForm::Localize() {
         Q.FieldByName(QString::fromLatin1(label.Field))->SetDisplayLabel(text(label.Id));
     // Before a category is chosen.
     Q.FieldByName(QStringLiteral("GroupedFieldCalc"))->SetDisplayLabel(QStringLiteral("Grouped field"));
+    LocalizeViews();
 }
 
 void TStatsForm::ApplyTheme() {
@@ -245,14 +237,6 @@ void TStatsForm::ApplyTheme() {
 
 QString TStatsForm::LayoutName(const QString& viewName) {
     return QStringLiteral("StatsForm.") + viewName;
-}
-
-void TStatsForm::RestoreLayout() {
-    RestoreGridViewLayout(*GridTableView, SettingsKeyPath);
-}
-
-void TStatsForm::SaveLayout() {
-    StoreGridViewLayout(*GridTableView, SettingsKeyPath);
 }
 
 int TStatsForm::ChosenCategory() const {
@@ -351,6 +335,7 @@ void TStatsForm::btnCategoryClick() {
         return;
     const TCategoryField& category = m_categories[index];
     {
+        GridChartView->BeginUpdate();
         GridTableView->BeginUpdate();
         Q.DisableControls();
         struct TResume {
@@ -358,6 +343,7 @@ void TStatsForm::btnCategoryClick() {
             ~TResume() {
                 Form->Q.EnableControls();
                 Form->GridTableView->EndUpdate();
+                Form->GridChartView->EndUpdate();
             }
         } resume{this};
         Q.Close();
@@ -365,6 +351,10 @@ void TStatsForm::btnCategoryClick() {
         Q.FieldByName(QStringLiteral("GroupedField"))->SetDisplayLabel(category.Caption);
         Q.FieldByName(QStringLiteral("GroupedFieldCalc"))->SetDisplayLabel(category.Caption);
         Q.Open();
+        GridChartView->SetCategoriesCaption(category.Caption);
+        const int grouped = GridTableView->FindItemByFieldName(QStringLiteral("GroupedField"));
+        GridTableView->SetItemEditor(grouped, category.RepositoryItem);
+        GridTableView->SetItemCaption(grouped, category.Caption);
     }
     // Once the views have the new rows.
     ApplyDrill();
@@ -404,8 +394,15 @@ void TStatsForm::SelectMetal(int metal) {
 }
 
 void TStatsForm::ApplyDrill() {
-    if (m_drill.ActiveLevel < 1 || !Q.Active())
+    if (m_drill.ActiveLevel < 1)
         return;
+    // The chart's one data group is the metal: its active value, then the categories' level.
+    GridChartView->SetActiveDataGroupValue(m_drill.ActiveValue);
+    if (GridChartView->DataLevelCount() > 1)
+        GridChartView->SetActiveDataLevel(m_drill.ActiveLevel);
+    if (!Q.Active())
+        return;
+    // The table shows the metal's first row.
     const TLWField* metal = Q.FieldByName(QStringLiteral("MetalCalc"));
     for (int row = 0; row < Q.RecordCount(); ++row)
         if (Q.Value(row, metal->Index()).toString() == m_drill.ActiveValue) {

@@ -32,10 +32,7 @@ Q_DECLARE_METATYPE(TStatsShadow::TFill)
 
 namespace {
 
-QByteArray Quote(const char* code, double price) {
-    return R"({"BaseCurrency":")" + QByteArray(code) + R"(","Price":)" + QByteArray::number(price, 'g', 17) +
-           R"(,"DateC":"2024-05-17 21:59:00","ChangeAbs":-1.5,"ChangePerc":"-0.10%"})";
-}
+using StatsFixture::Quote;
 
 // The panel as shown: "# metal" for a metal's row, "caption = text" for the others.
 QStringList PanelLines(TVerticalGrid& grid) {

@@ -6,6 +6,7 @@
 #include "uLWDataSet.h"
 
 #include "MainWindowTest.h"
+#include "PdfTools.h"
 #include "StatsFixture.h"
 #include "TActionList.h"
 #include "TFileDialog.h"
@@ -33,7 +34,6 @@
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
-#include <QProcess>
 #include <QStackedWidget>
 #include <QtTest>
 
@@ -41,44 +41,13 @@ Q_DECLARE_METATYPE(TGridExportFormat)
 
 namespace {
 
-QByteArray Quote(const char* code, double price) {
-    return R"({"BaseCurrency":")" + QByteArray(code) + R"(","Price":)" + QByteArray::number(price, 'g', 17) +
-           R"(,"DateC":"2024-05-17 21:59:00","ChangeAbs":-1.5,"ChangePerc":"-0.10%"})";
-}
-
-QString Run(const QString& program, const QStringList& arguments) {
-    QProcess process;
-    process.start(program, arguments);
-    if (!process.waitForFinished(60000) || process.exitCode() != 0)
-        return QStringLiteral("<%1 failed: %2>")
-            .arg(program, QString::fromLocal8Bit(process.readAllStandardError()));
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
-
-int PdfPages(const QString& path) {
-    const QRegularExpressionMatch match =
-        QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(Run(QStringLiteral("pdfinfo"), {path}));
-    return match.hasMatch() ? match.captured(1).toInt() : -1;
-}
-
-QString PdfPageSize(const QString& path) {
-    const QRegularExpressionMatch match =
-        QRegularExpression(QStringLiteral("Page size:\\s+([0-9.]+ x [0-9.]+) pts"))
-            .match(Run(QStringLiteral("pdfinfo"), {path}));
-    return match.hasMatch() ? match.captured(1) : QString();
-}
-
-QString PdfText(const QString& path, int page) {
-    return Run(QStringLiteral("pdftotext"),
-               {QStringLiteral("-layout"), QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"),
-                QString::number(page), path, QStringLiteral("-")});
-}
+using StatsFixture::Quote;
 
 // What an export holds as text: the file, or an Excel file's sheet.
 QString ExportedText(const QString& path) {
     if (path.endsWith(QLatin1String(".xlsx")))
-        return Run(QStringLiteral("unzip"),
-                   {QStringLiteral("-p"), path, QStringLiteral("xl/worksheets/sheet1.xml")});
+        return PdfTools::Run(QStringLiteral("unzip"),
+                             {QStringLiteral("-p"), path, QStringLiteral("xl/worksheets/sheet1.xml")});
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return {};
@@ -270,6 +239,9 @@ private Q_SLOTS:
             DataModuleImages->EditRepository.Find(QStringLiteral("edUsersCurrency"));
         QCOMPARE(chart.DisplayText(gold, average), money->DisplayText(goldAverage));
         QVERIFY(chart.CaptionTexts().contains(money->DisplayText(goldAverage)));
+        // A series without an editor has the chart's own text: the number.
+        const int qty = chart.FindItemByFieldName(QStringLiteral("TotalQty"));
+        QCOMPARE(chart.DisplayText(gold, qty), QStringLiteral("4"));
         // A Null sum keeps the chart's own text: none.
         const int liquidation = chart.FindItemByFieldName(QStringLiteral("TotalLiquidationValueCalc"));
         const int silver = int(chart.CategoryTexts().indexOf(QStringLiteral("Silver")));
@@ -544,9 +516,9 @@ private Q_SLOTS:
         m_saveAs = m_dir->filePath(QStringLiteral("chart.pdf"));
         form.ExportToPDF();
         QVERIFY(m_opened.isEmpty());
-        QCOMPARE(PdfPageSize(m_saveAs), QStringLiteral("612 x 792"));
-        QCOMPARE(PdfPages(m_saveAs), 1);
-        const QString page = PdfText(m_saveAs, 1);
+        QCOMPARE(PdfTools::PageSize(m_saveAs), QStringLiteral("612 x 792"));
+        QCOMPARE(PdfTools::Pages(m_saveAs), 1);
+        const QString page = PdfTools::PageText(m_saveAs, 1);
         // The drawn captions and the axis texts are text on the page.
         for (const char* text : {"Gold", "Silver", "5 oz", "50 oz"})
             QVERIFY2(page.contains(QString::fromLatin1(text)), qPrintable(page));
@@ -561,11 +533,11 @@ private Q_SLOTS:
         Show(form);
         m_saveAs = m_dir->filePath(QStringLiteral("table.pdf"));
         form.ExportToPDF();
-        QCOMPARE(PdfPageSize(m_saveAs), QStringLiteral("612 x 792"));
-        QCOMPARE(PdfPages(m_saveAs), 4);
+        QCOMPARE(PdfTools::PageSize(m_saveAs), QStringLiteral("612 x 792"));
+        QCOMPARE(PdfTools::Pages(m_saveAs), 4);
         const QStringList metals{"Gold", "Silver", "Platinum", "Rhodium"};
         for (int page = 1; page <= 4; ++page) {
-            const QString text = PdfText(m_saveAs, page);
+            const QString text = PdfTools::PageText(m_saveAs, page);
             for (int m = 0; m < metals.size(); ++m)
                 QCOMPARE(text.contains(QStringLiteral("Metal : ") + metals[m]) ||
                              text.contains(QStringLiteral("Metal: ") + metals[m]),
@@ -658,9 +630,17 @@ private Q_SLOTS:
                 QTest::qWait(50);
                 form.grab().save(QStringLiteral("%1/c%2-d%3-l1.png").arg(dir).arg(category).arg(d));
             }
+            for (int d = 0; d <= 4; ++d) {
+                form.GridChartView->SetActiveDiagram(TGridChartView::TDiagram(d));
+                form.GridChartView->Refresh();
+                m_saveAs = QStringLiteral("%1/c%2-d%3.pdf").arg(dir).arg(category).arg(d);
+                form.ExportToPDF();
+            }
             form.actTableView->trigger();
             QTest::qWait(50);
             form.grab().save(QStringLiteral("%1/c%2-table.png").arg(dir).arg(category));
+            m_saveAs = QStringLiteral("%1/c%2-table.pdf").arg(dir).arg(category);
+            form.ExportToPDF();
         }
     }
 };

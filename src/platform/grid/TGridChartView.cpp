@@ -83,6 +83,14 @@ double Number(const QVariant& value, bool* ok = nullptr) {
     return converted && std::isfinite(number) ? number : 0;
 }
 
+// The font, made smaller (down to a legible least) until a line of it is at most height high.
+QFont FittedFont(QFont font, double height) {
+    constexpr double Least = 4.5;
+    while (font.pointSizeF() > Least && QFontMetricsF(font).height() > height)
+        font.setPointSizeF(std::max(Least, font.pointSizeF() - 0.5));
+    return font;
+}
+
 // Axis texts must differ from each other for Qt Charts: equal ones get invisible marks.
 QStringList AxisTexts(const QStringList& texts) {
     QStringList result;
@@ -517,11 +525,19 @@ void TGridChartView::Rebuild() {
     UpdateMinimumSize();
     if (QWidget* viewport = m_scroll->viewport())
         m_chartView->resize(viewport->size().expandedTo(m_chartView->minimumSize()));
-    BuildChart(*m_chart);
+    BuildChart(*m_chart, m_chartView->size());
     PlaceCaptions();
 }
 
-void TGridChartView::BuildChart(QChart& chart) const {
+double TGridChartView::CategoryRoom(const QSizeF& size) const {
+    const qsizetype count =
+        std::max<qsizetype>(1, Points().size() * std::max<qsizetype>(1, VisibleSeries().size()));
+    if (m_diagram == dgBar)
+        return std::max(1.0, size.height() - 90) / count;
+    return std::max(1.0, size.width() - 110) / count;
+}
+
+void TGridChartView::BuildChart(QChart& chart, const QSizeF& size) const {
     chart.removeAllSeries();
     for (QAbstractAxis* axis : chart.axes())
         chart.removeAxis(axis), delete axis;
@@ -530,6 +546,9 @@ void TGridChartView::BuildChart(QChart& chart) const {
     const bool byCategory = visible.size() == 1;
     QFont axisFont = font();
     axisFont.setPointSizeF(std::max(7.0, axisFont.pointSizeF() - 0.5));
+    // On paper the categories may have less room than a text is high: smaller texts then.
+    const double room = CategoryRoom(size) * std::max<qsizetype>(1, visible.size());
+    axisFont = FittedFont(axisFont, room - 1);
     chart.legend()->setFont(font());
     chart.legend()->setVisible(m_diagram != dgPie && visible.size() > 1);
     if (visible.isEmpty() || points.isEmpty())
@@ -561,18 +580,15 @@ void TGridChartView::BuildChart(QChart& chart) const {
         auto* axis = new QBarCategoryAxis;
         axis->setLabelsFont(axisFont);
         axis->append(AxisTexts(texts));
-        // Each bar has a row of its own, as high as a text: the texts are cut to AxisTextChars
-        // already and must not be cut to the row's height again.
-        if (alignment == Qt::AlignLeft)
-            axis->setTruncateLabels(false);
+        // The texts are cut to AxisTextChars already; cut again to the room Qt Charts guesses for
+        // them, narrow rows and upright texts lose them altogether.
+        axis->setTruncateLabels(false);
         // Upright once the texts would touch each other.
         if (alignment == Qt::AlignBottom) {
             const QFontMetrics metrics(axisFont);
             int widest = 0;
             for (const QString& text : axis->categories())
                 widest = std::max(widest, metrics.horizontalAdvance(text));
-            const double room =
-                double(std::max(1, m_chartView->width() - 110)) / std::max<qsizetype>(1, texts.size());
             if (widest + 6 > room)
                 axis->setLabelsAngle(-90);
         }
@@ -706,13 +722,20 @@ QStringList TGridChartView::DecorateChart(QChart& chart, QList<QGraphicsItem*>& 
         if (m_captionStyle->HasTextColor())
             captionColor = m_captionStyle->TextColor();
     }
+    // Narrow columns (on paper) take smaller captions; with no room for a legible one, none.
+    bool captions = true;
+    if (m_diagram != dgPie) {
+        const double room = CategoryRoom(chart.size());
+        captionFont = FittedFont(captionFont, room - 1);
+        captions = QFontMetricsF(captionFont).height() <= room + 1;
+    }
     const QFontMetricsF metrics(captionFont);
     const bool byCategory = visible.size() == 1;
     QAbstractSeries* first = chart.series().constFirst();
 
     const auto addText = [&](const QString& text, QPointF anchor, TCaption::TPlace place, bool upright,
                              const QRectF& clip) {
-        if (text.isEmpty())
+        if (text.isEmpty() || !captions)
             return;
         auto* item = new QGraphicsSimpleTextItem(text, &chart);
         item->setFont(captionFont);
@@ -1070,9 +1093,8 @@ void TGridChartView::CopyToClipboard() {
 
 double TGridChartView::ReportHeight(double width, double maxHeight) const {
     // The chart as shown keeps its proportions; many bars need their length.
-    const QSize shown = m_chartView->size();
-    double height = shown.width() > 0 ? width * shown.height() / shown.width() : width * 0.62;
-    height = std::clamp(height, width * 0.45, width * 0.9);
+    // Room below the plot for upright category texts.
+    double height = width * 0.8;
     if (m_diagram == dgBar)
         height = std::max(
             height, double(Points().size() * BarSlot * std::max<qsizetype>(1, VisibleSeries().size()) + 90));
@@ -1090,17 +1112,7 @@ void TGridChartView::PaintReport(QPainter& painter, const QRectF& target, const 
     chart->legend()->setAlignment(Qt::AlignBottom);
     scene.addItem(chart);
     chart->setGeometry(QRectF(QPointF(0, 0), logical));
-    BuildChart(*chart);
-    // Category texts are turned upright for the paper's width, not the screen's.
-    for (QAbstractAxis* axis : chart->axes(Qt::Horizontal))
-        if (auto* categories = qobject_cast<QBarCategoryAxis*>(axis)) {
-            const QFontMetrics metrics(categories->labelsFont());
-            int widest = 0;
-            for (const QString& text : categories->categories())
-                widest = std::max(widest, metrics.horizontalAdvance(text));
-            const double room = (logical.width() - 110) / std::max<qsizetype>(1, categories->count());
-            categories->setLabelsAngle(widest + 6 > room ? -90 : 0);
-        }
+    BuildChart(*chart, logical);
     chart->layout()->activate();
     QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     chart->layout()->activate();

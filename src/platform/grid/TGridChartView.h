@@ -193,7 +193,9 @@ private:
     void UpdateMinimumSize();
     void PlaceCaptions();
     // Builds the diagram of the points into chart; the captions come once it is laid out.
-    void BuildChart(QChart& chart) const;
+    void BuildChart(QChart& chart, const QSizeF& size) const;
+    // The room one value has along the category axis, at the chart's size.
+    double CategoryRoom(const QSizeF& size) const;
     // Adds the captions and the colour overlays to a laid-out chart; returns the captions' texts.
     QStringList DecorateChart(QChart& chart, QList<QGraphicsItem*>& added) const;
     QList<int> VisibleSeries() const;

@@ -34,26 +34,21 @@ QString nativeName(const QString& fileName) {
     return QDir::toNativeSeparators(fileName);
 }
 
-struct TExportSpec {
-    const char* Filter;
-    const char* Caption;
-};
-
-TExportSpec exportSpec(TGridExportFormat format) {
+// The export commands' captions.
+const char* exportCaption(TGridExportFormat format) {
     switch (format) {
     case TGridExportFormat::CSV:
-        return {"CSV files (*.csv)|*.csv|All files (*.*)|*.*", "CSV"};
+        return "CSV";
     case TGridExportFormat::Excel:
-        // Excel's own format since 2007; the older .xls is written by no library the program has.
-        return {"Excel files (*.xlsx)|*.xlsx|All files (*.*)|*.*", "Excel"};
+        return "Excel";
     case TGridExportFormat::HTML:
-        return {"HTML files (*.html)|*.html|All files (*.*)|*.*", "HTML"};
+        return "HTML";
     case TGridExportFormat::Text:
-        return {"Text files (*.txt)|*.txt|All files (*.*)|*.*", "Text"};
+        return "Text";
     case TGridExportFormat::XML:
-        return {"XML files (*.xml)|*.xml|All files (*.*)|*.*", "XML"};
+        return "XML";
     }
-    return {"", ""};
+    return "";
 }
 
 void showWriteError(const QString& fileName, const QString& reason) {
@@ -230,10 +225,9 @@ void TLGWMainForm::ExportView(TGridExportFormat format) {
     TGridView* view = Grid->ActiveView();
     if (!view)
         return;
-    const TExportSpec spec = exportSpec(format);
     TFileDialog dialog;
     dialog.Kind = TFileDialog::Save;
-    dialog.Filter = QString::fromLatin1(spec.Filter);
+    dialog.Filter = TGridExporter::FileFilter(format);
     dialog.DefaultExt = TGridExporter::Extension(format);
     if (!dialog.Execute(this))
         return;
@@ -241,7 +235,7 @@ void TLGWMainForm::ExportView(TGridExportFormat format) {
     const QString fileName = TGridExporter::FileNameFor(dialog.FileName, format);
     if (!ConfirmReplace(fileName))
         return;
-    TCommandProgress progress(this, QString::fromLatin1(spec.Caption),
+    TCommandProgress progress(this, QString::fromLatin1(exportCaption(format)),
                               QStringLiteral("Writing \"%1\"...").arg(QFileInfo(fileName).fileName()));
     const TGridExportResult result =
         TGridExporter::Export(*view, format, fileName, {ReportTitle()},

@@ -20,6 +20,7 @@
 #include "dmStyles.h"
 #include "uApplication.h"
 #include "uDefaults.h"
+#include "uDialogs.h"
 #include "uErrors.h"
 #include "uFileUtils.h"
 #include "uGridLayoutStore.h"
@@ -87,26 +88,21 @@ constexpr TChartSeries ChartSeries[] = {
     {"TotalSpotValueCalc", "edUsersCurrency", false, false},
 };
 
-// The export formats: filter and default extension.
-struct TExportSpec {
-    const char* Filter;
-    const char* CaptionId;
-};
-TExportSpec ExportSpec(TGridExportFormat format) {
+// The language id of an export command's caption.
+const char* ExportCaptionId(TGridExportFormat format) {
     switch (format) {
     case TGridExportFormat::CSV:
-        return {"CSV files (*.csv)|*.csv|All files (*.*)|*.*", "cSMainactExportCSV"};
+        return "cSMainactExportCSV";
     case TGridExportFormat::Excel:
-        // The workbook is written in Excel's own format since 2007, as the main window writes it.
-        return {"Excel files (*.xlsx)|*.xlsx|All files (*.*)|*.*", "cSMainactExportExcel"};
+        return "cSMainactExportExcel";
     case TGridExportFormat::HTML:
-        return {"HTML files (*.html)|*.html|All files (*.*)|*.*", "cSMainactExportHTML"};
+        return "cSMainactExportHTML";
     case TGridExportFormat::Text:
-        return {"Text files (*.txt)|*.txt|All files (*.*)|*.*", "cSMainactExportTxt"};
+        return "cSMainactExportTxt";
     case TGridExportFormat::XML:
-        return {"XML files (*.xml)|*.xml|All files (*.*)|*.*", "cSMainactExportXML"};
+        return "cSMainactExportXML";
     }
-    return {"", ""};
+    return "";
 }
 
 } // namespace
@@ -453,15 +449,15 @@ void TStatsForm::ExportGrid(TGridExportFormat format) {
     TGridView* view = GridActiveView();
     if (!view)
         return;
-    const TExportSpec spec = ExportSpec(format);
     TFileDialog dialog;
     dialog.Kind = TFileDialog::Save;
-    dialog.Filter = QString::fromLatin1(spec.Filter);
+    // The workbook is written in Excel's own format since 2007, as the main window writes it.
+    dialog.Filter = TGridExporter::FileFilter(format);
     dialog.DefaultExt = TGridExporter::Extension(format);
     if (!dialog.Execute(this))
         return;
     const QString fileName = TGridExporter::FileNameFor(dialog.FileName, format);
-    TCommandProgress progress(this, text(spec.CaptionId),
+    TCommandProgress progress(this, text(ExportCaptionId(format)),
                               QStringLiteral("Writing \"%1\"...").arg(QFileInfo(fileName).fileName()));
     const TGridExportResult result =
         TGridExporter::Export(*view, format, fileName, {ReportTitle()},
@@ -527,8 +523,15 @@ void TStatsForm::PrintQuick() {
     if (GetPrintLink() == plPivotGrid)
         return;
     TGridView* view = GridActiveView();
-    if (!view || !TGridReportLink::HasDefaultPrinter())
+    if (!view)
         return;
+    if (!TGridReportLink::HasDefaultPrinter()) {
+        MessageDlgZT(
+            QStringLiteral("No printer is installed, so nothing can be printed.\nInstall a printer, or "
+                           "export the view to PDF."),
+            mtWarning, {mbOK}, mbOK);
+        return;
+    }
     dxComponentPrinterLinkChart->Settings.Title = ReportTitle();
     TCommandProgress progress(this, text("cSMainactPrintQuick"), QStringLiteral("Printing..."));
     dxComponentPrinterLinkChart->PrintQuick(

@@ -6,8 +6,8 @@
 #include "uLWDataSet.h"
 
 #include "CollectionFixture.h"
-#include "MainWindowTest.h"
 #include "StatsFixture.h"
+#include "StatsWindowTest.h"
 #include "TActionList.h"
 #include "TGridTableView.h"
 #include "TLWAction.h"
@@ -71,40 +71,16 @@ int QRow(const TStatsForm& form, int metal, const QVariant& grouped) {
 
 } // namespace
 
-class TestStatsForm : public QObject, private TMainWindowTest {
+class TestStatsForm : public QObject, private TStatsWindowTest {
     Q_OBJECT
 
 private:
-    std::unique_ptr<TSpotPrices> m_prices;
-    QString m_path;
-
-    // Opens a fixture of StatsFixture; gold at 1850.25 and silver at 25 unless other prices are given.
-    bool Open(const QString& kind, const QByteArray& prices = {}) {
-        m_path = StatsFixture::Create(*m_dir, kind);
-        const QByteArray feed =
-            prices.isNull() ? "[" + Quote("XAU", 1850.25) + "," + Quote("XAG", 25) + "]" : prices;
-        m_prices->ParsePrices(QString::fromUtf8(feed), QStringLiteral("USD"));
-        return m_dm->OpenDatabase(m_path);
-    }
+    bool Open(const QString& kind, const QByteArray& prices = {}) { return OpenStats(kind, prices); }
 
 private Q_SLOTS:
-    void initTestCase() {
-        QVERIFY(SetUpTestCase());
-        QLocale::setDefault(QLocale::c());
-        m_prices = std::make_unique<TSpotPrices>();
-        SpotPrices = m_prices.get();
-    }
-    void cleanupTestCase() {
-        SpotPrices = nullptr;
-        m_prices.reset();
-        TearDownTestCase();
-    }
-    void init() {
-        SetUpTest();
-        Currency = QStringLiteral("USD");
-        StatsGroupByFieldIndex = 0;
-        StatsCurrentView = 0;
-    }
+    void initTestCase() { QVERIFY(SetUpStatsCase()); }
+    void cleanupTestCase() { TearDownStatsCase(); }
+    void init() { SetUpStatsTest(); }
     void cleanup() {
         TStatsForm::SetShowModalHook({});
         TearDownTest();

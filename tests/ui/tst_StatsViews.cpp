@@ -5,9 +5,9 @@
 // The image module's header needs the data set complete.
 #include "uLWDataSet.h"
 
-#include "MainWindowTest.h"
 #include "PdfTools.h"
 #include "StatsFixture.h"
+#include "StatsWindowTest.h"
 #include "TActionList.h"
 #include "TFileDialog.h"
 #include "TGrid.h"
@@ -40,8 +40,6 @@
 Q_DECLARE_METATYPE(TGridExportFormat)
 
 namespace {
-
-using StatsFixture::Quote;
 
 // What an export holds as text: the file, or an Excel file's sheet.
 QString ExportedText(const QString& path) {
@@ -77,24 +75,20 @@ void AddManyItems(const QString& path) {
 
 } // namespace
 
-class TestStatsViews : public QObject, private TMainWindowTest {
+class TestStatsViews : public QObject, private TStatsWindowTest {
     Q_OBJECT
 
 private:
-    std::unique_ptr<TSpotPrices> m_prices;
-    QString m_path;
     QList<QUrl> m_opened;
     // The save dialog's answer: a name in the test's folder, or cancelled when empty.
     QString m_saveAs;
     int m_dialogs = 0;
 
+    // "many": the edge items and many more.
     bool Open(const QString& kind) {
-        m_path = StatsFixture::Create(*m_dir, kind == QLatin1String("many") ? QStringLiteral("edge") : kind);
         if (kind == QLatin1String("many"))
-            AddManyItems(m_path);
-        const QByteArray feed = "[" + Quote("XAU", 1850.25) + "," + Quote("XAG", 25) + "]";
-        m_prices->ParsePrices(QString::fromUtf8(feed), QStringLiteral("USD"));
-        return m_dm->OpenDatabase(m_path);
+            return OpenStats(QStringLiteral("edge"), {}, &AddManyItems);
+        return OpenStats(kind);
     }
 
     static void Show(TStatsForm& form) {
@@ -105,22 +99,10 @@ private:
     }
 
 private Q_SLOTS:
-    void initTestCase() {
-        QVERIFY(SetUpTestCase());
-        QLocale::setDefault(QLocale::c());
-        m_prices = std::make_unique<TSpotPrices>();
-        SpotPrices = m_prices.get();
-    }
-    void cleanupTestCase() {
-        SpotPrices = nullptr;
-        m_prices.reset();
-        TearDownTestCase();
-    }
+    void initTestCase() { QVERIFY(SetUpStatsCase()); }
+    void cleanupTestCase() { TearDownStatsCase(); }
     void init() {
-        SetUpTest();
-        Currency = QStringLiteral("USD");
-        StatsGroupByFieldIndex = 0;
-        StatsCurrentView = 0;
+        SetUpStatsTest();
         m_opened.clear();
         m_dialogs = 0;
         m_saveAs.clear();

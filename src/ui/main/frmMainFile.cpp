@@ -20,6 +20,7 @@
 #include "uDialogs.h"
 #include "uErrors.h"
 #include "uFileUtils.h"
+#include "uViewExport.h"
 #include "uZTStrings.h"
 
 #include <QDir>
@@ -225,22 +226,10 @@ void TLGWMainForm::ExportView(TGridExportFormat format) {
     TGridView* view = Grid->ActiveView();
     if (!view)
         return;
-    TFileDialog dialog;
-    dialog.Kind = TFileDialog::Save;
-    dialog.Filter = TGridExporter::FileFilter(format);
-    dialog.DefaultExt = TGridExporter::Extension(format);
-    if (!dialog.Execute(this))
-        return;
-    // Whatever extension was typed, the file gets the format's; the question is about that name.
-    const QString fileName = TGridExporter::FileNameFor(dialog.FileName, format);
-    if (!ConfirmReplace(fileName))
-        return;
-    TCommandProgress progress(this, QString::fromLatin1(exportCaption(format)),
-                              QStringLiteral("Writing \"%1\"...").arg(QFileInfo(fileName).fileName()));
-    const TGridExportResult result =
-        TGridExporter::Export(*view, format, fileName, {ReportTitle()},
-                              [&progress](qint64 done, qint64 total) { return progress.Step(done, total); });
-    progress.Dialog()->hide();
+    QString fileName;
+    const TGridExportResult result = ExportViewToFile(
+        this, *view, format, QString::fromLatin1(exportCaption(format)), ReportTitle(),
+        [this](const QString& name) { return ConfirmReplace(name); }, fileName);
     if (result.Status == TGridExportResult::Failed)
         showWriteError(fileName, result.Error);
     else if (result.Status == TGridExportResult::Written)

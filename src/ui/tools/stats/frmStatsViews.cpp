@@ -25,6 +25,7 @@
 #include "uFileUtils.h"
 #include "uGridLayoutStore.h"
 #include "uToolbarImages.h"
+#include "uViewExport.h"
 #include "uZTStrings.h"
 
 #include <QActionGroup>
@@ -87,23 +88,6 @@ constexpr TChartSeries ChartSeries[] = {
     {"TotalLiquidationValueCalc", "edUsersCurrency", false, false},
     {"TotalSpotValueCalc", "edUsersCurrency", false, false},
 };
-
-// The language id of an export command's caption.
-const char* ExportCaptionId(TGridExportFormat format) {
-    switch (format) {
-    case TGridExportFormat::CSV:
-        return "cSMainactExportCSV";
-    case TGridExportFormat::Excel:
-        return "cSMainactExportExcel";
-    case TGridExportFormat::HTML:
-        return "cSMainactExportHTML";
-    case TGridExportFormat::Text:
-        return "cSMainactExportTxt";
-    case TGridExportFormat::XML:
-        return "cSMainactExportXML";
-    }
-    return "";
-}
 
 } // namespace
 
@@ -255,6 +239,11 @@ void TStatsForm::CreateViewActions() {
         command("actExportToCSV", tiExportCSV, {}, [this] { ExportGrid(TGridExportFormat::CSV); });
     actExportToXML =
         command("actExportToXML", tiExportXML, {}, [this] { ExportGrid(TGridExportFormat::XML); });
+    actExportToExcel->setData(int(TGridExportFormat::Excel));
+    actExportToHTML->setData(int(TGridExportFormat::HTML));
+    actExportToText->setData(int(TGridExportFormat::Text));
+    actExportToCSV->setData(int(TGridExportFormat::CSV));
+    actExportToXML->setData(int(TGridExportFormat::XML));
     BarGeneral->AddLargeButton(actCustomizeColumns)->setObjectName(QStringLiteral("btnCustomizeColumns"));
 
     rtExportAndPrinting =
@@ -449,20 +438,17 @@ void TStatsForm::ExportGrid(TGridExportFormat format) {
     TGridView* view = GridActiveView();
     if (!view)
         return;
-    TFileDialog dialog;
-    dialog.Kind = TFileDialog::Save;
-    // The workbook is written in Excel's own format since 2007, as the main window writes it.
-    dialog.Filter = TGridExporter::FileFilter(format);
-    dialog.DefaultExt = TGridExporter::Extension(format);
-    if (!dialog.Execute(this))
-        return;
-    const QString fileName = TGridExporter::FileNameFor(dialog.FileName, format);
-    TCommandProgress progress(this, text(ExportCaptionId(format)),
-                              QStringLiteral("Writing \"%1\"...").arg(QFileInfo(fileName).fileName()));
+    // The progress window has the caption of the command that exports to the format.
+    QString caption;
+    for (const TLWAction* action :
+         {actExportToCSV, actExportToExcel, actExportToHTML, actExportToText, actExportToXML})
+        if (action->data().toInt() == int(format))
+            caption = action->text();
+    // The dialog does not ask before a file is replaced. The workbook is written in Excel's own
+    // format since 2007, as the main window writes it.
+    QString fileName;
     const TGridExportResult result =
-        TGridExporter::Export(*view, format, fileName, {ReportTitle()},
-                              [&progress](qint64 done, qint64 total) { return progress.Step(done, total); });
-    progress.Dialog()->hide();
+        ExportViewToFile(this, *view, format, caption, ReportTitle(), {}, fileName);
     if (result.Status == TGridExportResult::Failed)
         throw EFCreateError::ForFile(QDir::toNativeSeparators(fileName), result.Error);
     if (result.Status == TGridExportResult::Written)

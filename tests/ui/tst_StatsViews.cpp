@@ -209,6 +209,13 @@ private Q_SLOTS:
         QCOMPARE(chart.CategoryTexts(), (QStringList{"< Not set >", "Maple"}));
         QCOMPARE(chart.CaptionTexts(), (QStringList{"2 oz", "3 oz"}));
         QCOMPARE(chart.ItemCaption(0), QStringLiteral("Series"));
+        // A month that is Null, the same.
+        form.SetChosenCategory(17);
+        form.btnCategoryClick();
+        chart.Refresh();
+        QCOMPARE(chart.CategoryTexts(), (QStringList{"< Not set >", "2021-05"}));
+        form.SetChosenCategory(1);
+        form.btnCategoryClick();
         // Another series shown: averages are averaged at the metals' level, money through its editor.
         chart.SetActiveDataLevel(0);
         const int average = chart.FindItemByFieldName(QStringLiteral("AvgPricePerOz"));
@@ -589,41 +596,6 @@ private Q_SLOTS:
         }
         QVERIFY(LoadLanguageFromResource(QStringLiteral("ENGLISHLANG"), QStringLiteral("English")));
         SetLangFolderOverride({});
-    }
-
-    void shots() {
-        const QString dir = qEnvironmentVariable("LW_SHOTS");
-        if (dir.isEmpty())
-            QSKIP("no shots");
-        QVERIFY(Open(QStringLiteral("many")));
-        for (int category : {0, 17}) {
-            StatsGroupByFieldIndex = category;
-            TStatsForm form;
-            Show(form);
-            form.actChartColumn->trigger();
-            for (int d = 0; d <= 4; ++d) {
-                form.GridChartView->SetActiveDiagram(TGridChartView::TDiagram(d));
-                form.GridChartView->SetActiveDataLevel(0);
-                form.GridChartView->Refresh();
-                QTest::qWait(50);
-                form.grab().save(QStringLiteral("%1/c%2-d%3-l0.png").arg(dir).arg(category).arg(d));
-                form.SelectMetal(0);
-                form.GridChartView->Refresh();
-                QTest::qWait(50);
-                form.grab().save(QStringLiteral("%1/c%2-d%3-l1.png").arg(dir).arg(category).arg(d));
-            }
-            for (int d = 0; d <= 4; ++d) {
-                form.GridChartView->SetActiveDiagram(TGridChartView::TDiagram(d));
-                form.GridChartView->Refresh();
-                m_saveAs = QStringLiteral("%1/c%2-d%3.pdf").arg(dir).arg(category).arg(d);
-                form.ExportToPDF();
-            }
-            form.actTableView->trigger();
-            QTest::qWait(50);
-            form.grab().save(QStringLiteral("%1/c%2-table.png").arg(dir).arg(category));
-            m_saveAs = QStringLiteral("%1/c%2-table.pdf").arg(dir).arg(category);
-            form.ExportToPDF();
-        }
     }
 };
 

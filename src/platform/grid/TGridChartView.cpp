@@ -101,7 +101,8 @@ QStringList AxisTexts(const QStringList& texts) {
         while (seen.contains(shown))
             shown += QChar(0x200B);
         seen.insert(shown);
-        result << shown;
+        // Axis texts are rich text to Qt Charts: "< Not set >" would be a tag.
+        result << shown.toHtmlEscaped();
     }
     return result;
 }

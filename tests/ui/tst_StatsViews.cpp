@@ -28,13 +28,17 @@
 #include "uSpot.h"
 #include "uZTStrings.h"
 
+#include <QAbstractBarSeries>
+#include <QBarSet>
 #include <QChart>
 #include <QChartView>
+#include <QComboBox>
 #include <QListWidget>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QStackedWidget>
+#include <QToolButton>
 #include <QtTest>
 
 Q_DECLARE_METATYPE(TGridExportFormat)
@@ -236,6 +240,32 @@ private Q_SLOTS:
         const int silver = int(chart.CategoryTexts().indexOf(QStringLiteral("Silver")));
         QVERIFY(!chart.Value(silver, liquidation).isValid());
         QCOMPARE(chart.DisplayText(silver, liquidation), QString());
+    }
+
+    // Clicking a metal's column drills into it; the toolbox goes back and picks another metal.
+    void drillByClickAndToolbox() {
+        QVERIFY(Open(QStringLiteral("edge")));
+        TStatsForm form;
+        Show(form);
+        TGridChartView& chart = *form.GridChartView;
+        auto* bars = qobject_cast<QAbstractBarSeries*>(chart.Chart()->series().value(0));
+        QVERIFY(bars);
+        const int gold = int(chart.CategoryTexts().indexOf(QStringLiteral("Gold")));
+        Q_EMIT bars->barSets().value(0)->clicked(gold);
+        QCOMPARE(chart.ActiveDataLevel(), 1);
+        QCOMPARE(chart.ActiveDataGroupValue(), QStringLiteral("Gold"));
+        auto* metals = chart.findChild<QComboBox*>(QStringLiteral("DataGroupValue"));
+        QVERIFY(metals && metals->isVisibleTo(&chart));
+        QCOMPARE(metals->currentText(), QStringLiteral("Gold"));
+        Q_EMIT metals->activated(metals->findText(QStringLiteral("Silver")));
+        QCOMPARE(chart.ActiveDataGroupValue(), QStringLiteral("Silver"));
+        chart.Refresh();
+        QCOMPARE(chart.RecordCount(), 2); // MintID -1 and 2
+        auto* back = chart.findChild<QToolButton*>(QStringLiteral("DataLevel0"));
+        QVERIFY(back && back->isEnabled());
+        back->click();
+        QCOMPARE(chart.ActiveDataLevel(), 0);
+        QVERIFY(!metals->isVisibleTo(&chart));
     }
 
     // Every diagram, at both levels, over many categories: built, with a caption per value.

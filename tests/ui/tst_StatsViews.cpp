@@ -620,6 +620,8 @@ private Q_SLOTS:
             TStatsForm form;
             QCOMPARE(form.layoutDirection(), Qt::RightToLeft);
             QCOMPARE(form.GridChartView->layoutDirection(), Qt::RightToLeft);
+            // The diagram itself reads from left to right.
+            QCOMPARE(form.GridChartView->ChartView()->layoutDirection(), Qt::LeftToRight);
             QCOMPARE(form.actPieChart->text(), QStringLiteral("Pie!"));
             QCOMPARE(form.GridTableView->ItemCaption(0), QStringLiteral("Metal!"));
             QCOMPARE(form.GridChartView->ItemCaption(0), QStringLiteral("Metal!"));

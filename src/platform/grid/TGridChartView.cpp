@@ -177,6 +177,9 @@ TGridChartView::TGridChartView(const QString& name, QWidget* parent) : QWidget(p
     m_chartView->setObjectName(QStringLiteral("ChartView"));
     m_chartView->setRenderHint(QPainter::Antialiasing);
     m_chartView->setFrameShape(QFrame::NoFrame);
+    // The diagram reads from left to right (values grow rightwards, the categories follow their
+    // order) whatever the window's direction; the toolbox follows the window.
+    m_chartView->setLayoutDirection(Qt::LeftToRight);
     m_scroll = new QScrollArea(this);
     m_scroll->setObjectName(QStringLiteral("ChartScroll"));
     m_scroll->setFrameShape(QFrame::NoFrame);
@@ -527,6 +530,11 @@ void TGridChartView::Rebuild() {
     if (QWidget* viewport = m_scroll->viewport())
         m_chartView->resize(viewport->size().expandedTo(m_chartView->minimumSize()));
     BuildChart(*m_chart, m_chartView->size());
+    // The axes are laid out now, not when the event loop comes round: a frame painted next shows
+    // them, and the captions find the plot where it will be.
+    QCoreApplication::sendPostedEvents(m_chart, QEvent::LayoutRequest);
+    if (m_chart->layout())
+        m_chart->layout()->activate();
     PlaceCaptions();
 }
 
@@ -947,10 +955,9 @@ QStringList TGridChartView::CaptionTexts() const {
 void TGridChartView::DrillInto(int point) {
     if (DataLevelCount() < 2 || m_level != 0)
         return;
-    const QString value = PointText(point);
-    if (value.isEmpty() && point >= Points().size())
+    if (point < 0 || point >= Points().size())
         return;
-    m_activeGroup = value;
+    m_activeGroup = PointText(point);
     SetActiveDataLevel(1);
     UpdateToolbox();
 }
@@ -1114,8 +1121,7 @@ void TGridChartView::PaintReport(QPainter& painter, const QRectF& target, const 
     scene.addItem(chart);
     chart->setGeometry(QRectF(QPointF(0, 0), logical));
     BuildChart(*chart, logical);
-    chart->layout()->activate();
-    QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QCoreApplication::sendPostedEvents(chart, QEvent::LayoutRequest);
     chart->layout()->activate();
     QList<QGraphicsItem*> added;
     DecorateChart(*chart, added);

@@ -279,13 +279,8 @@ void TLGWMainForm::PrintQuickView() {
     TGridView* view = Grid->ActiveView();
     if (!view)
         return;
-    if (!TGridReportLink::HasDefaultPrinter()) {
-        MessageDlgZT(
-            QStringLiteral("No printer is installed, so nothing can be printed.\nInstall a printer, or "
-                           "export the view to PDF."),
-            mtWarning, {mbOK}, mbOK);
+    if (!DefaultPrinterReady())
         return;
-    }
     PrepareReport();
     TCommandProgress progress(this, LangText(QStringLiteral("cSMainactPrintQuick")),
                               QStringLiteral("Printing..."));

@@ -2,6 +2,8 @@
 
 #include "TCommandProgress.h"
 #include "TFileDialog.h"
+#include "TGridReportLink.h"
+#include "uDialogs.h"
 
 #include <QFileInfo>
 #include <QProgressDialog>
@@ -27,4 +29,13 @@ TGridExportResult ExportViewToFile(QWidget* parent, const TGridView& view, TGrid
                               [&progress](qint64 done, qint64 total) { return progress.Step(done, total); });
     progress.Dialog()->hide();
     return result;
+}
+
+bool DefaultPrinterReady() {
+    if (TGridReportLink::HasDefaultPrinter())
+        return true;
+    MessageDlgZT(QStringLiteral("No printer is installed, so nothing can be printed.\nInstall a printer, or "
+                                "export the view to PDF."),
+                 mtWarning, {mbOK}, mbOK);
+    return false;
 }

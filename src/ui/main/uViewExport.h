@@ -8,6 +8,8 @@
 class QWidget;
 class TGridView;
 
+// The export and print commands that the main window and the statistics window share.
+
 // An export command of a window: the save dialog for the format's files, then the view written to
 // the chosen name (with the format's extension) under a progress window titled caption. confirm,
 // when given, may refuse the name (a question before a file is replaced). Cancelled when the
@@ -16,3 +18,7 @@ TGridExportResult ExportViewToFile(QWidget* parent, const TGridView& view, TGrid
                                    const QString& caption, const QString& title,
                                    const std::function<bool(const QString& fileName)>& confirm,
                                    QString& fileName);
+
+// Quick printing: true when the system has a default printer; otherwise the user is told that
+// nothing can be printed, and false.
+bool DefaultPrinterReady();

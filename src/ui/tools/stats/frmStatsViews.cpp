@@ -20,7 +20,6 @@
 #include "dmStyles.h"
 #include "uApplication.h"
 #include "uDefaults.h"
-#include "uDialogs.h"
 #include "uErrors.h"
 #include "uFileUtils.h"
 #include "uGridLayoutStore.h"
@@ -511,13 +510,8 @@ void TStatsForm::PrintQuick() {
     TGridView* view = GridActiveView();
     if (!view)
         return;
-    if (!TGridReportLink::HasDefaultPrinter()) {
-        MessageDlgZT(
-            QStringLiteral("No printer is installed, so nothing can be printed.\nInstall a printer, or "
-                           "export the view to PDF."),
-            mtWarning, {mbOK}, mbOK);
+    if (!DefaultPrinterReady())
         return;
-    }
     dxComponentPrinterLinkChart->Settings.Title = ReportTitle();
     TCommandProgress progress(this, text("cSMainactPrintQuick"), QStringLiteral("Printing..."));
     dxComponentPrinterLinkChart->PrintQuick(

@@ -33,6 +33,7 @@
 #include <QChart>
 #include <QChartView>
 #include <QComboBox>
+#include <QLabel>
 #include <QListWidget>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
@@ -388,6 +389,17 @@ private Q_SLOTS:
         QCOMPARE(table.GroupFooterText(rows[0].GroupIndex, qty),
                  DataModuleImages->EditRepository.Find(QStringLiteral("seQty"))->DisplayText(4.0));
         QCOMPARE(table.GroupByBoxText(), QStringLiteral("Drag a column header here to group by that column"));
+        // The group-by box's text: centred while the box holds the metal, at the left once empty.
+        auto* box = table.findChild<QWidget*>(QStringLiteral("GroupByBox"));
+        QVERIFY(box);
+        QLabel* label = nullptr;
+        for (QLabel* l : box->findChildren<QLabel*>())
+            if (l->text() == table.GroupByBoxText())
+                label = l;
+        QVERIFY(label);
+        QCOMPARE(label->alignment(), Qt::AlignVCenter | Qt::AlignHCenter);
+        table.SetItemGroupIndex(0, -1);
+        QCOMPARE(label->alignment(), Qt::AlignVCenter | Qt::AlignLeft);
     }
 
     // F9 opens the customisation of the view shown.

@@ -10,9 +10,9 @@
 // Per round:
 //   scan         BenchFixtures.h's raw scan of tblCoins
 //   statsopen    from the "Statistics" command to the first synchronous repaint of the window
-//                showing its panel and grouped rows
-//   statscategory a frame: another category chosen in the list and the next repaint (each round
-//                goes through every category once)
+//                showing its panel and grouped rows (the column chart, the view it opens on)
+//   statscategory a frame: another category chosen in the list and the next repaint of the chart
+//                with its captions (each round goes through every category once)
 //   statspivot   from the pivot grid's view button (or, without one, the call it makes) to the
 //                first repaint of the pivot grid over every item
 // A first round warms the page cache and is not counted. The last lines are "ratio statsopen/scan R",
@@ -21,6 +21,7 @@
 #include "BenchSupport.h"
 #include "BenchUnits.h"
 #include "TActionList.h"
+#include "TGridChartView.h"
 #include "TGridTableView.h"
 #include "TLWAction.h"
 #include "TPivotBody.h"
@@ -36,6 +37,7 @@
 #include "uZTStrings.h"
 
 #include <QAbstractButton>
+#include <QChartView>
 #include <QThread>
 #include <QTreeView>
 
@@ -71,10 +73,16 @@ private:
     TSpotPrices m_prices;
 };
 
-// The window painted now: its panel and its grouped rows.
+// The window painted now: its panel and its grouped rows in the view shown (the column chart,
+// built from the new rows at once rather than when the event loop comes round, or the table).
 void PaintNow(TStatsForm& form) {
     form.VG->viewport()->repaint();
-    form.GridTableView->Tree()->viewport()->repaint();
+    if (form.GridActiveView() == form.GridChartView) {
+        form.GridChartView->Refresh();
+        form.GridChartView->ChartView()->viewport()->repaint();
+    } else {
+        form.GridTableView->Tree()->viewport()->repaint();
+    }
     form.repaint();
 }
 

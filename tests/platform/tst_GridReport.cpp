@@ -1,6 +1,7 @@
 // The report of a view on paper: a grouped table view to PDF (pages, their text, read with
 // pdftotext), cards printed as cards, the print preview on the same renderer.
 
+#include "PdfTools.h"
 #include "TGridCardView.h"
 #include "TGridExporter.h"
 #include "TGridReportLink.h"
@@ -14,32 +15,10 @@
 #include <QPdfWriter>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
-
-QString run(const QString& program, const QStringList& arguments) {
-    QProcess process;
-    process.start(program, arguments);
-    if (!process.waitForFinished(60000) || process.exitCode() != 0)
-        return QStringLiteral("<%1 failed: %2>")
-            .arg(program, QString::fromLocal8Bit(process.readAllStandardError()));
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
-
-int pdfPages(const QString& path) {
-    const QString info = run(QStringLiteral("pdfinfo"), {path});
-    const QRegularExpressionMatch match = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(info);
-    return match.hasMatch() ? match.captured(1).toInt() : -1;
-}
-
-QString pdfText(const QString& path, int page) {
-    return run(QStringLiteral("pdftotext"),
-               {QStringLiteral("-layout"), QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"),
-                QString::number(page), path, QStringLiteral("-")});
-}
 
 // Coins with a name, a metal and a photo (PNG bytes as the value; none for every third coin), with
 // the grid roles a card view reads.
@@ -130,11 +109,11 @@ private Q_SLOTS:
         const TGridReportData data(view);
         TGridReportRenderer renderer(data, link.Settings);
         QVERIFY(renderer.Render(probe));
-        const int pages = pdfPages(path);
+        const int pages = PdfTools::Pages(path);
         QCOMPARE(pages, renderer.PageCount());
         QVERIFY2(pages >= 3 && pages <= 12, qPrintable(QString::number(pages)));
 
-        const QString first = pdfText(path, 1);
+        const QString first = PdfTools::PageText(path, 1);
         QVERIFY2(first.contains(QStringLiteral("Ledgerwick - coins.db")), qPrintable(first));
         QVERIFY(first.contains(QStringLiteral("2024-05-01")));
         QVERIFY(first.contains(QStringLiteral("Price (per item)")));
@@ -149,14 +128,14 @@ private Q_SLOTS:
         QVERIFY(first.contains(QStringLiteral("Page 1 of %1").arg(pages)));
         // Every page repeats the column headers; the last holds the second group's end and the
         // view's footer.
-        const QString last = pdfText(path, pages);
+        const QString last = PdfTools::PageText(path, pages);
         QVERIFY(last.contains(QStringLiteral("Price (per item)")));
         QVERIFY(last.contains(QStringLiteral("Page %1 of %1").arg(pages)));
         QVERIFY(last.contains(QStringLiteral("10.10")));
         QVERIFY(last.contains(QStringLiteral("1,239.60")));
         QString all;
         for (int p = 1; p <= pages; ++p)
-            all += pdfText(path, p);
+            all += PdfTools::PageText(path, p);
         QCOMPARE(all.count(QStringLiteral("Group 2")), 1);
         QVERIFY(all.contains(QStringLiteral("Item 199")));
     }
@@ -167,7 +146,7 @@ private Q_SLOTS:
         TGridReportLink link;
         const QString path = m_dir.filePath(QStringLiteral("cards.pdf"));
         QCOMPARE(link.ExportPDF(view, path, QStringLiteral("Cards")).Status, TGridExportResult::Written);
-        const QString text = pdfText(path, 1);
+        const QString text = PdfTools::PageText(path, 1);
         // Two cards side by side: each row's caption twice on one line.
         const QStringList lines = text.split(QLatin1Char('\n'));
         const auto both = std::find_if(lines.cbegin(), lines.cend(), [](const QString& line) {
@@ -197,14 +176,14 @@ private Q_SLOTS:
         TGridReportLink link;
         const QString path = m_dir.filePath(QStringLiteral("realcards.pdf"));
         QCOMPARE(link.ExportPDF(view, path, QStringLiteral("Cards")).Status, TGridExportResult::Written);
-        const QString text = pdfText(path, 1);
+        const QString text = PdfTools::PageText(path, 1);
         QVERIFY2(text.contains(QStringLiteral("Coin 8")), qPrintable(text));
         QVERIFY(!text.contains(QStringLiteral("Name")));
         QCOMPARE(text.count(QStringLiteral("Metal")), 9);
         QVERIFY(text.contains(QStringLiteral("Silver")));
         // Six of the nine coins have a photo.
-        const QStringList images =
-            run(QStringLiteral("pdfimages"), {QStringLiteral("-list"), path}).split(QLatin1Char('\n'));
+        const QStringList images = PdfTools::Run(QStringLiteral("pdfimages"), {QStringLiteral("-list"), path})
+                                       .split(QLatin1Char('\n'));
         const qsizetype listed = std::count_if(images.cbegin(), images.cend(), [](const QString& line) {
             return line.contains(QStringLiteral(" image "));
         });
@@ -254,11 +233,11 @@ private Q_SLOTS:
         TGridReportLink link;
         const QString pdfPath = m_dir.filePath(QStringLiteral("realtable.pdf"));
         QCOMPARE(link.ExportPDF(view, pdfPath, QStringLiteral("Coins")).Status, TGridExportResult::Written);
-        const int pages = pdfPages(pdfPath);
+        const int pages = PdfTools::Pages(pdfPath);
         QVERIFY2(pages >= 2, qPrintable(QString::number(pages)));
         QString all;
         for (int p = 1; p <= pages; ++p)
-            all += pdfText(pdfPath, p);
+            all += PdfTools::PageText(pdfPath, p);
         const qsizetype gold = all.indexOf(QStringLiteral("Metal: Gold"));
         const qsizetype goldSum = all.indexOf(QStringLiteral("900,450.00"));
         const qsizetype silver = all.indexOf(QStringLiteral("Metal: Silver"));

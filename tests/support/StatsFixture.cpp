@@ -129,6 +129,11 @@ QString CompareWithFile(TSQLiteConnection& db, const QString& sql) {
     return QString();
 }
 
+QByteArray Quote(const char* code, double price) {
+    return R"({"BaseCurrency":")" + QByteArray(code) + R"(","Price":)" + QByteArray::number(price, 'g', 17) +
+           R"(,"DateC":"2024-05-17 21:59:00","ChangeAbs":-1.5,"ChangePerc":"-0.10%"})";
+}
+
 QStringList TempObjects(TSQLiteConnection& db) {
     QStringList names;
     TSQLiteStatement s(db, QStringLiteral("SELECT name FROM temp.sqlite_master ORDER BY name"));

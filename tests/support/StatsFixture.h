@@ -31,6 +31,9 @@ QStringList AllStatements();
 // value bits; empty when there is none.
 QString CompareWithFile(TSQLiteConnection& db, const QString& sql);
 
+// One quote of the spot-price feed: a metal's code ("XAU") and its price.
+QByteArray Quote(const char* code, double price);
+
 // The names in db's temp schema.
 QStringList TempObjects(TSQLiteConnection& db);
 // Type, name and text of every object of db's main schema, to show that it did not change.

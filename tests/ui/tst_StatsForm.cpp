@@ -6,8 +6,8 @@
 #include "uLWDataSet.h"
 
 #include "CollectionFixture.h"
-#include "MainWindowTest.h"
 #include "StatsFixture.h"
+#include "StatsWindowTest.h"
 #include "TActionList.h"
 #include "TGridTableView.h"
 #include "TLWAction.h"
@@ -32,10 +32,7 @@ Q_DECLARE_METATYPE(TStatsShadow::TFill)
 
 namespace {
 
-QByteArray Quote(const char* code, double price) {
-    return R"({"BaseCurrency":")" + QByteArray(code) + R"(","Price":)" + QByteArray::number(price, 'g', 17) +
-           R"(,"DateC":"2024-05-17 21:59:00","ChangeAbs":-1.5,"ChangePerc":"-0.10%"})";
-}
+using StatsFixture::Quote;
 
 // The panel as shown: "# metal" for a metal's row, "caption = text" for the others.
 QStringList PanelLines(TVerticalGrid& grid) {
@@ -74,40 +71,16 @@ int QRow(const TStatsForm& form, int metal, const QVariant& grouped) {
 
 } // namespace
 
-class TestStatsForm : public QObject, private TMainWindowTest {
+class TestStatsForm : public QObject, private TStatsWindowTest {
     Q_OBJECT
 
 private:
-    std::unique_ptr<TSpotPrices> m_prices;
-    QString m_path;
-
-    // Opens a fixture of StatsFixture; gold at 1850.25 and silver at 25 unless other prices are given.
-    bool Open(const QString& kind, const QByteArray& prices = {}) {
-        m_path = StatsFixture::Create(*m_dir, kind);
-        const QByteArray feed =
-            prices.isNull() ? "[" + Quote("XAU", 1850.25) + "," + Quote("XAG", 25) + "]" : prices;
-        m_prices->ParsePrices(QString::fromUtf8(feed), QStringLiteral("USD"));
-        return m_dm->OpenDatabase(m_path);
-    }
+    bool Open(const QString& kind, const QByteArray& prices = {}) { return OpenStats(kind, prices); }
 
 private Q_SLOTS:
-    void initTestCase() {
-        QVERIFY(SetUpTestCase());
-        QLocale::setDefault(QLocale::c());
-        m_prices = std::make_unique<TSpotPrices>();
-        SpotPrices = m_prices.get();
-    }
-    void cleanupTestCase() {
-        SpotPrices = nullptr;
-        m_prices.reset();
-        TearDownTestCase();
-    }
-    void init() {
-        SetUpTest();
-        Currency = QStringLiteral("USD");
-        StatsGroupByFieldIndex = 0;
-        StatsCurrentView = 0;
-    }
+    void initTestCase() { QVERIFY(SetUpStatsCase()); }
+    void cleanupTestCase() { TearDownStatsCase(); }
+    void init() { SetUpStatsTest(); }
     void cleanup() {
         TStatsForm::SetShowModalHook({});
         TearDownTest();
@@ -349,7 +322,8 @@ private Q_SLOTS:
             form.SetChosenCategory(5);
         }
         QCOMPARE(StatsGroupByFieldIndex, 5);
-        QCOMPARE(StatsCurrentView, view);
+        // The view whose button is down: a code of no view opened the column chart.
+        QCOMPARE(StatsCurrentView, view >= 0 && view <= 6 ? view : 0);
     }
 
     void selectMetal_data() {
@@ -399,15 +373,15 @@ private Q_SLOTS:
         QVERIFY(StoreGridViewLayout(mainTable, SettingsKeyPath));
         {
             TStatsForm form;
-            const int item = 2; // TotalWeightOZ
-            QCOMPARE(form.GridTableView->ItemFieldName(item), QStringLiteral("TotalWeightOZ"));
+            const int item = form.GridTableView->FindItemByFieldName(QStringLiteral("TotalWeightOZ"));
             form.GridTableView->SetItemWidth(item, 211);
-            form.GridTableView->SetItemVisible(3, false);
+            form.GridTableView->SetItemVisible(item + 1, false);
         }
         {
             TStatsForm form;
-            QCOMPARE(form.GridTableView->ItemWidth(2), 211);
-            QVERIFY(!form.GridTableView->ItemVisible(3));
+            const int item = form.GridTableView->FindItemByFieldName(QStringLiteral("TotalWeightOZ"));
+            QCOMPARE(form.GridTableView->ItemWidth(item), 211);
+            QVERIFY(!form.GridTableView->ItemVisible(item + 1));
         }
         TGridTableView again(QStringLiteral("GridTableView"));
         again.AddItem(QStringLiteral("TotalWeightOZ"));

@@ -8,6 +8,7 @@
 
 #include "MainWindowTest.h"
 #include "StatsFixture.h"
+#include "TGrid.h"
 #include "TGridExporter.h"
 #include "TGridTableView.h"
 #include "TPivotAreaBar.h"
@@ -15,6 +16,7 @@
 #include "TPivotGrid.h"
 #include "TPivotLayout.h"
 #include "TRegistry.h"
+#include "TRibbonButton.h"
 #include "dmImages.h"
 #include "dmInternalData.h"
 #include "frmStats.h"
@@ -29,7 +31,7 @@
 #include <QMimeData>
 #include <QPrinter>
 #include <QProcess>
-#include <QSplitter>
+#include <QStackedWidget>
 #include <QtTest>
 
 namespace {
@@ -72,15 +74,6 @@ void DropOn(TPivotGrid& grid, TPivotAreaBar& bar, int field, const QPoint& pos) 
     QCoreApplication::sendEvent(&bar, &drop);
     QVERIFY(drop.isAccepted());
     QCoreApplication::processEvents();
-}
-
-// The widgets the window's splitter shows.
-QList<QWidget*> ShownInSplitter(const TStatsForm& form) {
-    QList<QWidget*> shown;
-    for (int i = 0; i < form.Splitter->count(); ++i)
-        if (form.Splitter->widget(i)->isVisible())
-            shown << form.Splitter->widget(i);
-    return shown;
 }
 
 QString FieldNames(const TPivotEngine& engine, TPivotArea area) {
@@ -135,14 +128,21 @@ private Q_SLOTS:
             QStringLiteral("Series,Total weight (g),Year,Type,Country,Total price,Total liquidation value,"
                            "Total ROI,Total price"));
         form.show();
-        form.ShowPivotGrid(true);
+        // The pivot button puts the pivot grid in the place of the chart and the table, beside
+        // the panel; another view's button brings the grid back.
+        form.btnPivotGridView->click();
         QVERIFY(form.PivotGridShown());
-        QCOMPARE(ShownInSplitter(form), QList<QWidget*>({form.PivotGrid, form.pnlRight}));
+        QVERIFY(form.actPivotGridView->isChecked());
+        QCOMPARE(form.pnlViews->currentWidget(), form.PivotGrid);
+        QVERIFY(form.PivotGrid->isVisible() && form.pnlRight->isVisible());
         QVERIFY(engine.Loaded());
         QVERIFY(form.PivotGrid->width() > form.width() / 2);
-        form.ShowPivotGrid(false);
-        QVERIFY(!ShownInSplitter(form).contains(form.PivotGrid));
-        QCOMPARE(ShownInSplitter(form).size(), 2);
+        QCOMPARE(form.GetPrintLink(), TStatsForm::plPivotGrid);
+        form.btnTableView->click();
+        QVERIFY(!form.PivotGridShown());
+        QVERIFY(!form.PivotGrid->isVisible());
+        QCOMPARE(form.pnlViews->currentWidget(), form.Grid);
+        QCOMPARE(form.GetPrintLink(), TStatsForm::plChart);
     }
 
     // Every item held counts, whatever the main window's filter hides; texts are the editors'.

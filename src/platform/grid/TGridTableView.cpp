@@ -960,7 +960,7 @@ void TGridTableView::ApplyGrouping() {
         }
     m_header->setSortIndicator(indicator, order);
     // Group rows at the top level get their expand arrow too; an ungrouped list has no indent.
-    m_tree->setRootIsDecorated(!groups.isEmpty());
+    m_tree->setRootIsDecorated(!groups.isEmpty() && !m_alwaysExpanded);
     UpdateGroupByBox();
     if (regrouped)
         Q_EMIT Events()->GroupingChanged();
@@ -1411,7 +1411,17 @@ void TGridTableView::ExpandAll() {
             m_expanded.insert(GroupPath(index));
 }
 
+void TGridTableView::SetGroupsAlwaysExpanded(bool on) {
+    m_alwaysExpanded = on;
+    m_tree->setItemsExpandable(!on);
+    m_tree->setRootIsDecorated(!on && !ItemsByGroupIndex().isEmpty());
+    if (on)
+        ExpandAll();
+}
+
 void TGridTableView::CollapseAll() {
+    if (m_alwaysExpanded)
+        return;
     m_expandNewGroups = false;
     m_tree->collapseAll();
     m_expanded.clear();

@@ -76,6 +76,9 @@ public:
     void SetFooterVisible(bool visible);
     bool FooterVisible() const;
     void SetGroupFooters(bool on);
+    // Every group shown expanded, with no way to collapse one.
+    void SetGroupsAlwaysExpanded(bool on);
+    bool GroupsAlwaysExpanded() const { return m_alwaysExpanded; }
     // Summaries: the group items (in the group row or the group footer) and the footer items.
     void SetSummaries(const QList<TGridSummaryItem>& groupItems, const QList<TGridSummaryItem>& footerItems);
     // Runs once the summaries have been computed; it may set their values.
@@ -262,6 +265,7 @@ private:
     // Groups the user collapsed, and whether groups not seen yet come expanded ("expand all").
     QSet<QString> m_collapsed;
     bool m_expandNewGroups = false;
+    bool m_alwaysExpanded = false;
     bool m_filterEnabled = true;
     bool m_groupingFixed = false;
     bool m_groupedItemsVisible = false;

@@ -7,8 +7,9 @@
 // Order of a sort item.
 enum class TGridSortOrder { None = 0, Ascending = 1, Descending = 2 };
 
-// What a view looks like: a table of columns (with group rows), or cards whose rows are the items.
-enum class TGridViewKind { Table, Cards };
+// What a view looks like: a table of columns (with group rows), cards whose rows are the items, or
+// a chart of its records.
+enum class TGridViewKind { Table, Cards, Chart };
 
 // One row a view shows, in the order it shows them.
 struct TGridRow {

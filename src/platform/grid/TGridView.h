@@ -11,6 +11,9 @@
 #include <QString>
 #include <QVariant>
 
+class QPainter;
+class QRectF;
+class QSizeF;
 class QWidget;
 class TEditRepositoryItem;
 
@@ -161,6 +164,13 @@ public:
     // GroupIndex) and in the view's footer, as text, one summary a line; empty when none.
     virtual QString GroupFooterText(int /*group*/, int /*item*/) const { return {}; }
     virtual QString FooterText(int /*item*/) const { return {}; }
+    // Views that print as a picture of themselves (charts) rather than as lines: the height the
+    // picture takes at width (both in the view's pixels), at most maxHeight; and the picture
+    // painted into target, laid out at the logical size.
+    virtual bool PaintsReport() const { return false; }
+    virtual double ReportHeight(double /*width*/, double maxHeight) const { return maxHeight; }
+    virtual void PaintReport(QPainter& /*painter*/, const QRectF& /*target*/,
+                             const QSizeF& /*logical*/) const {}
 
     // Copies what the view's kind copies (a table view its focused cell, a card view the selected
     // records) to the clipboard.

@@ -25,6 +25,30 @@ QString TGridExporter::Extension(TGridExportFormat format) {
     return {};
 }
 
+QString TGridExporter::FileFilter(TGridExportFormat format) {
+    const char* caption = "";
+    switch (format) {
+    case TGridExportFormat::CSV:
+        caption = "CSV files";
+        break;
+    case TGridExportFormat::Excel:
+        // Excel's own format since 2007; the older .xls is written by no library the program has.
+        caption = "Excel files";
+        break;
+    case TGridExportFormat::HTML:
+        caption = "HTML files";
+        break;
+    case TGridExportFormat::Text:
+        caption = "Text files";
+        break;
+    case TGridExportFormat::XML:
+        caption = "XML files";
+        break;
+    }
+    const QString pattern = QStringLiteral("*.") + Extension(format);
+    return QStringLiteral("%1 (%2)|%2|All files (*.*)|*.*").arg(QString::fromLatin1(caption), pattern);
+}
+
 QString TGridExporter::FileNameFor(const QString& fileName, TGridExportFormat format) {
     const QFileInfo info(fileName);
     const QString name = info.fileName();

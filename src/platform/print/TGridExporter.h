@@ -25,6 +25,8 @@ class TGridExporter {
 public:
     // The format's extension, without dot: "csv", "xlsx", "html", "txt", "xml".
     static QString Extension(TGridExportFormat format);
+    // The save dialog's filter of the format ("CSV files (*.csv)|*.csv|All files (*.*)|*.*").
+    static QString FileFilter(TGridExportFormat format);
     // fileName with its extension replaced by the format's (added when it has none).
     static QString FileNameFor(const QString& fileName, TGridExportFormat format);
     static std::unique_ptr<TGridExportWriter> WriterFor(TGridExportFormat format);

@@ -163,11 +163,15 @@ void TGridReportRenderer::Measure(const TGeometry& g) {
         for (int i = 0; i < lines.size(); ++i) {
             const double height = nextHeight;
             nextHeight = i + 1 < lines.size() ? LineHeight(g, lines[i + 1]) : 0;
+            if (lines[i].Kind == TGridReportLine::Footer && !m_settings.Footers)
+                continue;
             // A group row keeps its first row with it.
             const double needed = lines[i].Kind == TGridReportLine::Group && i + 1 < lines.size()
                                       ? height + nextHeight
                                       : height;
-            if (!page.isEmpty() && y + needed > available) {
+            const bool newGroup =
+                m_settings.PageByTopGroup && lines[i].Kind == TGridReportLine::Group && lines[i].Level == 0;
+            if (!page.isEmpty() && (newGroup || y + needed > available)) {
                 newPage();
                 y = m_headerHeight;
             }
@@ -224,6 +228,24 @@ bool TGridReportRenderer::Render(QPagedPaintDevice& device, const TGridProgress&
             m_headerHeight = std::max(m_headerHeight,
                                       textHeight(g.BoldMetrics, g.Width[c] - 2 * g.Pad, columns[c].Caption));
         m_headerHeight += 2 * g.Pad;
+    }
+
+    if (m_data.View().PaintsReport()) {
+        // One page: the view's picture, laid out at the page's width in the view's pixels.
+        m_pageCount = 1;
+        const double scale = g.Dpi / 96;
+        const double width = g.Content.width() / scale;
+        const double height = m_data.View().ReportHeight(width, g.Content.height() / scale);
+        QPainter painter;
+        if (!painter.begin(&device))
+            return false;
+        painter.translate(-paint.topLeft());
+        PaintPageFrame(painter, g, 0);
+        m_data.View().PaintReport(painter,
+                                  QRectF(g.Content.topLeft(), QSizeF(g.Content.width(), height * scale)),
+                                  QSizeF(width, height));
+        painter.end();
+        return !progress || progress(1, 1);
     }
 
     Measure(g);

@@ -27,6 +27,9 @@ struct TGridReportSettings {
     QString Date;
     // The report's text; captions and group rows in its bold.
     QFont Font;
+    // Tables: each top-level group starts a page; the view's footer is printed.
+    bool PageByTopGroup = false;
+    bool Footers = true;
 
     TGridReportSettings();
     // The paper and orientation on device, the whole sheet for the report to place things on.
@@ -38,7 +41,8 @@ struct TGridReportSettings {
 // column headers on every page, then every line in view order (group rows indented by level, data
 // rows, group footers, the footer), a group row never alone at a page's foot. Card views print as
 // cards, as many side by side as the view's card width lets the page's width hold, each card with
-// its pictures and rows, no card split between pages.
+// its pictures and rows, no card split between pages. Views that paint their own report (charts)
+// print as that picture, fitted to the page's width, on one page.
 class TGridReportRenderer {
 public:
     TGridReportRenderer(const TGridReportData& data, const TGridReportSettings& settings);

@@ -20,6 +20,7 @@
 #include "uDialogs.h"
 #include "uErrors.h"
 #include "uFileUtils.h"
+#include "uViewExport.h"
 #include "uZTStrings.h"
 
 #include <QDir>
@@ -34,26 +35,21 @@ QString nativeName(const QString& fileName) {
     return QDir::toNativeSeparators(fileName);
 }
 
-struct TExportSpec {
-    const char* Filter;
-    const char* Caption;
-};
-
-TExportSpec exportSpec(TGridExportFormat format) {
+// The export commands' captions.
+const char* exportCaption(TGridExportFormat format) {
     switch (format) {
     case TGridExportFormat::CSV:
-        return {"CSV files (*.csv)|*.csv|All files (*.*)|*.*", "CSV"};
+        return "CSV";
     case TGridExportFormat::Excel:
-        // Excel's own format since 2007; the older .xls is written by no library the program has.
-        return {"Excel files (*.xlsx)|*.xlsx|All files (*.*)|*.*", "Excel"};
+        return "Excel";
     case TGridExportFormat::HTML:
-        return {"HTML files (*.html)|*.html|All files (*.*)|*.*", "HTML"};
+        return "HTML";
     case TGridExportFormat::Text:
-        return {"Text files (*.txt)|*.txt|All files (*.*)|*.*", "Text"};
+        return "Text";
     case TGridExportFormat::XML:
-        return {"XML files (*.xml)|*.xml|All files (*.*)|*.*", "XML"};
+        return "XML";
     }
-    return {"", ""};
+    return "";
 }
 
 void showWriteError(const QString& fileName, const QString& reason) {
@@ -230,23 +226,10 @@ void TLGWMainForm::ExportView(TGridExportFormat format) {
     TGridView* view = Grid->ActiveView();
     if (!view)
         return;
-    const TExportSpec spec = exportSpec(format);
-    TFileDialog dialog;
-    dialog.Kind = TFileDialog::Save;
-    dialog.Filter = QString::fromLatin1(spec.Filter);
-    dialog.DefaultExt = TGridExporter::Extension(format);
-    if (!dialog.Execute(this))
-        return;
-    // Whatever extension was typed, the file gets the format's; the question is about that name.
-    const QString fileName = TGridExporter::FileNameFor(dialog.FileName, format);
-    if (!ConfirmReplace(fileName))
-        return;
-    TCommandProgress progress(this, QString::fromLatin1(spec.Caption),
-                              QStringLiteral("Writing \"%1\"...").arg(QFileInfo(fileName).fileName()));
-    const TGridExportResult result =
-        TGridExporter::Export(*view, format, fileName, {ReportTitle()},
-                              [&progress](qint64 done, qint64 total) { return progress.Step(done, total); });
-    progress.Dialog()->hide();
+    QString fileName;
+    const TGridExportResult result = ExportViewToFile(
+        this, *view, format, QString::fromLatin1(exportCaption(format)), ReportTitle(),
+        [this](const QString& name) { return ConfirmReplace(name); }, fileName);
     if (result.Status == TGridExportResult::Failed)
         showWriteError(fileName, result.Error);
     else if (result.Status == TGridExportResult::Written)
@@ -296,13 +279,8 @@ void TLGWMainForm::PrintQuickView() {
     TGridView* view = Grid->ActiveView();
     if (!view)
         return;
-    if (!TGridReportLink::HasDefaultPrinter()) {
-        MessageDlgZT(
-            QStringLiteral("No printer is installed, so nothing can be printed.\nInstall a printer, or "
-                           "export the view to PDF."),
-            mtWarning, {mbOK}, mbOK);
+    if (!DefaultPrinterReady())
         return;
-    }
     PrepareReport();
     TCommandProgress progress(this, LangText(QStringLiteral("cSMainactPrintQuick")),
                               QStringLiteral("Printing..."));

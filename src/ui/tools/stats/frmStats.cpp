@@ -1,5 +1,8 @@
 #include "frmStats.h"
 
+#include "TGrid.h"
+#include "TGridChartView.h"
+#include "TGridReportLink.h"
 #include "TGridTableView.h"
 #include "TPivotGrid.h"
 #include "TPivotLayout.h"
@@ -27,6 +30,7 @@
 #include <QHBoxLayout>
 #include <QLocale>
 #include <QSplitter>
+#include <QStackedWidget>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <iterator>
@@ -76,25 +80,6 @@ double SpotPriceOf(qint64 metal) {
     return StatsSpotPrice(SpotPrices->PriceOf(TMetal(metal)));
 }
 
-// The columns of the table view: field, editor.
-struct TTableColumn {
-    const char* Field;
-    const char* Editor;
-};
-constexpr TTableColumn TableColumns[] = {
-    {"MetalCalc", nullptr},
-    {"GroupedFieldCalc", nullptr},
-    {"TotalWeightOZ", "seWeightOz"},
-    {"TotalWeightG", nullptr},
-    {"TotalQty", nullptr},
-    {"TotalPaid", "edUsersCurrency"},
-    {"AvgPricePerOz", "edUsersCurrency"},
-    {"AvgPricePerGram", "edUsersCurrency"},
-    {"TotalExpectedPremium", "edUsersCurrency"},
-    {"TotalSpotValueCalc", "edUsersCurrency"},
-    {"TotalLiquidationValueCalc", "edUsersCurrency"},
-};
-
 // The pivot grid's fields: name (what its layout is stored by), column of the items, area and place,
 // editor, caption. The two "Total price" fields share a caption; their names keep them apart.
 struct TPivotFieldSpec {
@@ -131,8 +116,9 @@ TStatsForm::TStatsForm(QWidget* owner)
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     setWindowFlag(Qt::WindowMaximizeButtonHint, true);
     resize(1100, 680);
-    CreateControls();
+    // The fields first: the views bind their columns and sums to them.
     DeclareQFields();
+    CreateControls();
     try {
         Localize();
         ApplyTheme();
@@ -160,6 +146,7 @@ TStatsForm::TStatsForm(QWidget* owner)
         m_destroyed = true;
         Q.Close();
         m_shadow.Drop();
+        FreeViews();
         throw;
     }
 }
@@ -169,12 +156,24 @@ TStatsForm::~TStatsForm() {
         m_destroyed = true;
         SaveLayout();
         StatsGroupByFieldIndex = ChosenCategory();
-        // "Stats.CurrentView" follows the view buttons, which come with the charts; until then it
-        // stays as stored.
+        // Unchanged when no view button is down.
+        if (CurrentView() >= 0)
+            StatsCurrentView = CurrentView();
     }
     // Nothing may read the shadow while it goes.
     Q.Close();
     m_shadow.Drop();
+    FreeViews();
+}
+
+void TStatsForm::FreeViews() {
+    // The grid shows the views but does not own them.
+    for (TGridView* view : {static_cast<TGridView*>(GridChartView), static_cast<TGridView*>(GridTableView)}) {
+        Grid->SetLevelView(Grid->LevelOf(view), nullptr);
+        delete view;
+    }
+    GridChartView = nullptr;
+    GridTableView = nullptr;
 }
 
 void TStatsForm::CreateControls() {
@@ -203,15 +202,7 @@ void TStatsForm::CreateControls() {
     Splitter = new QSplitter(Qt::Horizontal, this);
     Splitter->setObjectName(QStringLiteral("Splitter"));
     Splitter->setChildrenCollapsible(false);
-    GridTableView = new TGridTableView(LayoutName(QStringLiteral("GridTableView")), Splitter);
-    for (const TTableColumn& column : TableColumns) {
-        const int item = GridTableView->AddItem(QString::fromLatin1(column.Field));
-        if (column.Editor)
-            GridTableView->SetItemEditor(item, RepositoryItem(QString::fromLatin1(column.Editor)));
-    }
-    GridTableView->SetSourceModel(&dsQ);
-    // The rows come grouped by metal from the statement; the table offers no grouping of its own.
-    GridTableView->SetGroupByBoxVisible(false);
+    CreateViews();
     pnlRight = new QWidget(Splitter);
     pnlRight->setObjectName(QStringLiteral("pnlRight"));
     auto* panelLayout = new QHBoxLayout(pnlRight);
@@ -223,7 +214,7 @@ void TStatsForm::CreateControls() {
     m_panel = new TStatsPanelModel(this);
     VG->SetModel(m_panel);
     panelLayout->addWidget(VG);
-    Splitter->addWidget(GridTableView);
+    Splitter->addWidget(pnlViews);
     Splitter->addWidget(pnlRight);
     Splitter->setStretchFactor(0, 1);
     Splitter->setStretchFactor(1, 0);
@@ -240,7 +231,7 @@ void TStatsForm::CreateControls() {
 }
 
 void TStatsForm::CreatePivotGrid() {
-    PivotGrid = new TPivotGrid(Splitter);
+    PivotGrid = new TPivotGrid(pnlViews);
     PivotGrid->setObjectName(QStringLiteral("PivotGrid"));
     TPivotEngine& engine = PivotGrid->Engine();
     for (int i = 0; i < int(std::size(PivotFields)); ++i) {
@@ -259,9 +250,8 @@ void TStatsForm::CreatePivotGrid() {
         engine.AddField(field);
     }
     PivotGrid->SetLoader(&TStatsForm::LoadPivotGrid);
-    PivotGrid->hide();
-    Splitter->insertWidget(Splitter->indexOf(pnlRight), PivotGrid);
-    Splitter->setStretchFactor(Splitter->indexOf(PivotGrid), 1);
+    // It takes the place of the chart-and-table grid when its view button is down.
+    pnlViews->addWidget(PivotGrid);
 
     TGridReportSettings& print = dxComponentPrinterLinkPivotGrid.Settings;
     print.PageSize = QPageSize(QPageSize::Letter);
@@ -294,22 +284,7 @@ void TStatsForm::LoadPivotGrid(TPivotEngine& engine) {
 void TStatsForm::ShowPivotGrid(bool show) {
     if (PivotGridShown() == show)
         return;
-    // The pivot grid takes the place, and the width, of the grid it stands in for.
-    QList<int> sizes = Splitter->sizes();
-    const int pivot = Splitter->indexOf(PivotGrid);
-    int width = 0;
-    for (int i = 0; i < Splitter->count(); ++i) {
-        QWidget* widget = Splitter->widget(i);
-        if (widget == pnlRight)
-            continue;
-        if (widget->isVisibleTo(this))
-            width = std::max(width, sizes[i]);
-        widget->setVisible(show == (i == pivot));
-    }
-    for (int i = 0; i < Splitter->count(); ++i)
-        if (Splitter->widget(i) != pnlRight)
-            sizes[i] = width;
-    Splitter->setSizes(sizes);
+    pnlViews->setCurrentWidget(show ? static_cast<QWidget*>(PivotGrid) : static_cast<QWidget*>(Grid));
     if (show) {
         dxComponentPrinterLinkPivotGrid.Settings.Title = windowTitle();
         dxComponentPrinterLinkPivotGrid.Settings.Date =
@@ -318,7 +293,7 @@ void TStatsForm::ShowPivotGrid(bool show) {
 }
 
 bool TStatsForm::PivotGridShown() const {
-    return PivotGrid && !PivotGrid->isHidden();
+    return PivotGrid && pnlViews->currentWidget() == PivotGrid;
 }
 
 void TStatsForm::DeclareQFields() {
@@ -360,6 +335,7 @@ void TStatsForm::Localize() {
         Q.FieldByName(QString::fromLatin1(label.Field))->SetDisplayLabel(text(label.Id));
     // Before a category is chosen.
     Q.FieldByName(QStringLiteral("GroupedFieldCalc"))->SetDisplayLabel(QStringLiteral("Grouped field"));
+    LocalizeViews();
 }
 
 void TStatsForm::ApplyTheme() {
@@ -368,16 +344,6 @@ void TStatsForm::ApplyTheme() {
 
 QString TStatsForm::LayoutName(const QString& viewName) {
     return QStringLiteral("StatsForm.") + viewName;
-}
-
-void TStatsForm::RestoreLayout() {
-    RestoreGridViewLayout(*GridTableView, SettingsKeyPath);
-    RestorePivotLayout(PivotGrid->Engine(), SettingsKeyPath, LayoutName(QStringLiteral("PivotGrid")));
-}
-
-void TStatsForm::SaveLayout() {
-    StoreGridViewLayout(*GridTableView, SettingsKeyPath);
-    StorePivotLayout(PivotGrid->Engine(), SettingsKeyPath, LayoutName(QStringLiteral("PivotGrid")));
 }
 
 int TStatsForm::ChosenCategory() const {
@@ -476,6 +442,7 @@ void TStatsForm::btnCategoryClick() {
         return;
     const TCategoryField& category = m_categories[index];
     {
+        GridChartView->BeginUpdate();
         GridTableView->BeginUpdate();
         Q.DisableControls();
         struct TResume {
@@ -483,6 +450,7 @@ void TStatsForm::btnCategoryClick() {
             ~TResume() {
                 Form->Q.EnableControls();
                 Form->GridTableView->EndUpdate();
+                Form->GridChartView->EndUpdate();
             }
         } resume{this};
         Q.Close();
@@ -490,6 +458,10 @@ void TStatsForm::btnCategoryClick() {
         Q.FieldByName(QStringLiteral("GroupedField"))->SetDisplayLabel(category.Caption);
         Q.FieldByName(QStringLiteral("GroupedFieldCalc"))->SetDisplayLabel(category.Caption);
         Q.Open();
+        GridChartView->SetCategoriesCaption(category.Caption);
+        const int grouped = GridTableView->FindItemByFieldName(QStringLiteral("GroupedField"));
+        GridTableView->SetItemEditor(grouped, category.RepositoryItem);
+        GridTableView->SetItemCaption(grouped, category.Caption);
     }
     // Once the views have the new rows.
     ApplyDrill();
@@ -529,8 +501,15 @@ void TStatsForm::SelectMetal(int metal) {
 }
 
 void TStatsForm::ApplyDrill() {
-    if (m_drill.ActiveLevel < 1 || !Q.Active())
+    if (m_drill.ActiveLevel < 1)
         return;
+    // The chart's one data group is the metal: its active value, then the categories' level.
+    GridChartView->SetActiveDataGroupValue(m_drill.ActiveValue);
+    if (GridChartView->DataLevelCount() > 1)
+        GridChartView->SetActiveDataLevel(m_drill.ActiveLevel);
+    if (!Q.Active())
+        return;
+    // The table shows the metal's first row.
     const TLWField* metal = Q.FieldByName(QStringLiteral("MetalCalc"));
     for (int row = 0; row < Q.RecordCount(); ++row)
         if (Q.Value(row, metal->Index()).toString() == m_drill.ActiveValue) {

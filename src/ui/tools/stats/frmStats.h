@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TGridExporter.h"
 #include "TPivotReport.h"
 #include "uLWDataSet.h"
 #include "uLWDataSetModel.h"
@@ -9,13 +10,21 @@
 #include <QDialog>
 #include <QList>
 #include <functional>
+#include <memory>
 
 class QAction;
 class QActionGroup;
 class QSplitter;
+class QStackedWidget;
+class TActionList;
+class TGrid;
+class TGridChartView;
+class TGridReportLink;
 class TGridTableView;
 class TPivotEngine;
 class TPivotGrid;
+class TGridView;
+class TLWAction;
 class TRibbon;
 class TRibbonButton;
 class TRibbonGroup;
@@ -31,8 +40,9 @@ class TVerticalGrid;
 // it. Its statements run on the collection's connection over vCoinsStats, which is a shadow in
 // the temp schema while the window lives (TStatsShadow).
 //
-// The grouped rows are shown in a table grouped by metal; the charts, the pivot grid and the
-// window's export and print commands come later and take the same rows.
+// The grouped rows are shown as one of five charts or as a table grouped by metal (frmStatsViews.cpp
+// holds the views, their layouts, export and printing); the pivot grid over every item takes the
+// same place as the chart-and-table grid.
 class TStatsForm : public QDialog {
     Q_OBJECT
 
@@ -84,6 +94,33 @@ public:
     // Shows the pivot grid in the place of the chart-and-table grid, or that grid again.
     void ShowPivotGrid(bool show);
     bool PivotGridShown() const;
+    // The view buttons: a chart button shows Grid at its chart level with its diagram, the table
+    // button Grid at its table level, the pivot button the pivot grid.
+    void btnChartColumnClick();
+    void btnPieChartClick();
+    void btnChartLineClick();
+    void btnChartBarClick();
+    void btnChartAreaClick();
+    void btnTableViewClick();
+    void btnPivotGridViewClick();
+    // The chart's diagram changed (also from its toolbox): its button goes down.
+    void GridChartViewActiveDiagramChanged();
+    // The view whose button is down, tested in the order of the codes; -1 when none is.
+    int CurrentView() const;
+    // Which report link prints: the pivot grid's while its button is down, else the chart link
+    // (Grid's shown view).
+    enum TPrintLink { plChart, plPivotGrid };
+    TPrintLink GetPrintLink() const;
+    TGridReportLink& ChartLink() const { return *dxComponentPrinterLinkChart; }
+    // The export commands write Grid's shown view, whichever view is shown.
+    void ExportGrid(TGridExportFormat format);
+    void ExportToPDF();
+    void PrintPreview();
+    void Print();
+    void PrintQuick();
+    void CustomizeColumns();
+    // The view of Grid that is shown (chart or table).
+    TGridView* GridActiveView() const;
 
     // Components.
     TRibbon* Ribbon = nullptr;
@@ -96,9 +133,46 @@ public:
     QSplitter* Splitter = nullptr;
     QWidget* pnlRight = nullptr;
     TVerticalGrid* VG = nullptr;
+    // The views: Grid (chart and table) and, on the same place, the pivot grid.
+    QStackedWidget* pnlViews = nullptr;
+    TGrid* Grid = nullptr;
+    int GridLevelChartView = -1;
+    int GridLevelTableView = -1;
+    TGridChartView* GridChartView = nullptr;
     TGridTableView* GridTableView = nullptr;
+    // The view buttons, one checked at a time.
+    QActionGroup* grpViews = nullptr;
+    QAction* actChartColumn = nullptr;
+    QAction* actPieChart = nullptr;
+    QAction* actChartLine = nullptr;
+    QAction* actChartBar = nullptr;
+    QAction* actChartArea = nullptr;
+    QAction* actTableView = nullptr;
+    QAction* actPivotGridView = nullptr;
+    TRibbonButton* btnChartColumn = nullptr;
+    TRibbonButton* btnPieChart = nullptr;
+    TRibbonButton* btnChartLine = nullptr;
+    TRibbonButton* btnChartBar = nullptr;
+    TRibbonButton* btnChartArea = nullptr;
+    TRibbonButton* btnTableView = nullptr;
+    TRibbonButton* btnPivotGridView = nullptr;
+    TRibbonTab* rtExportAndPrinting = nullptr;
+    TRibbonGroup* BarPrinting = nullptr;
+    TRibbonGroup* BarExport = nullptr;
+    TActionList* ActionList = nullptr;
+    TLWAction* actCustomizeColumns = nullptr;
+    TLWAction* actPrintPreview = nullptr;
+    TLWAction* actPrint = nullptr;
+    TLWAction* actPrintQuick = nullptr;
+    TLWAction* actExportToExcel = nullptr;
+    TLWAction* actExportToHTML = nullptr;
+    TLWAction* actExportToPDF = nullptr;
+    TLWAction* actExportToText = nullptr;
+    TLWAction* actExportToCSV = nullptr;
+    TLWAction* actExportToXML = nullptr;
     TRibbonStatusBar* StatusBar = nullptr;
     // Every item of the collection, those the main window's filter hides too; read when first shown.
+    // A page of pnlViews beside Grid.
     TPivotGrid* PivotGrid = nullptr;
     // Letter, every row and column of the pivot grid.
     TPivotReportLink dxComponentPrinterLinkPivotGrid;
@@ -112,6 +186,16 @@ private:
     void CreateControls();
     void CreatePivotGrid();
     static void LoadPivotGrid(TPivotEngine& engine);
+    // The views, their buttons and the commands of the export tab (frmStatsViews.cpp).
+    void CreateViews();
+    void CreateViewActions();
+    void ApplyTableSummaries();
+    void FreeViews();
+    void LocalizeViews();
+    // Shows Grid (level) or the pivot grid.
+    void ShowGridLevel(int level);
+    void ShowChart(int diagram);
+    QString ReportTitle() const;
     void DeclareQFields();
     void Localize();
     void ApplyTheme();
@@ -124,6 +208,7 @@ private:
     TStatsShadow m_shadow;
     TStatsPanelModel* m_panel = nullptr;
     TDrill m_drill;
+    std::unique_ptr<TGridReportLink> dxComponentPrinterLinkChart;
     bool m_shown = false;
     bool m_destroyed = false;
 };

@@ -1,0 +1,1130 @@
+#include "TGridChartView.h"
+
+#include "TEditRepositoryItem.h"
+#include "TGridCustomizationForm.h"
+#include "TGridRoles.h"
+#include "TLWStyle.h"
+
+#include <QAbstractItemModel>
+#include <QActionGroup>
+#include <QApplication>
+#include <QAreaSeries>
+#include <QBarCategoryAxis>
+#include <QBarSeries>
+#include <QBarSet>
+#include <QChart>
+#include <QChartView>
+#include <QClipboard>
+#include <QComboBox>
+#include <QGraphicsLayout>
+#include <QGraphicsScene>
+#include <QGraphicsSimpleTextItem>
+#include <QHBoxLayout>
+#include <QHorizontalBarSeries>
+#include <QLabel>
+#include <QLineSeries>
+#include <QLocale>
+#include <QMenu>
+#include <QPainter>
+#include <QPieSeries>
+#include <QPieSlice>
+#include <QScrollArea>
+#include <QTimer>
+#include <QToolButton>
+#include <QToolTip>
+#include <QVBoxLayout>
+#include <QValueAxis>
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+
+namespace {
+
+std::function<void(QWidget&)>& customizationHook() {
+    static std::function<void(QWidget&)> hook;
+    return hook;
+}
+
+// Room per category in the direction the categories run, in pixels per shown series: past what the
+// view's size gives, the chart grows and scrolls.
+constexpr int ColumnSlot = 24;
+constexpr int BarSlot = 20;
+// Category texts on the axis are cut to this many characters.
+constexpr int AxisTextChars = 28;
+// The part of a category's room a column (or bar) group fills, as Qt Charts draws it.
+constexpr double BarWidth = 0.6;
+// Captions stay this far from what they caption.
+constexpr double CaptionGap = 3;
+// Room above the highest value for its caption, as a part of the value range.
+constexpr double Headroom = 0.18;
+// Of the plot area, what the pies take.
+constexpr double PieSize = 0.78;
+
+// Colours by category: distinct, readable under black text, repeating past the list.
+const QColor CategoryColors[] = {
+    QColor(0x4E, 0x79, 0xA7), QColor(0xF2, 0x8E, 0x2B), QColor(0xE1, 0x57, 0x59), QColor(0x76, 0xB7, 0xB2),
+    QColor(0x59, 0xA1, 0x4F), QColor(0xED, 0xC9, 0x48), QColor(0xB0, 0x7A, 0xA1), QColor(0xFF, 0x9D, 0xA7),
+    QColor(0x9C, 0x75, 0x5F), QColor(0xBA, 0xB0, 0xAC), QColor(0x86, 0xBC, 0xB6), QColor(0xD3, 0x72, 0x95),
+    QColor(0xA0, 0xCB, 0xE8), QColor(0xFF, 0xBE, 0x7D), QColor(0x8C, 0xD1, 0x7D), QColor(0xB6, 0x99, 0x2D),
+    QColor(0xF1, 0xCE, 0x63), QColor(0x49, 0x98, 0x94), QColor(0xD4, 0xA6, 0xC8), QColor(0x79, 0x70, 0x6E),
+};
+constexpr int CategoryColorCount = int(sizeof(CategoryColors) / sizeof(CategoryColors[0]));
+
+double Number(const QVariant& value, bool* ok = nullptr) {
+    if (IsNullValue(value)) {
+        if (ok)
+            *ok = false;
+        return 0;
+    }
+    bool converted = false;
+    const double number = value.toDouble(&converted);
+    if (ok)
+        *ok = converted && std::isfinite(number);
+    return converted && std::isfinite(number) ? number : 0;
+}
+
+// The font, made smaller (down to a legible least) until a line of it is at most height high.
+QFont FittedFont(QFont font, double height) {
+    constexpr double Least = 4.5;
+    while (font.pointSizeF() > Least && QFontMetricsF(font).height() > height)
+        font.setPointSizeF(std::max(Least, font.pointSizeF() - 0.5));
+    return font;
+}
+
+// Axis texts must differ from each other for Qt Charts: equal ones get invisible marks.
+QStringList AxisTexts(const QStringList& texts) {
+    QStringList result;
+    QSet<QString> seen;
+    for (const QString& text : texts) {
+        QString shown = text.size() > AxisTextChars ? text.left(AxisTextChars - 1) + QChar(0x2026) : text;
+        shown.replace(QLatin1Char('\n'), QLatin1Char(' '));
+        while (seen.contains(shown))
+            shown += QChar(0x200B);
+        seen.insert(shown);
+        // Axis texts are rich text to Qt Charts: "< Not set >" would be a tag.
+        result << shown.toHtmlEscaped();
+    }
+    return result;
+}
+
+} // namespace
+
+TGridChartView::TGridChartView(const QString& name, QWidget* parent) : QWidget(parent) {
+    setObjectName(name);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    // The toolbox: the data levels on the left, the diagram and the customisation on the right.
+    m_toolbox = new QWidget(this);
+    m_toolbox->setObjectName(QStringLiteral("Toolbox"));
+    m_toolbox->setAutoFillBackground(true);
+    m_toolbox->setBackgroundRole(QPalette::Window);
+    auto* tools = new QHBoxLayout(m_toolbox);
+    tools->setContentsMargins(6, 3, 6, 3);
+    tools->setSpacing(4);
+    m_levelButton = new QToolButton(m_toolbox);
+    m_levelButton->setObjectName(QStringLiteral("DataLevel0"));
+    m_levelButton->setAutoRaise(true);
+    m_levelButton->setToolTip(tr("Back to every value"));
+    connect(m_levelButton, &QToolButton::clicked, this, [this] { SetActiveDataLevel(0); });
+    m_levelArrow = new QLabel(QStringLiteral("\u203A"), m_toolbox);
+    m_groupCombo = new QComboBox(m_toolbox);
+    m_groupCombo->setObjectName(QStringLiteral("DataGroupValue"));
+    m_groupCombo->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    connect(m_groupCombo, &QComboBox::activated, this,
+            [this](int index) { SetActiveDataGroupValue(m_groupCombo->itemText(index)); });
+    tools->addWidget(m_levelButton);
+    tools->addWidget(m_levelArrow);
+    tools->addWidget(m_groupCombo);
+    tools->addStretch(1);
+    m_diagramButton = new QToolButton(m_toolbox);
+    m_diagramButton->setObjectName(QStringLiteral("Diagram"));
+    m_diagramButton->setAutoRaise(true);
+    m_diagramButton->setPopupMode(QToolButton::InstantPopup);
+    m_diagramButton->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    m_diagramMenu = new QMenu(m_diagramButton);
+    auto* diagrams = new QActionGroup(m_diagramMenu);
+    const struct {
+        TDiagram Diagram;
+        const char* Text;
+    } kinds[] = {{dgColumn, "Column"}, {dgBar, "Bar"}, {dgLine, "Line"}, {dgArea, "Area"}, {dgPie, "Pie"}};
+    for (const auto& kind : kinds) {
+        QAction* action = m_diagramMenu->addAction(tr(kind.Text));
+        action->setObjectName(QStringLiteral("Diagram%1").arg(QString::fromLatin1(kind.Text)));
+        action->setCheckable(true);
+        action->setData(int(kind.Diagram));
+        diagrams->addAction(action);
+        const TDiagram diagram = kind.Diagram;
+        connect(action, &QAction::triggered, this, [this, diagram] { SetActiveDiagram(diagram); });
+    }
+    m_diagramButton->setMenu(m_diagramMenu);
+    m_customizeButton = new QToolButton(m_toolbox);
+    m_customizeButton->setObjectName(QStringLiteral("Customize"));
+    m_customizeButton->setAutoRaise(true);
+    m_customizeButton->setText(tr("Customize..."));
+    connect(m_customizeButton, &QToolButton::clicked, this, [this] { ShowCustomization(); });
+    tools->addWidget(m_diagramButton);
+    tools->addWidget(m_customizeButton);
+    layout->addWidget(m_toolbox);
+
+    m_chart = new QChart();
+    m_chart->setAnimationOptions(QChart::NoAnimation);
+    m_chart->legend()->setAlignment(Qt::AlignBottom);
+    m_chart->setBackgroundRoundness(0);
+    m_chart->setMargins(QMargins(6, 6, 6, 6));
+    m_chartView = new QChartView(m_chart);
+    m_chartView->setObjectName(QStringLiteral("ChartView"));
+    m_chartView->setRenderHint(QPainter::Antialiasing);
+    m_chartView->setFrameShape(QFrame::NoFrame);
+    // The diagram reads from left to right (values grow rightwards, the categories follow their
+    // order) whatever the window's direction; the toolbox follows the window.
+    m_chartView->setLayoutDirection(Qt::LeftToRight);
+    m_scroll = new QScrollArea(this);
+    m_scroll->setObjectName(QStringLiteral("ChartScroll"));
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setWidget(m_chartView);
+    layout->addWidget(m_scroll, 1);
+    connect(m_chart, &QChart::plotAreaChanged, this, [this] { PlaceCaptions(); });
+
+    m_rebuildTimer = new QTimer(this);
+    m_rebuildTimer->setSingleShot(true);
+    m_rebuildTimer->setInterval(0);
+    connect(m_rebuildTimer, &QTimer::timeout, this, [this] { Rebuild(); });
+    UpdateToolbox();
+}
+
+TGridChartView::~TGridChartView() = default;
+
+void TGridChartView::SetCustomizationTestHook(std::function<void(QWidget& dialog)> hook) {
+    customizationHook() = std::move(hook);
+}
+
+void TGridChartView::SetSourceModel(QAbstractItemModel* model) {
+    if (m_source)
+        disconnect(m_source, nullptr, this, nullptr);
+    m_source = model;
+    if (model) {
+        const auto changed = [this] {
+            m_dirty = true;
+            ScheduleRebuild();
+        };
+        connect(model, &QAbstractItemModel::modelReset, this, changed);
+        connect(model, &QAbstractItemModel::rowsInserted, this, changed);
+        connect(model, &QAbstractItemModel::rowsRemoved, this, changed);
+        connect(model, &QAbstractItemModel::rowsMoved, this, changed);
+        connect(model, &QAbstractItemModel::dataChanged, this, changed);
+        connect(model, &QAbstractItemModel::layoutChanged, this, changed);
+        connect(model, &QAbstractItemModel::headerDataChanged, this, changed);
+    }
+    m_dirty = true;
+    ScheduleRebuild();
+}
+
+void TGridChartView::SetCategoriesField(const QString& fieldName) {
+    m_categoryField = fieldName;
+    m_dirty = true;
+    ScheduleRebuild();
+}
+
+void TGridChartView::SetCategoriesCaption(const QString& caption) {
+    m_categoryCaption = caption;
+    ScheduleRebuild();
+}
+
+void TGridChartView::SetCategoryText(std::function<QString(const QVariant&)> text) {
+    m_categoryText = std::move(text);
+    m_dirty = true;
+    ScheduleRebuild();
+}
+
+void TGridChartView::SetDataGroupField(const QString& fieldName) {
+    m_groupField = fieldName;
+    m_dirty = true;
+    ScheduleRebuild();
+}
+
+void TGridChartView::SetDataGroupCaption(const QString& caption) {
+    m_groupCaption = caption;
+    UpdateToolbox();
+    ScheduleRebuild();
+}
+
+int TGridChartView::AddSeries(const QString& fieldName, bool visible, const TEditRepositoryItem* editor,
+                              bool average) {
+    TSeries series;
+    series.FieldName = fieldName;
+    series.Caption = fieldName;
+    series.Visible = visible;
+    series.Editor = editor;
+    series.Average = average;
+    m_series.append(series);
+    m_order.append(int(m_series.size()) - 1);
+    m_dirty = true;
+    ScheduleRebuild();
+    return int(m_series.size()) - 1;
+}
+
+void TGridChartView::SetValueCaptionStyle(const TLWStyle* style) {
+    m_captionStyle = style;
+    ScheduleRebuild();
+}
+
+void TGridChartView::SetActiveDiagram(TDiagram diagram) {
+    if (diagram == m_diagram)
+        return;
+    m_diagram = diagram;
+    UpdateToolbox();
+    ScheduleRebuild();
+    Q_EMIT ActiveDiagramChanged();
+}
+
+int TGridChartView::DataLevelCount() const {
+    return m_groupField.isEmpty() ? 1 : 2;
+}
+
+void TGridChartView::SetActiveDataLevel(int level) {
+    level = std::clamp(level, 0, DataLevelCount() - 1);
+    if (level == m_level)
+        return;
+    m_level = level;
+    if (m_level == 1 && m_activeGroup.isEmpty()) {
+        const QStringList values = DataGroupValues();
+        if (!values.isEmpty())
+            m_activeGroup = values.constFirst();
+    }
+    m_focused = -1;
+    UpdateToolbox();
+    ScheduleRebuild();
+    Q_EMIT ActiveDataLevelChanged();
+}
+
+void TGridChartView::SetActiveDataGroupValue(const QString& value) {
+    if (value == m_activeGroup)
+        return;
+    m_activeGroup = value;
+    m_focused = -1;
+    UpdateToolbox();
+    ScheduleRebuild();
+    Q_EMIT ActiveDataLevelChanged();
+}
+
+QStringList TGridChartView::DataGroupValues() const {
+    ReadModel();
+    QStringList values;
+    for (const TPoint& group : std::as_const(m_groups))
+        values << group.Text;
+    return values;
+}
+
+void TGridChartView::ReadModel() const {
+    if (!m_dirty)
+        return;
+    m_dirty = false;
+    m_groups.clear();
+    m_groupPoints.clear();
+    m_ungrouped.clear();
+    QAbstractItemModel* model = m_source;
+    if (!model)
+        return;
+    int categoryColumn = -1, groupColumn = -1;
+    QList<int> seriesColumns(m_series.size(), -1);
+    for (int c = 0; c < model->columnCount(); ++c) {
+        const QString field = model->headerData(c, Qt::Horizontal, TGridRole::FieldName).toString();
+        if (field == m_categoryField)
+            categoryColumn = c;
+        if (field == m_groupField)
+            groupColumn = c;
+        for (int s = 0; s < m_series.size(); ++s)
+            if (m_series[s].FieldName == field)
+                seriesColumns[s] = c;
+    }
+    const auto categoryText = [this](const QVariant& value) {
+        return m_categoryText ? m_categoryText(value) : (IsNullValue(value) ? QString() : value.toString());
+    };
+    // The first series orders the points, ascending; equal values keep the model's order.
+    const auto sortPoints = [](QList<TPoint>& points) {
+        std::stable_sort(points.begin(), points.end(), [](const TPoint& a, const TPoint& b) {
+            bool okA = false, okB = false;
+            const double va = a.Values.isEmpty() ? 0 : Number(a.Values[0], &okA);
+            const double vb = b.Values.isEmpty() ? 0 : Number(b.Values[0], &okB);
+            if (okA != okB)
+                return !okA; // Null first, as the smallest
+            return va < vb;
+        });
+    };
+    QHash<QString, int> groupIndex;
+    for (int row = 0; row < model->rowCount(); ++row) {
+        TPoint point;
+        if (categoryColumn >= 0)
+            point.Category = model->index(row, categoryColumn).data(TGridRole::SortValue);
+        point.Text = categoryText(point.Category);
+        for (int s = 0; s < m_series.size(); ++s)
+            point.Values << (seriesColumns[s] >= 0
+                                 ? model->index(row, seriesColumns[s]).data(TGridRole::SortValue)
+                                 : QVariant());
+        m_ungrouped.append(point);
+        if (groupColumn < 0)
+            continue;
+        const QString group = model->index(row, groupColumn).data(TGridRole::DisplayText).toString();
+        auto found = groupIndex.constFind(group);
+        if (found == groupIndex.constEnd()) {
+            found = groupIndex.insert(group, int(m_groups.size()));
+            TPoint total;
+            total.Category = group;
+            total.Text = group;
+            m_groups.append(total);
+            m_groupPoints.append(QList<TPoint>());
+        }
+        m_groupPoints[*found].append(point);
+    }
+    // Level 0: each group's sums, or averages for the series that average (Null values passed
+    // over; a series with no value at all stays Null).
+    for (int g = 0; g < m_groups.size(); ++g) {
+        for (int s = 0; s < m_series.size(); ++s) {
+            double sum = 0;
+            int count = 0;
+            for (const TPoint& point : std::as_const(m_groupPoints[g])) {
+                bool ok = false;
+                const double value = Number(point.Values[s], &ok);
+                if (ok) {
+                    sum += value;
+                    ++count;
+                }
+            }
+            m_groups[g].Values << (count == 0 ? QVariant()
+                                              : QVariant(m_series[s].Average ? sum / count : sum));
+        }
+        sortPoints(m_groupPoints[g]);
+    }
+    // The groups' lists follow the groups once these are sorted.
+    QList<int> order(m_groups.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [this](int a, int b) {
+        bool okA = false, okB = false;
+        const double va = m_groups[a].Values.isEmpty() ? 0 : Number(m_groups[a].Values[0], &okA);
+        const double vb = m_groups[b].Values.isEmpty() ? 0 : Number(m_groups[b].Values[0], &okB);
+        if (okA != okB)
+            return !okA;
+        return va < vb;
+    });
+    QList<TPoint> groups;
+    QList<QList<TPoint>> points;
+    for (int g : order) {
+        groups.append(m_groups[g]);
+        points.append(m_groupPoints[g]);
+    }
+    m_groups = groups;
+    m_groupPoints = points;
+    sortPoints(m_ungrouped);
+}
+
+const QList<TGridChartView::TPoint>& TGridChartView::Points() const {
+    ReadModel();
+    if (m_groupField.isEmpty())
+        return m_ungrouped;
+    if (m_level == 0)
+        return m_groups;
+    for (int g = 0; g < m_groups.size(); ++g)
+        if (m_groups[g].Text == m_activeGroup)
+            return m_groupPoints[g];
+    static const QList<TPoint> none;
+    return none;
+}
+
+QList<int> TGridChartView::VisibleSeries() const {
+    QList<int> visible;
+    for (int s : m_order)
+        if (m_series[s].Visible)
+            visible << s;
+    return visible;
+}
+
+QString TGridChartView::ValueText(int series, const QVariant& value) const {
+    // A Null value keeps the chart's own text, which is none.
+    if (IsNullValue(value))
+        return {};
+    if (const TEditRepositoryItem* editor = m_series[series].Editor)
+        return editor->DisplayText(value);
+    return QLocale().toString(Number(value), 'g', 15);
+}
+
+QString TGridChartView::PointText(int point) const {
+    const QList<TPoint>& points = Points();
+    if (point < 0 || point >= points.size())
+        return {};
+    return points[point].Text;
+}
+
+QColor TGridChartView::CategoryColor(int point) const {
+    return CategoryColors[((point % CategoryColorCount) + CategoryColorCount) % CategoryColorCount];
+}
+
+QColor TGridChartView::PointColor(int point) const {
+    const QList<int> visible = VisibleSeries();
+    if (m_diagram == dgPie || visible.size() == 1)
+        return CategoryColor(point);
+    return m_chart->series().isEmpty() ? QColor() : CategoryColors[0];
+}
+
+void TGridChartView::ScheduleRebuild() {
+    if (m_updateDepth == 0)
+        m_rebuildTimer->start();
+}
+
+void TGridChartView::Refresh() {
+    m_rebuildTimer->stop();
+    Rebuild();
+}
+
+void TGridChartView::BeginUpdate() {
+    ++m_updateDepth;
+}
+
+void TGridChartView::EndUpdate() {
+    if (m_updateDepth > 0 && --m_updateDepth == 0)
+        m_rebuildTimer->start();
+}
+
+void TGridChartView::UpdateToolbox() {
+    const bool grouped = DataLevelCount() > 1;
+    m_levelButton->setVisible(grouped);
+    m_levelButton->setText(m_groupCaption.isEmpty() ? m_groupField : m_groupCaption);
+    m_levelButton->setEnabled(m_level > 0);
+    const bool inside = grouped && m_level == 1;
+    m_levelArrow->setVisible(inside);
+    m_groupCombo->setVisible(inside);
+    if (inside) {
+        const QSignalBlocker block(m_groupCombo);
+        m_groupCombo->clear();
+        m_groupCombo->addItems(DataGroupValues());
+        m_groupCombo->setCurrentIndex(m_groupCombo->findText(m_activeGroup));
+    }
+    static const char* const names[] = {"Column", "Bar", "Line", "Area", "Pie"};
+    m_diagramButton->setText(tr("Diagram: %1").arg(tr(names[m_diagram])));
+    for (QAction* action : m_diagramMenu->actions())
+        action->setChecked(action->data().toInt() == int(m_diagram));
+}
+
+void TGridChartView::UpdateMinimumSize() {
+    const int count = int(Points().size());
+    const int series = std::max<int>(1, int(VisibleSeries().size()));
+    QSize minimum(0, 0);
+    if (m_diagram == dgBar)
+        minimum.setHeight(count * BarSlot * series + 90);
+    else if (m_diagram != dgPie)
+        minimum.setWidth(count * ColumnSlot * series + 110);
+    m_chartView->setMinimumSize(minimum);
+}
+
+void TGridChartView::Rebuild() {
+    m_rebuildTimer->stop();
+    for (QGraphicsItem* item : std::as_const(m_decorations))
+        delete item;
+    m_decorations.clear();
+    m_captionTexts.clear();
+    UpdateToolbox();
+    // The chart's size first: Qt Charts cuts the axis texts to the room they have when built.
+    UpdateMinimumSize();
+    if (QWidget* viewport = m_scroll->viewport())
+        m_chartView->resize(viewport->size().expandedTo(m_chartView->minimumSize()));
+    BuildChart(*m_chart, m_chartView->size());
+    // The axes are laid out now, not when the event loop comes round: a frame painted next shows
+    // them, and the captions find the plot where it will be.
+    QCoreApplication::sendPostedEvents(m_chart, QEvent::LayoutRequest);
+    if (m_chart->layout())
+        m_chart->layout()->activate();
+    PlaceCaptions();
+}
+
+double TGridChartView::CategoryRoom(const QSizeF& size) const {
+    const qsizetype count =
+        std::max<qsizetype>(1, Points().size() * std::max<qsizetype>(1, VisibleSeries().size()));
+    if (m_diagram == dgBar)
+        return std::max(1.0, size.height() - 90) / count;
+    return std::max(1.0, size.width() - 110) / count;
+}
+
+void TGridChartView::BuildChart(QChart& chart, const QSizeF& size) const {
+    chart.removeAllSeries();
+    for (QAbstractAxis* axis : chart.axes())
+        chart.removeAxis(axis), delete axis;
+    const QList<TPoint>& points = Points();
+    const QList<int> visible = VisibleSeries();
+    const bool byCategory = visible.size() == 1;
+    QFont axisFont = font();
+    axisFont.setPointSizeF(std::max(7.0, axisFont.pointSizeF() - 0.5));
+    // On paper the categories may have less room than a text is high: smaller texts then.
+    const double room = CategoryRoom(size) * std::max<qsizetype>(1, visible.size());
+    axisFont = FittedFont(axisFont, room - 1);
+    chart.legend()->setFont(font());
+    chart.legend()->setVisible(m_diagram != dgPie && visible.size() > 1);
+    if (visible.isEmpty() || points.isEmpty())
+        return;
+
+    QStringList texts;
+    for (const TPoint& point : points)
+        texts << point.Text;
+    double low = 0, high = 0;
+    for (int s : visible)
+        for (const TPoint& point : points) {
+            const double v = Number(point.Values[s]);
+            low = std::min(low, v);
+            high = std::max(high, v);
+        }
+    if (high <= low)
+        high = low + 1;
+    const double span = high - low;
+    const auto valueAxis = [&](Qt::Orientation orientation) {
+        auto* axis = new QValueAxis;
+        axis->setLabelsFont(axisFont);
+        axis->setRange(low < 0 ? low - span * Headroom : 0, high > 0 ? high + span * Headroom : 0);
+        axis->applyNiceNumbers();
+        axis->setLabelFormat(QStringLiteral("%.10g"));
+        chart.addAxis(axis, orientation == Qt::Vertical ? Qt::AlignLeft : Qt::AlignBottom);
+        return axis;
+    };
+    const auto categoryAxis = [&](Qt::Alignment alignment) {
+        auto* axis = new QBarCategoryAxis;
+        axis->setLabelsFont(axisFont);
+        axis->append(AxisTexts(texts));
+        // The texts are cut to AxisTextChars already; cut again to the room Qt Charts guesses for
+        // them, narrow rows and upright texts lose them altogether.
+        axis->setTruncateLabels(false);
+        // Upright once the texts would touch each other.
+        if (alignment == Qt::AlignBottom) {
+            const QFontMetrics metrics(axisFont);
+            int widest = 0;
+            for (const QString& text : axis->categories())
+                widest = std::max(widest, metrics.horizontalAdvance(text));
+            if (widest + 6 > room)
+                axis->setLabelsAngle(-90);
+        }
+        chart.addAxis(axis, alignment);
+        return axis;
+    };
+
+    if (m_diagram == dgPie) {
+        const int n = int(visible.size());
+        for (int k = 0; k < n; ++k) {
+            const int s = visible[k];
+            auto* pie = new QPieSeries;
+            pie->setName(m_series[s].Caption);
+            pie->setHorizontalPosition((k + 0.5) / n);
+            pie->setVerticalPosition(0.5);
+            pie->setPieSize(std::min(PieSize, PieSize * 1.6 / n));
+            for (int p = 0; p < points.size(); ++p) {
+                const double v = Number(points[p].Values[s]);
+                auto* slice = pie->append(points[p].Text, std::max(0.0, v));
+                slice->setBrush(CategoryColor(p));
+                slice->setPen(QPen(Qt::white, 1));
+                slice->setLabelVisible(false);
+                QObject::connect(slice, &QPieSlice::hovered, this, [this, slice, s, p](bool state) {
+                    if (state)
+                        QToolTip::showText(QCursor::pos(),
+                                           PointText(p) + QLatin1Char('\n') +
+                                               ValueText(s, Points().value(p).Values.value(s)) +
+                                               QStringLiteral("\n%1%").arg(
+                                                   QLocale().toString(slice->percentage() * 100, 'f', 1)));
+                    else
+                        QToolTip::hideText();
+                });
+                QObject::connect(slice, &QPieSlice::clicked, this,
+                                 [this, p] { const_cast<TGridChartView*>(this)->DrillInto(p); });
+            }
+            chart.addSeries(pie);
+        }
+        return;
+    }
+
+    if (m_diagram == dgColumn || m_diagram == dgBar) {
+        QAbstractBarSeries* bars = m_diagram == dgColumn
+                                       ? static_cast<QAbstractBarSeries*>(new QBarSeries)
+                                       : static_cast<QAbstractBarSeries*>(new QHorizontalBarSeries);
+        bars->setBarWidth(BarWidth);
+        for (int k = 0; k < visible.size(); ++k) {
+            const int s = visible[k];
+            auto* set = new QBarSet(m_series[s].Caption);
+            for (const TPoint& point : points)
+                set->append(Number(point.Values[s]));
+            if (byCategory) {
+                // The colours by category are drawn over the bars; the bars still take the clicks.
+                set->setColor(Qt::transparent);
+                set->setBorderColor(Qt::transparent);
+            } else {
+                set->setColor(CategoryColors[k % CategoryColorCount]);
+                set->setBorderColor(CategoryColors[k % CategoryColorCount].darker(130));
+            }
+            QObject::connect(set, &QBarSet::clicked, this,
+                             [this](int index) { const_cast<TGridChartView*>(this)->DrillInto(index); });
+            bars->append(set);
+        }
+        chart.addSeries(bars);
+        if (m_diagram == dgColumn) {
+            bars->attachAxis(categoryAxis(Qt::AlignBottom));
+            bars->attachAxis(valueAxis(Qt::Vertical));
+        } else {
+            bars->attachAxis(categoryAxis(Qt::AlignLeft));
+            bars->attachAxis(valueAxis(Qt::Horizontal));
+        }
+        return;
+    }
+
+    // Lines and areas: a point per category.
+    QAbstractAxis* xAxis = categoryAxis(Qt::AlignBottom);
+    QAbstractAxis* yAxis = valueAxis(Qt::Vertical);
+    for (int k = 0; k < visible.size(); ++k) {
+        const int s = visible[k];
+        auto* line = new QLineSeries;
+        line->setName(m_series[s].Caption);
+        for (int p = 0; p < points.size(); ++p)
+            line->append(p, Number(points[p].Values[s]));
+        const QColor color = CategoryColors[k % CategoryColorCount];
+        QAbstractSeries* shown = line;
+        if (m_diagram == dgArea) {
+            auto* area = new QAreaSeries(line);
+            // The area does not own its line.
+            line->setParent(area);
+            area->setName(m_series[s].Caption);
+            QColor fill = color;
+            fill.setAlpha(visible.size() > 1 ? 110 : 150);
+            area->setBrush(fill);
+            area->setPen(QPen(color.darker(120), 1.5));
+            QObject::connect(area, &QAreaSeries::clicked, this, [this](const QPointF& at) {
+                const_cast<TGridChartView*>(this)->DrillInto(int(std::lround(at.x())));
+            });
+            shown = area;
+        } else {
+            line->setPen(QPen(color, 2));
+            line->setPointsVisible(!byCategory);
+            QObject::connect(line, &QLineSeries::clicked, this, [this](const QPointF& at) {
+                const_cast<TGridChartView*>(this)->DrillInto(int(std::lround(at.x())));
+            });
+        }
+        chart.addSeries(shown);
+        shown->attachAxis(xAxis);
+        shown->attachAxis(yAxis);
+    }
+}
+
+QStringList TGridChartView::DecorateChart(QChart& chart, QList<QGraphicsItem*>& added) const {
+    QStringList texts;
+    const QList<TPoint>& points = Points();
+    const QList<int> visible = VisibleSeries();
+    if (visible.isEmpty() || points.isEmpty() || chart.series().isEmpty())
+        return texts;
+    const QRectF plot = chart.plotArea();
+    if (plot.width() < 2 || plot.height() < 2)
+        return texts;
+    // The chart may still hold the diagram before the one asked for, until it is built again.
+    const QAbstractSeries::SeriesType types[] = {
+        QAbstractSeries::SeriesTypeBar, QAbstractSeries::SeriesTypeHorizontalBar,
+        QAbstractSeries::SeriesTypeLine, QAbstractSeries::SeriesTypeArea, QAbstractSeries::SeriesTypePie};
+    if (chart.series().constFirst()->type() != types[m_diagram])
+        return texts;
+    QFont captionFont = font();
+    QColor captionColor = palette().color(QPalette::WindowText);
+    if (m_captionStyle) {
+        if (m_captionStyle->HasFont())
+            captionFont = m_captionStyle->Font();
+        if (m_captionStyle->HasTextColor())
+            captionColor = m_captionStyle->TextColor();
+    }
+    // Narrow columns (on paper) take smaller captions; with no room for a legible one, none.
+    bool captions = true;
+    if (m_diagram != dgPie) {
+        const double room = CategoryRoom(chart.size());
+        captionFont = FittedFont(captionFont, room - 1);
+        captions = QFontMetricsF(captionFont).height() <= room + 1;
+    }
+    const QFontMetricsF metrics(captionFont);
+    const bool byCategory = visible.size() == 1;
+    QAbstractSeries* first = chart.series().constFirst();
+
+    const auto addText = [&](const QString& text, QPointF anchor, TCaption::TPlace place, bool upright,
+                             const QRectF& clip) {
+        if (text.isEmpty() || !captions)
+            return;
+        auto* item = new QGraphicsSimpleTextItem(text, &chart);
+        item->setFont(captionFont);
+        item->setBrush(captionColor);
+        item->setAcceptedMouseButtons(Qt::NoButton);
+        const QRectF box = item->boundingRect();
+        QPointF at;
+        if (upright) {
+            item->setRotation(-90);
+            // Rotated, the text runs upwards from its anchor.
+            at = place == TCaption::RightOf ? QPointF(anchor.x() + CaptionGap, anchor.y() + box.height() / 2)
+                                            : QPointF(anchor.x() - box.height() / 2, anchor.y() - CaptionGap);
+        } else if (place == TCaption::Above) {
+            at = QPointF(anchor.x() - box.width() / 2, anchor.y() - CaptionGap - box.height());
+        } else if (place == TCaption::RightOf) {
+            at = QPointF(anchor.x() + CaptionGap, anchor.y() - box.height() / 2);
+        } else {
+            at = QPointF(anchor.x() - box.width() / 2, anchor.y() - box.height() / 2);
+        }
+        item->setPos(at);
+        // A caption that would leave the chart is kept inside it.
+        const QRectF placed = item->mapRectToParent(box);
+        QPointF shift(0, 0);
+        if (placed.left() < clip.left())
+            shift.rx() = clip.left() - placed.left();
+        else if (placed.right() > clip.right())
+            shift.rx() = clip.right() - placed.right();
+        if (placed.top() < clip.top())
+            shift.ry() = clip.top() - placed.top();
+        item->setPos(item->pos() + shift);
+        item->setZValue(20);
+        added << item;
+        texts << text;
+    };
+    const QRectF clip = QRectF(QPointF(0, 0), chart.size()).adjusted(2, 2, -2, -2);
+
+    if (m_diagram == dgPie) {
+        const int n = int(visible.size());
+        const QList<QAbstractSeries*> all = chart.series();
+        for (int k = 0; k < n && k < all.size(); ++k) {
+            auto* pie = static_cast<QPieSeries*>(all[k]);
+            const double radius =
+                std::min(plot.width() / n, plot.height()) * pie->pieSize() / 2 * std::min(1.0, double(n));
+            const QPointF centre(plot.left() + plot.width() * pie->horizontalPosition(),
+                                 plot.top() + plot.height() * pie->verticalPosition());
+            // The series' name under its pie when there are several.
+            if (n > 1) {
+                auto* title = new QGraphicsSimpleTextItem(m_series[visible[k]].Caption, &chart);
+                QFont bold = font();
+                bold.setBold(true);
+                title->setFont(bold);
+                const QRectF box = title->boundingRect();
+                title->setPos(centre.x() - box.width() / 2, centre.y() + radius + 6);
+                added << title;
+            }
+            const QList<QPieSlice*> slices = pie->slices();
+            QList<QRectF> outside;
+            for (int p = 0; p < slices.size() && p < points.size(); ++p) {
+                const QPieSlice* slice = slices[p];
+                if (slice->value() <= 0)
+                    continue;
+                const QString text = points[p].Text + QLatin1Char('\n') +
+                                     ValueText(visible[k], points[p].Values[visible[k]]) + QLatin1Char('\n') +
+                                     QLocale().toString(slice->percentage() * 100, 'f', 1) + QLatin1Char('%');
+                // Centred where the slice is widest inside; a slice too narrow for its caption has it
+                // in its tooltip only.
+                const double mid = (slice->startAngle() + slice->angleSpan() / 2) * M_PI / 180;
+                const double r = radius * (slices.size() == 1 ? 0 : 0.62);
+                const QPointF anchor(centre.x() + r * std::sin(mid), centre.y() - r * std::cos(mid));
+                const QSizeF size = metrics.boundingRect(QRectF(0, 0, 1e4, 1e4), 0, text).size();
+                const double arc = slice->angleSpan() * M_PI / 180 * r;
+                if (slices.size() > 1 &&
+                    (arc < size.height() * 1.1 || slice->angleSpan() < 12 || size.width() > radius * 1.1)) {
+                    // Too narrow: on one line beside the slice, where no other caption lies; else
+                    // in its tooltip only.
+                    const QString line = QString(text).replace(QLatin1Char('\n'), QStringLiteral(", "));
+                    const QSizeF lineSize(metrics.horizontalAdvance(line), metrics.height());
+                    const QPointF edge(centre.x() + radius * 1.06 * std::sin(mid),
+                                       centre.y() - radius * 1.06 * std::cos(mid));
+                    const bool right = std::sin(mid) >= 0;
+                    const QRectF beside(right ? edge.x() : edge.x() - lineSize.width(),
+                                        edge.y() - lineSize.height() / 2, lineSize.width(),
+                                        lineSize.height());
+                    // Neighbouring narrow slices stack their captions.
+                    QRectF box;
+                    for (int step = 0; step < 9 && box.isNull(); ++step) {
+                        const double shift = (step + 1) / 2 * (step % 2 ? 1 : -1) * (lineSize.height() + 1);
+                        const QRectF tried = beside.translated(0, right ? shift : -shift);
+                        const bool overlaps =
+                            std::any_of(outside.cbegin(), outside.cend(), [&tried](const QRectF& o) {
+                                return o.intersects(tried.adjusted(0, -1, 0, 1));
+                            });
+                        // Never over the pie itself.
+                        const QPointF nearest(std::clamp(centre.x(), tried.left(), tried.right()),
+                                              std::clamp(centre.y(), tried.top(), tried.bottom()));
+                        const bool onPie = QLineF(centre, nearest).length() < radius + 2;
+                        if (!overlaps && !onPie && clip.contains(tried))
+                            box = tried;
+                    }
+                    if (box.isNull())
+                        continue;
+                    outside << box;
+                    auto* item = new QGraphicsSimpleTextItem(line, &chart);
+                    item->setFont(captionFont);
+                    item->setBrush(captionColor);
+                    item->setAcceptedMouseButtons(Qt::NoButton);
+                    item->setPos(box.topLeft());
+                    item->setZValue(20);
+                    added << item;
+                    texts << text;
+                    continue;
+                }
+                auto* item = new QGraphicsSimpleTextItem(text, &chart);
+                item->setFont(captionFont);
+                item->setBrush(captionColor);
+                item->setAcceptedMouseButtons(Qt::NoButton);
+                const QRectF box = item->boundingRect();
+                item->setPos(anchor.x() - box.width() / 2, anchor.y() - box.height() / 2);
+                item->setZValue(20);
+                added << item;
+                texts << text;
+            }
+        }
+        return texts;
+    }
+
+    const int m = int(visible.size());
+    if (m_diagram == dgColumn || m_diagram == dgBar) {
+        const bool column = m_diagram == dgColumn;
+        const double barPart = BarWidth / m;
+        for (int k = 0; k < m; ++k) {
+            const int s = visible[k];
+            for (int p = 0; p < points.size(); ++p) {
+                const double v = Number(points[p].Values[s]);
+                const double centre = p - BarWidth / 2 + (k + 0.5) * barPart;
+                const QPointF a = column ? chart.mapToPosition(QPointF(centre - barPart / 2, 0), first)
+                                         : chart.mapToPosition(QPointF(0, centre - barPart / 2), first);
+                const QPointF b = column ? chart.mapToPosition(QPointF(centre + barPart / 2, v), first)
+                                         : chart.mapToPosition(QPointF(v, centre + barPart / 2), first);
+                const QRectF bar = QRectF(a, b).normalized();
+                if (byCategory) {
+                    auto* rect = new QGraphicsRectItem(bar, &chart);
+                    rect->setBrush(CategoryColor(p));
+                    rect->setPen(QPen(CategoryColor(p).darker(130), 1));
+                    rect->setAcceptedMouseButtons(Qt::NoButton);
+                    rect->setZValue(10);
+                    added << rect;
+                }
+                const QString text = ValueText(s, points[p].Values[s]);
+                if (column) {
+                    // Outside the end of the column; upright when it is wider than the column's room.
+                    const bool upright =
+                        metrics.horizontalAdvance(text) + 2 > bar.width() / BarWidth * barPart * m;
+                    const QPointF anchor(bar.center().x(), v >= 0 ? bar.top() : bar.bottom());
+                    addText(text, anchor, TCaption::Above, upright, clip);
+                } else {
+                    // Inside the bar, at its base.
+                    addText(text, QPointF(v >= 0 ? bar.left() : bar.right(), bar.center().y()),
+                            TCaption::RightOf, false, clip);
+                }
+            }
+        }
+        return texts;
+    }
+
+    // Lines and areas: above the points.
+    const double slot = points.size() > 1 ? std::abs(chart.mapToPosition(QPointF(1, 0), first).x() -
+                                                     chart.mapToPosition(QPointF(0, 0), first).x())
+                                          : plot.width();
+    for (int k = 0; k < m; ++k) {
+        const int s = visible[k];
+        for (int p = 0; p < points.size(); ++p) {
+            const QPointF at = chart.mapToPosition(QPointF(p, Number(points[p].Values[s])), first);
+            if (byCategory && !IsNullValue(points[p].Values[s])) {
+                auto* dot = new QGraphicsEllipseItem(at.x() - 4, at.y() - 4, 8, 8, &chart);
+                dot->setBrush(CategoryColor(p));
+                dot->setPen(QPen(CategoryColor(p).darker(140), 1));
+                dot->setAcceptedMouseButtons(Qt::NoButton);
+                dot->setZValue(15);
+                added << dot;
+            }
+            const QString text = ValueText(s, points[p].Values[s]);
+            const bool upright = metrics.horizontalAdvance(text) + 4 > slot;
+            addText(text, at - QPointF(0, 3), TCaption::Above, upright, clip);
+        }
+    }
+    return texts;
+}
+
+void TGridChartView::PlaceCaptions() {
+    for (QGraphicsItem* item : std::as_const(m_decorations))
+        delete item;
+    m_decorations.clear();
+    m_captionTexts = DecorateChart(*m_chart, m_decorations);
+}
+
+QStringList TGridChartView::CategoryTexts() const {
+    QStringList texts;
+    for (const TPoint& point : Points())
+        texts << point.Text;
+    return texts;
+}
+
+QStringList TGridChartView::CaptionTexts() const {
+    return m_captionTexts;
+}
+
+void TGridChartView::DrillInto(int point) {
+    if (DataLevelCount() < 2 || m_level != 0)
+        return;
+    if (point < 0 || point >= Points().size())
+        return;
+    m_activeGroup = PointText(point);
+    SetActiveDataLevel(1);
+    UpdateToolbox();
+}
+
+void TGridChartView::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    // Axis texts turn upright or back with the room they have.
+    ScheduleRebuild();
+}
+
+// Items: 0 the categories, then the series.
+QString TGridChartView::ItemFieldName(int item) const {
+    if (item == 0)
+        return m_categoryField;
+    return item > 0 && item <= m_series.size() ? m_series[item - 1].FieldName : QString();
+}
+
+QString TGridChartView::ItemCaption(int item) const {
+    if (item == 0) {
+        // At the groups' level the categories are the group values.
+        if (DataLevelCount() > 1 && m_level == 0)
+            return m_groupCaption;
+        return m_categoryCaption;
+    }
+    return item > 0 && item <= m_series.size() ? m_series[item - 1].Caption : QString();
+}
+
+void TGridChartView::SetItemCaption(int item, const QString& caption) {
+    if (item == 0)
+        SetCategoriesCaption(caption);
+    else if (item > 0 && item <= m_series.size()) {
+        m_series[item - 1].Caption = caption;
+        ScheduleRebuild();
+    }
+}
+
+bool TGridChartView::ItemVisible(int item) const {
+    if (item == 0)
+        return true;
+    return item > 0 && item <= m_series.size() && m_series[item - 1].Visible;
+}
+
+void TGridChartView::SetItemVisible(int item, bool visible) {
+    if (item <= 0 || item > m_series.size() || m_series[item - 1].Visible == visible)
+        return;
+    m_series[item - 1].Visible = visible;
+    ScheduleRebuild();
+}
+
+int TGridChartView::ItemPosition(int item) const {
+    if (item <= 0)
+        return 0;
+    return int(m_order.indexOf(item - 1)) + 1;
+}
+
+void TGridChartView::SetItemPosition(int item, int position) {
+    if (item <= 0 || item > m_series.size())
+        return;
+    m_order.removeOne(item - 1);
+    m_order.insert(std::clamp<qsizetype>(position - 1, 0, m_order.size()), item - 1);
+    ScheduleRebuild();
+}
+
+int TGridChartView::ItemWidth(int item) const {
+    return item == 0 ? 160 : 110;
+}
+
+const TEditRepositoryItem* TGridChartView::ItemEditor(int item) const {
+    return item > 0 && item <= m_series.size() ? m_series[item - 1].Editor : nullptr;
+}
+
+int TGridChartView::RecordCount() const {
+    return int(Points().size());
+}
+
+void TGridChartView::SetFocusedRecordIndex(int record) {
+    m_focused = record >= 0 && record < RecordCount() ? record : -1;
+}
+
+QString TGridChartView::DisplayText(int record, int item) const {
+    const QList<TPoint>& points = Points();
+    if (record < 0 || record >= points.size())
+        return {};
+    if (item == 0)
+        return points[record].Text;
+    if (item < 0 || item > m_series.size())
+        return {};
+    const QVariant value = points[record].Values[item - 1];
+    // The chart's own text of a value is the number as the locale writes it.
+    return IsNullValue(value) ? QString() : ValueText(item - 1, value);
+}
+
+QVariant TGridChartView::Value(int record, int item) const {
+    const QList<TPoint>& points = Points();
+    if (record < 0 || record >= points.size())
+        return {};
+    if (item == 0)
+        return DataLevelCount() > 1 && m_level == 0 ? QVariant(points[record].Text) : points[record].Category;
+    return item > 0 && item <= m_series.size() ? points[record].Values[item - 1] : QVariant();
+}
+
+TGridRow TGridChartView::Row(int row) const {
+    TGridRow result;
+    result.Kind = TGridRow::Data;
+    result.RecordIndex = row >= 0 && row < RecordCount() ? row : -1;
+    return result;
+}
+
+QList<TGridRow> TGridChartView::AllRows() const {
+    QList<TGridRow> rows;
+    const int count = RecordCount();
+    rows.reserve(count);
+    for (int r = 0; r < count; ++r)
+        rows.append(Row(r));
+    return rows;
+}
+
+QList<int> TGridChartView::SelectedRecordIndexes() const {
+    const int focused = FocusedRecordIndex();
+    return focused >= 0 ? QList<int>{focused} : QList<int>{};
+}
+
+void TGridChartView::ShowCustomization() {
+    QList<int> offered;
+    for (int item = 1; item < ItemCount(); ++item)
+        offered << item;
+    if (customizationHook()) {
+        TGridCustomizationForm form(*this, offered, tr("Series"), this);
+        customizationHook()(form);
+        if (form.result() == QDialog::Accepted)
+            form.Apply();
+        return;
+    }
+    TGridCustomizationForm::Run(*this, offered, tr("Series"), this);
+}
+
+void TGridChartView::CopyToClipboard() {
+    Refresh();
+    QApplication::clipboard()->setPixmap(m_chartView->grab());
+}
+
+double TGridChartView::ReportHeight(double width, double maxHeight) const {
+    // The chart as shown keeps its proportions; many bars need their length.
+    // Room below the plot for upright category texts.
+    double height = width * 0.8;
+    if (m_diagram == dgBar)
+        height = std::max(
+            height, double(Points().size() * BarSlot * std::max<qsizetype>(1, VisibleSeries().size()) + 90));
+    return std::min(height, maxHeight);
+}
+
+void TGridChartView::PaintReport(QPainter& painter, const QRectF& target, const QSizeF& logical) const {
+    // A chart of its own, laid out at the paper's size, so the screen's chart stays as it is.
+    QGraphicsScene scene;
+    auto* chart = new QChart();
+    chart->setAnimationOptions(QChart::NoAnimation);
+    chart->setBackgroundRoundness(0);
+    chart->setBackgroundVisible(false);
+    chart->setMargins(QMargins(4, 4, 4, 4));
+    chart->legend()->setAlignment(Qt::AlignBottom);
+    scene.addItem(chart);
+    chart->setGeometry(QRectF(QPointF(0, 0), logical));
+    BuildChart(*chart, logical);
+    QCoreApplication::sendPostedEvents(chart, QEvent::LayoutRequest);
+    chart->layout()->activate();
+    QList<QGraphicsItem*> added;
+    DecorateChart(*chart, added);
+    scene.setSceneRect(QRectF(QPointF(0, 0), logical));
+    scene.render(&painter, target, scene.sceneRect(), Qt::KeepAspectRatio);
+}

@@ -6,6 +6,7 @@
 
 #include "ModalResults.h"
 #include "TActionList.h"
+#include "TCommandProgress.h"
 #include "TGrid.h"
 #include "TGridView.h"
 #include "TLWAction.h"
@@ -16,9 +17,11 @@
 #include "frmAbout.h"
 #include "frmEdit.h"
 #include "frmMints.h"
+#include "frmMultiEdit.h"
 #include "uAddItems.h"
 #include "uApplication.h"
 #include "uDefaults.h"
+#include "uDialogs.h"
 #include "uQuickSearchPresets.h"
 #include "uZTStrings.h"
 
@@ -175,6 +178,7 @@ void TLGWMainForm::ConnectToolHandlers() {
     actAdd->SetOnExecute([this] { OpenAddWindow(TSearchMode::Keywords, -1, QString(), false); });
     actAddManually->SetOnExecute([this] { actAddManuallyExecute(); });
     actEdit->SetOnExecute([this] { actEditExecute(); });
+    actMultiEdit->SetOnExecute([this] { actMultiEditExecute(); });
     actEditMints->SetOnExecute([this] { ShowMintsList(this); });
     actOptions->SetOnExecute([this] { actOptionsExecute(); });
     actAbout->SetOnExecute([this] { ShowAbout(this); });
@@ -231,6 +235,32 @@ void TLGWMainForm::actEditExecute() {
     // The editor works on the view's focused record.
     form->SetDataController(Grid->ActiveView());
     form->ShowModal();
+}
+
+void TLGWMainForm::actMultiEditExecute() {
+    TGridView* view = Grid->ActiveView();
+    if (!view || view->SelectedRecordCount() == 0 || !DM_InternalData || !DM_InternalData->Connected())
+        return;
+    // Every item in first: a batch failing while the items are written would be read again on the
+    // data set's connection, inside the write's transaction.
+    WaitForAllItems();
+    auto form = TAbstractLayoutForm::Create<TMultiEditForm>(this);
+    form->LoadFields(*view, DM_InternalData->qDS_Items);
+    if (form->ShowModal() != mrOk || form->GetChanges().isEmpty())
+        return;
+    TCommandProgress progress(this, LangText(QStringLiteral("cSMultiEditDlgCaption")),
+                              QStringLiteral("Changing the selected items..."));
+    TMultiEditOutcome outcome;
+    try {
+        outcome = form->ApplyChanges(*view,
+                                     [&progress](int done, int total) { return progress.Step(done, total); });
+    } catch (const EMultiEditRefused& e) {
+        MessageDlgZT(e.message(), mtWarning, {mbOK}, mbOK);
+        return;
+    }
+    // A stop is told as a failure is: some items have their new values, the rest not.
+    if (outcome.Failed || outcome.Cancelled)
+        ShowErrorMessage(MultiEditStoppedText(outcome));
 }
 
 void TLGWMainForm::actOptionsExecute() {

@@ -14,10 +14,6 @@
 
 namespace {
 
-// Items written before a commit: a longer wait makes the file grow its journal for nothing, a
-// shorter one pays a commit too often.
-constexpr qint64 CommitEveryMs = 1000;
-
 const QString WeightOzName = QStringLiteral("WeightOz");
 const QString WeightGramName = QStringLiteral("WeightGram");
 
@@ -271,7 +267,7 @@ TMultiEditOutcome TMultiEdit::Run(const QList<qint64>& keys, const TProgress& pr
                 undo();
                 break;
             }
-            if (sinceCommit.elapsed() >= CommitEveryMs && !tryCommit())
+            if (sinceCommit.elapsed() >= m_commitInterval && !tryCommit())
                 break;
         }
         if (progress && !progress(done, outcome.Total)) {

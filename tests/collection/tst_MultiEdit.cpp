@@ -5,11 +5,13 @@
 
 #include "CollectionFixture.h"
 #include "ItemsFixture.h"
+#include "TTestVfs.h"
 #include "uLWDataSetModel.h"
 #include "uMultiEdit.h"
 #include "uSQLiteStatement.h"
 
 #include <QDate>
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -86,6 +88,16 @@ class TestMultiEdit : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase() {
+        // Before any connection opens: they keep the file system they opened on.
+        TTestVfs::Instance();
+    }
+
+    void cleanup() {
+        TTestVfs::Instance().Reset();
+        QFile::setPermissions(m_path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    }
+
     void init() {
         QVERIFY(m_dir.isValid());
         m_path = CollectionFixture::Create(m_dir, Rows);
@@ -297,6 +309,43 @@ private Q_SLOTS:
         for (int i = 0; i < Rows; ++i)
             QCOMPARE(multi.Items.Value(i, status).toString() == QStringLiteral("s"), i < outcome.Changed);
         QCOMPARE(outcome.StoppedAt, QStringLiteral("Coin %1").arg(outcome.Changed));
+        CheckAgree(m_path, multi.Items);
+    }
+
+    // The disk fills up halfway (a file system with room for a few more pages): each item is
+    // committed by itself here, so the failure comes at the commit of an item in the middle.
+    void diskFullHalfway() {
+        // Set before the file opens: a file keeps the room it was opened with.
+        TTestVfs::Instance().SetFullFolder(m_dir.path(), QFileInfo(m_path).size() + 30000);
+        TItemsFixture multi(m_path);
+        TMultiEdit edit(multi.Items,
+                        {Change("Description", LongText(20000)), Change("Status", QStringLiteral("s"))});
+        edit.SetCommitInterval(0);
+        const TMultiEditOutcome outcome = edit.Run(KeysOf({0, 1, 2, 3, 4, 5, 6, 7}));
+        QVERIFY(outcome.Failed);
+        QVERIFY2(outcome.Changed > 0 && outcome.Changed < Rows, qPrintable(QString::number(outcome.Changed)));
+        QCOMPARE(outcome.StoppedAt, QStringLiteral("Coin %1").arg(outcome.Changed));
+        const int status = multi.Items.FieldByName(QStringLiteral("Status"))->Index();
+        for (int i = 0; i < Rows; ++i)
+            QCOMPARE(multi.Items.Value(i, status).toString() == QStringLiteral("s"), i < outcome.Changed);
+        TTestVfs::Instance().Reset();
+        CheckAgree(m_path, multi.Items);
+    }
+
+    // A file nobody may write, the super-user included.
+    void readOnlyFileMode() {
+        TTestVfs::Instance().SetHonourFileModes(true);
+        QVERIFY(QFile::setPermissions(m_path, QFileDevice::ReadOwner));
+        TItemsFixture multi(m_path);
+        const QList<QVariantList> memory = MemoryRows(multi.Items);
+        TMultiEdit edit(multi.Items, {Change("Status", QStringLiteral("new"))});
+        const TMultiEditOutcome outcome = edit.Run(KeysOf({0, 1, 2}));
+        QVERIFY(outcome.Failed);
+        QCOMPARE(outcome.Changed, 0);
+        QVERIFY2(outcome.Reason.contains(QStringLiteral("readonly")) ||
+                     outcome.Reason.contains(QStringLiteral("read-only")),
+                 qPrintable(outcome.Reason));
+        QCOMPARE(MemoryRows(multi.Items), memory);
         CheckAgree(m_path, multi.Items);
     }
 

@@ -9,6 +9,13 @@
 #include <algorithm>
 #include <exception>
 
+namespace {
+
+// Runs of rows told one by one; more are told as one range.
+constexpr size_t MaxRuns = 16;
+
+} // namespace
+
 TLWRowsUpdate::TLWRowsUpdate(TLWDataSet& dataSet, std::vector<const TLWField*> fields)
     : m_dataSet(dataSet), m_fields(std::move(fields)) {
     dataSet.CheckActive();
@@ -150,13 +157,20 @@ void TLWRowsUpdate::Apply() {
                     shown.push_back(int(i));
         }
         std::sort(shown.begin(), shown.end());
+        std::vector<std::pair<int, int>> runs;
         for (size_t i = 0; i < shown.size();) {
             size_t end = i + 1;
             while (end < shown.size() && shown[end] == shown[end - 1] + 1)
                 ++end;
-            Q_EMIT ds.RowsChanged(shown[i], shown[end - 1]);
+            runs.emplace_back(shown[i], shown[end - 1]);
             i = end;
         }
+        // Rows scattered over the view are told as one range from the first to the last: the
+        // views then take them in at once rather than run by run.
+        if (runs.size() > MaxRuns)
+            runs = {{runs.front().first, runs.back().second}};
+        for (const auto& [first, last] : runs)
+            Q_EMIT ds.RowsChanged(first, last);
     }
     if (failure)
         std::rethrow_exception(failure);

@@ -491,19 +491,15 @@ void TGridGroupProxy::SourceDataChanged(const QModelIndex& topLeft, const QModel
                 return k.Column >= topLeft.column() && k.Column <= bottomRight.column();
             });
         if (grouped) {
-            if (lastRow - firstRow + 1 > RowByRowLimit) {
-                Relayout([] {}, true);
-            } else {
-                for (int r = firstRow; r <= lastRow; ++r) {
-                    const TNode* leaf = LeafAt(r);
-                    if (leaf && !SamePath(PathOf(r), PathOf(leaf))) {
-                        // The row changed group without changing place: it leaves one and enters
-                        // the other.
-                        RemoveFlat(r, r);
-                        InsertFlat(r, r);
-                    }
-                }
+            // Rows that changed group move there as a change of layout, which keeps them
+            // selected and focused (removed and inserted again they would lose both).
+            bool moved = lastRow - firstRow + 1 > RowByRowLimit;
+            for (int r = firstRow; r <= lastRow && !moved; ++r) {
+                const TNode* leaf = LeafAt(r);
+                moved = leaf && !SamePath(PathOf(r), PathOf(leaf));
             }
+            if (moved)
+                Relayout([] {}, true);
         }
         InvalidateSummaries();
     }
@@ -568,12 +564,15 @@ void TGridGroupProxy::SourceRowsAboutToBeMoved(const QModelIndex& parent, int st
             return;
         }
     }
+    // Into another group: a change of layout, which keeps the rows selected and focused where
+    // removing and inserting them would lose both.
     m_movingInGroup = false;
-    RemoveFlat(start, end);
+    Q_EMIT layoutAboutToBeChanged();
+    HoldPersistentIndexes();
 }
 
-void TGridGroupProxy::SourceRowsMoved(const QModelIndex& parent, int start, int end,
-                                      const QModelIndex& destination, int row) {
+void TGridGroupProxy::SourceRowsMoved(const QModelIndex& parent, int, int, const QModelIndex& destination,
+                                      int) {
     if (parent.isValid() || destination.isValid())
         return;
     if (m_movingInGroup) {
@@ -583,9 +582,8 @@ void TGridGroupProxy::SourceRowsMoved(const QModelIndex& parent, int start, int 
         else
             endMoveRows();
     } else {
-        const int count = end - start + 1;
-        const int newStart = row > end ? row - count : row;
-        InsertFlat(newStart, newStart + count - 1);
+        Build();
+        RestoreHeldIndexes([](const THeld&) { return true; });
     }
     InvalidateSummaries();
     --m_changing;

@@ -5,6 +5,7 @@
 #include "TCustomEdit.h"
 #include "TGridEditorCell.h"
 #include "TGridRoles.h"
+#include "TGridTextDelegate.h"
 #include "TImageComboItem.h"
 #include "TLookupComboItem.h"
 #include "TPictureItem.h"
@@ -69,8 +70,17 @@ void TGridEditorDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
             painter->drawText(rect, int(Qt::AlignVCenter | Qt::AlignLeading),
                               picture->DisplayText(index.data(TGridRole::EditValue)));
         }
+    } else if (TGridEditorCell::IsCheckBox(editor)) {
+        TGridEditorCell::Paint(*painter, rect, editor, index, widget);
     } else {
-        TGridEditorCell::Paint(*painter, rect, editor ? editor : m_textItem.get(), index, widget);
+        // The text stands on the leading side in either reading order, each text in its own
+        // direction (a weight stays "0.5 oz" right to left).
+        const TEditRepositoryItem* shown = editor ? editor : m_textItem.get();
+        const Qt::Alignment alignment =
+            QStyle::visualAlignment(opt.direction, TGridEditorCell::Alignment(shown)) | Qt::AlignAbsolute;
+        painter->drawText(rect, int(alignment),
+                          TGridTextDelegate::ShownText(TGridEditorCell::Text(shown, index),
+                                                       painter->fontMetrics(), rect.width(), Qt::ElideRight));
     }
     painter->restore();
 }

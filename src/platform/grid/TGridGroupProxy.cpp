@@ -455,13 +455,15 @@ void TGridGroupProxy::RestoreHeldIndexes(const std::function<bool(const THeld&)>
     changePersistentIndexList(m_heldIndexes, after);
     m_heldIndexes.clear();
     m_held.clear();
-    Q_EMIT layoutChanged();
+    Q_EMIT layoutChanged({}, VerticalSortHint);
     InvalidateSummaries();
 }
 
+// Every change of layout here moves rows and keeps the columns: told as a vertical sort, so that a
+// selection model holds one index a selected row rather than one a selected cell.
 void TGridGroupProxy::Relayout(const std::function<void()>& change, bool keepGroups) {
     const TCount changing(m_changing);
-    Q_EMIT layoutAboutToBeChanged();
+    Q_EMIT layoutAboutToBeChanged({}, VerticalSortHint);
     HoldPersistentIndexes();
     m_heldGrouping = m_groupColumns;
     m_ownLayout = true;
@@ -567,7 +569,7 @@ void TGridGroupProxy::SourceRowsAboutToBeMoved(const QModelIndex& parent, int st
     // Into another group: a change of layout, which keeps the rows selected and focused where
     // removing and inserting them would lose both.
     m_movingInGroup = false;
-    Q_EMIT layoutAboutToBeChanged();
+    Q_EMIT layoutAboutToBeChanged({}, VerticalSortHint);
     HoldPersistentIndexes();
 }
 
@@ -593,7 +595,7 @@ void TGridGroupProxy::SourceLayoutAboutToBeChanged() {
     if (m_ownLayout)
         return;
     ++m_changing;
-    Q_EMIT layoutAboutToBeChanged();
+    Q_EMIT layoutAboutToBeChanged({}, VerticalSortHint);
     HoldPersistentIndexes();
 }
 

@@ -253,7 +253,7 @@ void TLGWMainForm::actMultiEditExecute() {
     TMultiEditOutcome outcome;
     try {
         outcome = form->ApplyChanges(*view,
-                                     [&progress](int done, int total) { return progress.Step(done, total); });
+                                     [&progress](int done, int total) { return progress.Tick(done, total); });
     } catch (const EMultiEditRefused& e) {
         MessageDlgZT(e.message(), mtWarning, {mbOK}, mbOK);
         return;

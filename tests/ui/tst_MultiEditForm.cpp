@@ -7,6 +7,7 @@
 // The image module's header needs the data set complete.
 #include "uLWDataSet.h"
 
+#include "CollectionFixture.h"
 #include "LayoutFormAnswer.h"
 #include "MainWindowTest.h"
 #include "MessageDlgAnswer.h"
@@ -285,6 +286,40 @@ private Q_SLOTS:
         form.actMultiEdit->Execute();
         QCOMPARE(answerer.Shown(), 1);
         QCOMPARE(FileValue(QStringLiteral("SELECT COUNT(*) FROM tblCoins WHERE Status = 'x'")).toInt(), 0);
+    }
+
+    // Opened while items are still arriving: every item is in before the dialog opens, and the
+    // selected ones are written.
+    void openedDuringAHeldLoad() {
+        const QString path = CollectionFixture::Create(*m_dir, 8);
+        m_dm->SetLoadInBackground(true);
+        m_dm->qDS_Items.SetLoadInBatches(true, true, 2);
+        m_dm->qDS_Items.SetReadConnections(2, 1);
+        m_dm->qDS_Items.SetFirstScreen({2, {}, {}, {}});
+        m_dm->qDS_Items.HoldLoad(0);
+        QVERIFY(m_dm->OpenDatabase(path));
+        TLGWMainForm form;
+        QVERIFY(ShowOn(form, form.actViewTable));
+        const bool held = m_dm->qDS_Items.Loading();
+        form.Grid->ActiveView()->SelectAll();
+        const int selected = form.Grid->ActiveView()->SelectedRecordCount();
+        QVERIFY(selected > 0);
+        bool loading = true;
+        int records = 0;
+        TLayoutFormAnswerer answerer([&](TAbstractLayoutForm& f) {
+            loading = m_dm->qDS_Items.Loading();
+            records = m_dm->qDS_Items.RecordCount();
+            SetRows(static_cast<TMultiEditForm&>(f), {{QStringLiteral("Status"), QStringLiteral("held")}});
+            static_cast<TMultiEditForm&>(f).btnOK->click();
+        });
+        form.actMultiEdit->Execute();
+        QCOMPARE(answerer.Shown(), 1);
+        QVERIFY(held || records == 8);
+        QVERIFY(!loading);
+        QCOMPARE(records, 8);
+        QVERIFY2(m_errors.isEmpty(), qPrintable(m_errors.join(QLatin1Char('\n'))));
+        QCOMPARE(FileValue(QStringLiteral("SELECT COUNT(*) FROM tblCoins WHERE Status = 'held'")).toInt(),
+                 selected);
     }
 
     // Cancel in the progress window after the second item: those two keep their values, the rest

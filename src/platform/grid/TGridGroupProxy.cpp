@@ -8,9 +8,6 @@
 
 namespace {
 
-// Up to this many changed rows are placed in their groups one by one; more are grouped anew.
-constexpr int RowByRowLimit = 64;
-
 bool SameValue(const QVariant& a, const QVariant& b) {
     return TGridSortFilterProxy::CompareValues(a, b) == 0;
 }
@@ -494,8 +491,9 @@ void TGridGroupProxy::SourceDataChanged(const QModelIndex& topLeft, const QModel
             });
         if (grouped) {
             // Rows that changed group move there as a change of layout, which keeps them
-            // selected and focused (removed and inserted again they would lose both).
-            bool moved = lastRow - firstRow + 1 > RowByRowLimit;
+            // selected and focused (removed and inserted again they would lose both). Rows the
+            // sorting below already moved (and this proxy with them) stand in their groups.
+            bool moved = false;
             for (int r = firstRow; r <= lastRow && !moved; ++r) {
                 const TNode* leaf = LeafAt(r);
                 moved = leaf && !SamePath(PathOf(r), PathOf(leaf));

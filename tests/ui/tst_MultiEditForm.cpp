@@ -292,11 +292,7 @@ private Q_SLOTS:
     // selected ones are written.
     void openedDuringAHeldLoad() {
         const QString path = CollectionFixture::Create(*m_dir, 8);
-        m_dm->SetLoadInBackground(true);
-        m_dm->qDS_Items.SetLoadInBatches(true, true, 2);
-        m_dm->qDS_Items.SetReadConnections(2, 1);
-        m_dm->qDS_Items.SetFirstScreen({2, {}, {}, {}});
-        m_dm->qDS_Items.HoldLoad(0);
+        HoldItemsLoad();
         QVERIFY(m_dm->OpenDatabase(path));
         TLGWMainForm form;
         QVERIFY(ShowOn(form, form.actViewTable));

@@ -169,28 +169,29 @@ TMultiEditForm::TMultiEditForm(TCreateKey key, QWidget* owner)
     TL->setWordWrap(false);
     content->addWidget(TL, 1);
 
-    actAdd = new QAction(this);
-    actAdd->setObjectName(QStringLiteral("actAdd"));
-    actAdd->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Insert));
-    actAdd->setShortcutContext(Qt::WindowShortcut);
-    connect(actAdd, &QAction::triggered, this, &TMultiEditForm::actAddExecute);
-    addAction(actAdd);
-    actRemove = new QAction(this);
-    actRemove->setObjectName(QStringLiteral("actRemove"));
-    actRemove->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Delete));
-    actRemove->setShortcutContext(Qt::WindowShortcut);
-    connect(actRemove, &QAction::triggered, this, &TMultiEditForm::actRemoveExecute);
-    addAction(actRemove);
+    const auto newAction = [this](const char* name, QKeyCombination shortcut,
+                                  void (TMultiEditForm::*execute)()) {
+        auto* action = new QAction(this);
+        action->setObjectName(QString::fromLatin1(name));
+        action->setShortcut(QKeySequence(shortcut));
+        action->setShortcutContext(Qt::WindowShortcut);
+        connect(action, &QAction::triggered, this, execute);
+        addAction(action);
+        return action;
+    };
+    actAdd = newAction("actAdd", Qt::CTRL | Qt::Key_Insert, &TMultiEditForm::actAddExecute);
+    actRemove = newAction("actRemove", Qt::CTRL | Qt::Key_Delete, &TMultiEditForm::actRemoveExecute);
 
     // Left of OK and Cancel, in this order; Add is the button Enter presses.
-    btnAdd = new QPushButton(lgBottomButtons);
-    btnAdd->setObjectName(QStringLiteral("btnAdd"));
-    SetBottomButtonLook(btnAdd);
-    connect(btnAdd, &QPushButton::clicked, actAdd, &QAction::trigger);
-    btnRemove = new QPushButton(lgBottomButtons);
-    btnRemove->setObjectName(QStringLiteral("btnRemove"));
-    SetBottomButtonLook(btnRemove);
-    connect(btnRemove, &QPushButton::clicked, actRemove, &QAction::trigger);
+    const auto newButton = [this](const char* name, QAction* action) {
+        auto* button = new QPushButton(lgBottomButtons);
+        button->setObjectName(QString::fromLatin1(name));
+        SetBottomButtonLook(button);
+        connect(button, &QPushButton::clicked, action, &QAction::trigger);
+        return button;
+    };
+    btnAdd = newButton("btnAdd", actAdd);
+    btnRemove = newButton("btnRemove", actRemove);
     BottomButtonsLayout()->insertWidget(0, btnAdd);
     BottomButtonsLayout()->insertWidget(1, btnRemove);
     btnOK->setDefault(false);

@@ -18,7 +18,7 @@
 //                    prepared UPDATE per item in one committed transaction on a connection of its own
 //   update-resize    the same for the longer Status
 //   frames           gaps between the event loop's passes while multiedit writes
-//   views            from the last item written (its commit included) to the table repainted
+//   views            from the end of the last commit to the table repainted
 // Every multiedit is checked: every item holds the new values in memory and in the file.
 // The last lines are "<fixture> ratio multiedit/update R", "<fixture> ratio multiedit-resize/update R",
 // "frame_ms multiedit M P90" and "multiedit_views_ms N".
@@ -108,6 +108,8 @@ struct TWindow {
                 Fail(QStringLiteral("the items did not arrive"));
             HandleEvents();
         }
+        // Selected once: the writes keep the selection.
+        View->SelectAll();
         HandleEvents();
     }
     ~TWindow() {
@@ -132,9 +134,10 @@ TMeasured MultiEdit(TWindow& window, const QList<TMultiEditChange>& changes, con
     timer.start();
     QList<qint64> keys = only;
     if (keys.isEmpty()) {
-        window.View->SelectAll();
         for (int record : window.View->SelectedRecordIndexes())
             keys.append(window.View->RecordKey(record));
+        if (keys.size() != bench::ItemCount)
+            Fail(QStringLiteral("%1 items selected").arg(keys.size()));
     }
     // Each pass of the event loop fires it once.
     QElapsedTimer sincePass;
@@ -145,22 +148,31 @@ TMeasured MultiEdit(TWindow& window, const QList<TMultiEditChange>& changes, con
             frames->push_back(double(sincePass.nsecsElapsed()) / 1e6);
         sincePass.start();
     });
-    QElapsedTimer sinceLast;
+    // The end of every COMMIT on the module's connection.
+    QElapsedTimer sinceCommit;
+    sqlite3* db = window.Dm->ADConnection.Handle();
+    sqlite3_trace_v2(
+        db, SQLITE_TRACE_PROFILE,
+        [](unsigned, void* context, void* statement, void*) {
+            const char* sql = sqlite3_sql(static_cast<sqlite3_stmt*>(statement));
+            if (sql && qstrnicmp(sql, "COMMIT", 6) == 0)
+                static_cast<QElapsedTimer*>(context)->start();
+            return 0;
+        },
+        &sinceCommit);
     TMultiEditOutcome outcome;
     {
         TCommandProgress progress(window.Form.get(), QStringLiteral("Edit multiple items"),
                                   QStringLiteral("Changing the selected items..."));
         sincePass.start();
         pass.start();
-        outcome = window.Dm->MultiEditItems(keys, changes, [&](int done, int total) {
-            if (done == total)
-                sinceLast.start();
-            return progress.Tick(done, total);
-        });
+        outcome = window.Dm->MultiEditItems(keys, changes,
+                                            [&](int done, int total) { return progress.Tick(done, total); });
         pass.stop();
     }
     window.Table()->viewport()->repaint();
-    TMeasured measured{Milliseconds(timer), Milliseconds(sinceLast)};
+    TMeasured measured{Milliseconds(timer), Milliseconds(sinceCommit)};
+    sqlite3_trace_v2(db, 0, nullptr, nullptr);
     if (outcome.Changed != keys.size() || outcome.Failed || outcome.Cancelled)
         Fail(
             QStringLiteral("changed %1 of %2: %3").arg(outcome.Changed).arg(keys.size()).arg(outcome.Reason));

@@ -66,8 +66,9 @@ public:
     // the items before it keep their new values, it and the rest stay as they were, in the file
     // and in memory alike. Nothing is raised for those; the outcome tells.
     TMultiEditOutcome Run(const QList<qint64>& keys, const TProgress& progress = {});
-    // How long items gather in one transaction before it is committed (a second at first); 0
-    // commits each item by itself.
+    // How long items gather in one transaction before it is committed (three seconds at first:
+    // each commit waits for the disk, and a failure writes those items again); 0 commits each
+    // item by itself.
     void SetCommitInterval(qint64 milliseconds) { m_commitInterval = milliseconds; }
 
 private:
@@ -82,7 +83,7 @@ private:
     int ColumnOf(const TLWField* field);
 
     TLWDataSet& m_items;
-    qint64 m_commitInterval = 1000;
+    qint64 m_commitInterval = 3000;
     std::vector<const TLWField*> m_columns;
     std::vector<TStep> m_steps;
     int m_weightG = -1, m_thumbFront = -1, m_thumbBack = -1, m_photoFront = -1, m_photoBack = -1,

@@ -176,6 +176,15 @@ void TDM_InternalData::DeleteItems(const QList<qint64>& keys) {
     }
 }
 
+TMultiEditOutcome TDM_InternalData::MultiEditItems(const QList<qint64>& keys,
+                                                   const QList<TMultiEditChange>& changes,
+                                                   const TProgressReport& progress) {
+    if (!qDS_Items.Active())
+        return TMultiEditOutcome{};
+    TMultiEdit edit(qDS_Items, changes);
+    return edit.Run(keys, progress);
+}
+
 bool TDM_InternalData::RegenerateThumbnails(const TProgressReport& progress) {
     TLWDataSet& items = qDS_Items;
     if (!items.Active())

@@ -3,6 +3,7 @@
 #include "uItemsQuery.h"
 #include "uLWDataSet.h"
 #include "uLWDataSetModel.h"
+#include "uMultiEdit.h"
 #include "uSQLiteConnection.h"
 
 #include <QList>
@@ -57,6 +58,15 @@ public:
     // a pending edit of qDS_Items is posted first. When a deletion fails, none is kept: the
     // transaction is rolled back, qDS_Items read again from the file, and the error raised.
     void DeleteItems(const QList<qint64>& keys);
+    // Sets the fields of the changes to their values in the items with these keys (those qDS_Items
+    // shows; others are passed over), as TMultiEdit says: one prepared UPDATE per item, the rows in
+    // memory changed in place after the commit and the views told once; the cursor, and with it
+    // the views' focus and selection, stays. A pending edit is posted first. Raises
+    // EMultiEditRefused, with nothing written, for a change set that cannot be written; a failure
+    // while writing (or progress answering false) stops it, and the outcome tells where and how
+    // many items were changed: the items before keep their new values, the rest stay as they were.
+    TMultiEditOutcome MultiEditItems(const QList<qint64>& keys, const QList<TMultiEditChange>& changes,
+                                     const TProgressReport& progress = {});
     // Makes both thumbnails of every item qDS_Items shows again from its photos (a side without a
     // photo gets the blank of the item's metal and type, by the items' rule before posting), in
     // one transaction inside a pause of the bound views, then reads the items again. A pending

@@ -91,12 +91,6 @@ constexpr const char* ValueFields[] = {"SpotValue",     "LiquidationValue",     
 
 constexpr int CaptionSize = 200;
 
-// The two weights are one number when they differ by no more than 10^-12, or 10^-12 of the
-// smaller magnitude.
-bool SameNumber(double a, double b) {
-    return std::fabs(a - b) <= std::max(1e-12, 1e-12 * std::min(std::fabs(a), std::fabs(b)));
-}
-
 QVariant Optional(const std::optional<double>& value) {
     return value ? QVariant(*value) : QVariant();
 }
@@ -309,22 +303,30 @@ void TItemsQuery::AfterInsert(TLWDataSet& items) {
         set(name, QVariant());
 }
 
+bool SameWeight(double a, double b) {
+    return std::fabs(a - b) <= std::max(1e-12, 1e-12 * std::min(std::fabs(a), std::fabs(b)));
+}
+
+const QVariant& ItemBlankThumbnail(const QVariant& metalCode, const QVariant& coinTypeCode, bool obverse) {
+    const TMetal metal = TMetal(std::clamp<qint64>(metalCode.toLongLong(), -1, MetalCount));
+    const TCoinType type = TCoinType(std::clamp<qint64>(coinTypeCode.toLongLong(), -1, CoinTypeCount));
+    return BlankThumbnail(BlankPicture(metal, type, obverse));
+}
+
 void TItemsQuery::BeforePost(TLWDataSet& items) {
     // Every stored item has both thumbnails: without a photo, the blank of its metal and type.
-    const TMetal metal =
-        TMetal(std::clamp<qint64>(items.GetValue(QStringLiteral("Metal")).toLongLong(), -1, MetalCount));
-    const TCoinType type = TCoinType(
-        std::clamp<qint64>(items.GetValue(QStringLiteral("CoinType")).toLongLong(), -1, CoinTypeCount));
+    const QVariant metal = items.GetValue(QStringLiteral("Metal"));
+    const QVariant type = items.GetValue(QStringLiteral("CoinType"));
     if (m_photoFront->IsNull())
-        m_thumbFront->SetValue(BlankThumbnail(BlankPicture(metal, type, true)));
+        m_thumbFront->SetValue(ItemBlankThumbnail(metal, type, true));
     if (m_photoBack->IsNull())
-        m_thumbBack->SetValue(BlankThumbnail(BlankPicture(metal, type, false)));
+        m_thumbBack->SetValue(ItemBlankThumbnail(metal, type, false));
 }
 
 void TItemsQuery::WeightGramChange(TLWField& field) {
     TLWDataSet& ds = field.DataSet();
     const double grams = field.AsFloat();
-    if (SameNumber(ds.FieldByName(QStringLiteral("WeightG"))->AsFloat(), grams))
+    if (SameWeight(ds.FieldByName(QStringLiteral("WeightG"))->AsFloat(), grams))
         return;
     TLWField::TDetach detached(*m_weightOzField);
     ds.SetValue(QStringLiteral("WeightG"), grams);
@@ -334,7 +336,7 @@ void TItemsQuery::WeightGramChange(TLWField& field) {
 void TItemsQuery::WeightOzChange(TLWField& field) {
     TLWDataSet& ds = field.DataSet();
     const double grams = field.AsFloat() * GramsPerTroyOunce;
-    if (SameNumber(ds.FieldByName(QStringLiteral("WeightG"))->AsFloat(), grams))
+    if (SameWeight(ds.FieldByName(QStringLiteral("WeightG"))->AsFloat(), grams))
         return;
     TLWField::TDetach detached(*m_weightGramField);
     ds.SetValue(QStringLiteral("WeightG"), grams);

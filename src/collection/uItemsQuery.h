@@ -17,6 +17,14 @@ using TPriceOfMetal = std::function<double(TMetal metal)>;
 // The key of the mint of that exact name, -1 when there is none.
 using TMintIDByName = std::function<qint64(const QString& name)>;
 
+// Two weights are one number when they differ by no more than 10^-12, or 10^-12 of the smaller
+// magnitude: a weight given in ounces that comes to the grams held leaves them as they are.
+bool SameWeight(double a, double b);
+
+// The thumbnail an item without a photo of that side gets: the blank of its metal and item type
+// codes (any other code gives the gold coin), made once.
+const QVariant& ItemBlankThumbnail(const QVariant& metalCode, const QVariant& coinTypeCode, bool obverse);
+
 // The items query: every item of the collection with its computed columns, its calculated
 // values at the current spot prices and the two fields through which the weight is edited in
 // grams or troy ounces, and the rules that give a new item its defaults and keep its

@@ -229,6 +229,8 @@ Q_SIGNALS:
     void RowAboutToBeMoved(int from, int to);
     void RowMoved(int from, int to);
     void RowChanged(int row);
+    // Values of the shown rows first .. last changed together (a write of many rows at once).
+    void RowsChanged(int first, int last);
     void CellChanged(int row, int field);
     // Every row's calculated fields were computed again.
     void CalculatedChanged();
@@ -245,6 +247,7 @@ protected:
 
 private:
     friend class TLWField;
+    friend class TLWRowsUpdate;
     enum class TReadMode { None, ReadRow, Filter };
     struct TReadStep {
         int Field;

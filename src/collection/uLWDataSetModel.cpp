@@ -63,6 +63,7 @@ TLWDataSetModel::TLWDataSetModel(TLWDataSet* dataSet, QObject* parent)
         EndChange();
     });
     connect(dataSet, &TLWDataSet::RowChanged, this, &TLWDataSetModel::OnRowChanged);
+    connect(dataSet, &TLWDataSet::RowsChanged, this, &TLWDataSetModel::OnRowsChanged);
     connect(dataSet, &TLWDataSet::CellChanged, this, &TLWDataSetModel::OnCellChanged);
     connect(dataSet, &TLWDataSet::CalculatedChanged, this, &TLWDataSetModel::OnCalculatedChanged);
     connect(dataSet, &TLWDataSet::FieldsChanged, this, &TLWDataSetModel::OnFieldsChanged);
@@ -159,6 +160,14 @@ void TLWDataSetModel::OnRowChanged(int row) {
     if (row < 0 || row >= m_rowCount || m_columnCount == 0)
         return;
     Q_EMIT dataChanged(index(row, 0), index(row, m_columnCount - 1));
+}
+
+void TLWDataSetModel::OnRowsChanged(int first, int last) {
+    first = std::max(first, 0);
+    last = std::min(last, m_rowCount - 1);
+    if (first > last || m_columnCount == 0)
+        return;
+    Q_EMIT dataChanged(index(first, 0), index(last, m_columnCount - 1));
 }
 
 void TLWDataSetModel::FieldDisplayChanged(const QString& fieldName) {

@@ -34,6 +34,10 @@ TLWFieldBinding::TLWFieldBinding(TCustomEdit* editor, TLWDataSet* dataSet, const
                 Refresh();
         });
         connect(dataSet, &TLWDataSet::RowChanged, this, &TLWFieldBinding::OnRowChanged);
+        connect(dataSet, &TLWDataSet::RowsChanged, this, [this](int first, int last) {
+            if (m_dataSet && m_dataSet->CurrentRow() >= first && m_dataSet->CurrentRow() <= last)
+                Refresh();
+        });
         connect(dataSet, &TLWDataSet::CellChanged, this, &TLWFieldBinding::OnCellChanged);
         connect(dataSet, &TLWDataSet::FieldsChanged, this, &TLWFieldBinding::Refresh);
     }

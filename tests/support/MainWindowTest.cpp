@@ -65,6 +65,14 @@ bool TMainWindowTest::OpenItems(int items, const QStringList& sql) {
     return m_dm->OpenDatabase(path);
 }
 
+void TMainWindowTest::HoldItemsLoad() {
+    m_dm->SetLoadInBackground(true);
+    m_dm->qDS_Items.SetLoadInBatches(true, true, 2);
+    m_dm->qDS_Items.SetReadConnections(2, 1);
+    m_dm->qDS_Items.SetFirstScreen({2, {}, {}, {}});
+    m_dm->qDS_Items.HoldLoad(0);
+}
+
 bool TMainWindowTest::ShowOn(TLGWMainForm& form, TLWAction* view) {
     form.ActionList->SetIdleUpdates(false);
     form.show();

@@ -27,6 +27,9 @@ protected:
     // Makes a collection of items (see CollectionFixture), runs sql on it and opens it; false when
     // it did not open.
     [[nodiscard]] bool OpenItems(int items, const QStringList& sql = {});
+    // The next opening returns with the first two items in and holds back the rest, in batches of
+    // two on two connections, until something waits for them.
+    void HoldItemsLoad();
     // Shows the window at its size from the settings, with the action list updated only when
     // asked, runs the view command and handles the deferred messages. False when the window was
     // not exposed or the command not run.

@@ -44,11 +44,7 @@ private Q_SLOTS:
         QVERIFY(opened.isEmpty());
 
         const QString path = StatsFixture::Create(*m_dir, QStringLiteral("edge"));
-        m_dm->SetLoadInBackground(true);
-        m_dm->qDS_Items.SetLoadInBatches(true, true, 2);
-        m_dm->qDS_Items.SetReadConnections(2, 1);
-        m_dm->qDS_Items.SetFirstScreen({2, {}, {}, {}});
-        m_dm->qDS_Items.HoldLoad(0);
+        HoldItemsLoad();
         QVERIFY(m_dm->OpenDatabase(path));
         const bool held = m_dm->qDS_Items.Loading();
         main.ActionList->UpdateActions();

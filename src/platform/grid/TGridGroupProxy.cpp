@@ -8,9 +8,6 @@
 
 namespace {
 
-// Up to this many changed rows are placed in their groups one by one; more are grouped anew.
-constexpr int RowByRowLimit = 64;
-
 bool SameValue(const QVariant& a, const QVariant& b) {
     return TGridSortFilterProxy::CompareValues(a, b) == 0;
 }
@@ -455,13 +452,15 @@ void TGridGroupProxy::RestoreHeldIndexes(const std::function<bool(const THeld&)>
     changePersistentIndexList(m_heldIndexes, after);
     m_heldIndexes.clear();
     m_held.clear();
-    Q_EMIT layoutChanged();
+    Q_EMIT layoutChanged({}, VerticalSortHint);
     InvalidateSummaries();
 }
 
+// Every change of layout here moves rows and keeps the columns: told as a vertical sort, so that a
+// selection model holds one index a selected row rather than one a selected cell.
 void TGridGroupProxy::Relayout(const std::function<void()>& change, bool keepGroups) {
     const TCount changing(m_changing);
-    Q_EMIT layoutAboutToBeChanged();
+    Q_EMIT layoutAboutToBeChanged({}, VerticalSortHint);
     HoldPersistentIndexes();
     m_heldGrouping = m_groupColumns;
     m_ownLayout = true;
@@ -491,19 +490,16 @@ void TGridGroupProxy::SourceDataChanged(const QModelIndex& topLeft, const QModel
                 return k.Column >= topLeft.column() && k.Column <= bottomRight.column();
             });
         if (grouped) {
-            if (lastRow - firstRow + 1 > RowByRowLimit) {
-                Relayout([] {}, true);
-            } else {
-                for (int r = firstRow; r <= lastRow; ++r) {
-                    const TNode* leaf = LeafAt(r);
-                    if (leaf && !SamePath(PathOf(r), PathOf(leaf))) {
-                        // The row changed group without changing place: it leaves one and enters
-                        // the other.
-                        RemoveFlat(r, r);
-                        InsertFlat(r, r);
-                    }
-                }
+            // Rows that changed group move there as a change of layout, which keeps them
+            // selected and focused (removed and inserted again they would lose both). Rows the
+            // sorting below already moved (and this proxy with them) stand in their groups.
+            bool moved = false;
+            for (int r = firstRow; r <= lastRow && !moved; ++r) {
+                const TNode* leaf = LeafAt(r);
+                moved = leaf && !SamePath(PathOf(r), PathOf(leaf));
             }
+            if (moved)
+                Relayout([] {}, true);
         }
         InvalidateSummaries();
     }
@@ -568,12 +564,15 @@ void TGridGroupProxy::SourceRowsAboutToBeMoved(const QModelIndex& parent, int st
             return;
         }
     }
+    // Into another group: a change of layout, which keeps the rows selected and focused where
+    // removing and inserting them would lose both.
     m_movingInGroup = false;
-    RemoveFlat(start, end);
+    Q_EMIT layoutAboutToBeChanged({}, VerticalSortHint);
+    HoldPersistentIndexes();
 }
 
-void TGridGroupProxy::SourceRowsMoved(const QModelIndex& parent, int start, int end,
-                                      const QModelIndex& destination, int row) {
+void TGridGroupProxy::SourceRowsMoved(const QModelIndex& parent, int, int, const QModelIndex& destination,
+                                      int) {
     if (parent.isValid() || destination.isValid())
         return;
     if (m_movingInGroup) {
@@ -583,9 +582,8 @@ void TGridGroupProxy::SourceRowsMoved(const QModelIndex& parent, int start, int 
         else
             endMoveRows();
     } else {
-        const int count = end - start + 1;
-        const int newStart = row > end ? row - count : row;
-        InsertFlat(newStart, newStart + count - 1);
+        Build();
+        RestoreHeldIndexes([](const THeld&) { return true; });
     }
     InvalidateSummaries();
     --m_changing;
@@ -595,7 +593,7 @@ void TGridGroupProxy::SourceLayoutAboutToBeChanged() {
     if (m_ownLayout)
         return;
     ++m_changing;
-    Q_EMIT layoutAboutToBeChanged();
+    Q_EMIT layoutAboutToBeChanged({}, VerticalSortHint);
     HoldPersistentIndexes();
 }
 

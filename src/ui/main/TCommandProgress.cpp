@@ -46,6 +46,16 @@ bool TCommandProgress::Step(qint64 done, qint64 total) {
     return !m_cancelled;
 }
 
+bool TCommandProgress::Tick(qint64 done, qint64 total) {
+    if (!m_sinceStep.isValid() || m_sinceStep.elapsed() >= TickMs || done >= total) {
+        m_sinceStep.start();
+        return Step(done, total);
+    }
+    if (hook() && !hook()(done, total))
+        m_cancelled = true;
+    return !Cancelled();
+}
+
 bool TCommandProgress::Poll() {
     if (hook() && !hook()(0, 0))
         m_cancelled = true;

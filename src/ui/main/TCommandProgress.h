@@ -21,6 +21,11 @@ public:
 
     // Sets the bar to done of total; false once the user has pressed Cancel.
     bool Step(qint64 done, qint64 total);
+    // For work of many short steps: asks the test hook at every call as Step does, but moves the
+    // bar and serves the event loop only when TickMs have passed since it last did, and at the
+    // end; a pass per step would cost more than the steps.
+    bool Tick(qint64 done, qint64 total);
+    static constexpr int TickMs = 8;
     // For work that makes no steps of its own: asks the test hook as a step does (with 0 of 0),
     // without running anything else; false once Cancel has been pressed.
     bool Poll();
@@ -38,4 +43,5 @@ public:
 private:
     std::unique_ptr<QProgressDialog> m_dialog;
     bool m_cancelled = false;
+    QElapsedTimer m_sinceStep;
 };

@@ -351,6 +351,7 @@ private:
     void BackstageGalleryAddClick(int group, int item);
     void actAddManuallyExecute();
     void actEditExecute();
+    void actMultiEditExecute();
     void actOptionsExecute();
     void actFindDuplicatesExecute();
 

@@ -7,6 +7,7 @@
 
 #include "ModalResults.h"
 #include "TActionList.h"
+#include "TCommandProgress.h"
 #include "TGrid.h"
 #include "TGridView.h"
 #include "TLWAction.h"
@@ -18,6 +19,7 @@
 #include "frmDuplicates.h"
 #include "frmEdit.h"
 #include "frmMints.h"
+#include "frmMultiEdit.h"
 #include "frmOptions.h"
 #include "frmSorting.h"
 #include "frmSplitMergeCopyMove.h"
@@ -25,6 +27,7 @@
 #include "uApplication.h"
 #include "uCollectionFile.h"
 #include "uDefaults.h"
+#include "uDialogs.h"
 #include "uLWDataSetUtils.h"
 #include "uQuickSearchPresets.h"
 #include "uZTStrings.h"
@@ -182,6 +185,7 @@ void TLGWMainForm::ConnectToolHandlers() {
     actAdd->SetOnExecute([this] { OpenAddWindow(TSearchMode::Keywords, -1, QString(), false); });
     actAddManually->SetOnExecute([this] { actAddManuallyExecute(); });
     actEdit->SetOnExecute([this] { actEditExecute(); });
+    actMultiEdit->SetOnExecute([this] { actMultiEditExecute(); });
     actEditMints->SetOnExecute([this] { ShowMintsList(this); });
     actOptions->SetOnExecute([this] { actOptionsExecute(); });
     actAbout->SetOnExecute([this] { ShowAbout(this); });
@@ -285,6 +289,32 @@ void TLGWMainForm::actFindDuplicatesExecute() {
     WaitForAllItems();
     PostPendingEdits({&DM_InternalData->tblMints, &DM_InternalData->qDS_Items});
     FindDuplicates(this, [this] { actRefresh->Execute(); });
+}
+
+void TLGWMainForm::actMultiEditExecute() {
+    TGridView* view = Grid->ActiveView();
+    if (!view || view->SelectedRecordCount() == 0 || !DM_InternalData || !DM_InternalData->Connected())
+        return;
+    // Every item in first: a batch failing while the items are written would be read again on the
+    // data set's connection, inside the write's transaction.
+    WaitForAllItems();
+    auto form = TAbstractLayoutForm::Create<TMultiEditForm>(this);
+    form->LoadFields(*view, DM_InternalData->qDS_Items);
+    if (form->ShowModal() != mrOk || form->GetChanges().isEmpty())
+        return;
+    TCommandProgress progress(this, LangText(QStringLiteral("cSMultiEditDlgCaption")),
+                              QStringLiteral("Changing the selected items..."));
+    TMultiEditOutcome outcome;
+    try {
+        outcome = form->ApplyChanges(*view,
+                                     [&progress](int done, int total) { return progress.Tick(done, total); });
+    } catch (const EMultiEditRefused& e) {
+        MessageDlgZT(e.message(), mtWarning, {mbOK}, mbOK);
+        return;
+    }
+    // A stop is told as a failure is: some items have their new values, the rest not.
+    if (outcome.Failed || outcome.Cancelled)
+        ShowErrorMessage(MultiEditStoppedText(outcome));
 }
 
 void TLGWMainForm::actOptionsExecute() {

@@ -1,0 +1,177 @@
+#include "uLWRowsUpdate.h"
+
+#include "uDatabaseError.h"
+#include "uLWDataSet.h"
+#include "uLWFieldTypes.h"
+#include "uSQLiteConnection.h"
+
+#include <QStringList>
+#include <algorithm>
+#include <exception>
+
+namespace {
+
+// Runs of rows told one by one; more are told as one range.
+constexpr size_t MaxRuns = 16;
+
+} // namespace
+
+TLWRowsUpdate::TLWRowsUpdate(TLWDataSet& dataSet, std::vector<const TLWField*> fields)
+    : m_dataSet(dataSet), m_fields(std::move(fields)) {
+    dataSet.CheckActive();
+    dataSet.CheckUpdatable();
+    // A column whose value is none keeps what it holds: each field takes a flag and a value.
+    QStringList assignments;
+    int parameter = 1;
+    for (const TLWField* field : m_fields) {
+        if (field->Role() != TLWFieldRole::Stored || field->ReadOnly())
+            dataSet.RaiseCannotModify(*field);
+        const QString column = QuoteIdentifier(field->Origin());
+        assignments << QStringLiteral("%1 = CASE WHEN ?%2 THEN ?%3 ELSE %1 END")
+                           .arg(column)
+                           .arg(parameter)
+                           .arg(parameter + 1);
+        parameter += 2;
+    }
+    const TLWField& key = *dataSet.KeyField();
+    m_update = TSQLiteStatement(*dataSet.Connection(), QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?%4")
+                                                           .arg(QuoteIdentifier(dataSet.UpdateTable()),
+                                                                assignments.join(QStringLiteral(", ")),
+                                                                QuoteIdentifier(key.Origin()))
+                                                           .arg(parameter));
+    m_reread = TSQLiteStatement(*dataSet.Connection(), dataSet.RowByKeySQL());
+}
+
+TLWRowsUpdate::~TLWRowsUpdate() = default;
+
+void TLWRowsUpdate::Write(qint64 key, const TValues& values) {
+    struct TResetter {
+        TSQLiteStatement& Update;
+        TSQLiteStatement& Reread;
+        ~TResetter() {
+            Update.Reset();
+            Reread.Reset();
+        }
+    } resetter{m_update, m_reread};
+    m_touched.push_back(key);
+    int parameter = 1;
+    for (size_t i = 0; i < m_fields.size(); ++i) {
+        const bool set = i < values.size() && values[i].has_value();
+        m_update.BindInt64(parameter, set ? 1 : 0);
+        if (set)
+            BindAsKind(m_update, parameter + 1, m_fields[i]->Kind(), *values[i]);
+        else
+            m_update.BindNull(parameter + 1);
+        parameter += 2;
+    }
+    m_update.BindInt64(parameter, key);
+    m_update.Execute();
+    // Another program may have removed the row: its change would vanish unnoticed.
+    if (m_dataSet.Connection()->Changes() == 0)
+        throw EDataSetError(QStringLiteral("Record not found"));
+    // Read back, so that computed columns show the file's values.
+    m_reread.BindInt64(1, key);
+    if (!m_reread.Step())
+        throw EDataSetError(QStringLiteral("Record not found"));
+    std::unique_ptr<QVariant[]> row(new QVariant[size_t(m_dataSet.FieldCount())]);
+    m_dataSet.ReadColumns(m_reread, row.get());
+    m_written.push_back({key, std::move(row)});
+}
+
+void TLWRowsUpdate::Committed() {
+    m_committed = m_written.size();
+}
+
+void TLWRowsUpdate::RolledBack() {
+    m_written.resize(m_committed);
+}
+
+void TLWRowsUpdate::Apply() {
+    if (m_applied)
+        return;
+    m_applied = true;
+    TLWDataSet& ds = m_dataSet;
+    for (const qint64 key : m_touched)
+        ds.m_cache.RemoveKey(key);
+    m_written.resize(m_committed);
+    if (m_written.empty() || !ds.Active())
+        return;
+
+    // The rows in memory, found by key: the data set's rows are ordered by it, or looked up once.
+    const auto byKey = [&ds](const QVariant* row, qint64 key) { return ds.RowKey(row) < key; };
+    std::vector<QVariant*> sorted;
+    if (!ds.m_orderedByKey) {
+        sorted = ds.m_rows;
+        std::sort(sorted.begin(), sorted.end(),
+                  [&ds](const QVariant* a, const QVariant* b) { return ds.RowKey(a) < ds.RowKey(b); });
+    }
+    const std::vector<QVariant*>& rows = ds.m_orderedByKey ? ds.m_rows : sorted;
+
+    std::exception_ptr failure;
+    std::vector<const QVariant*> changed;
+    changed.reserve(m_written.size());
+    for (TWritten& written : m_written) {
+        const auto it = std::lower_bound(rows.begin(), rows.end(), written.Key, byKey);
+        if (it == rows.end() || ds.RowKey(*it) != written.Key)
+            continue;
+        QVariant* row = *it;
+        for (const auto& step : ds.m_readPlan)
+            row[step.Field] = std::move(written.Row[size_t(step.Field)]);
+        written.Row.reset();
+        // A failing hook leaves the row with the file's values, as after a post.
+        try {
+            ds.FillInternal(row);
+            ds.Calculate(row);
+        } catch (...) {
+            if (!failure)
+                failure = std::current_exception();
+        }
+        changed.push_back(row);
+    }
+    m_written.clear();
+
+    // Rows that no longer pass the filter leave the view, as after a post.
+    if (ds.m_filtered && ds.m_filter && !ds.ControlsDisabled())
+        ds.MergeFilteredView();
+    else if (ds.m_filtered && ds.m_filter)
+        ds.Notify();
+
+    if (ds.ControlsDisabled()) {
+        for (const QVariant* row : changed)
+            ds.Notify(TLWDataSet::PendingRow, row);
+    } else {
+        // Where the rows are shown now, told as runs.
+        std::vector<int> shown;
+        shown.reserve(changed.size());
+        if (ds.m_orderedByKey) {
+            for (const QVariant* row : changed) {
+                const int at = ds.RowOfKey(ds.RowKey(row));
+                if (at >= 0 && ds.m_view[size_t(at)] == row)
+                    shown.push_back(at);
+            }
+        } else {
+            std::vector<const QVariant*> wanted(changed.begin(), changed.end());
+            std::sort(wanted.begin(), wanted.end());
+            for (size_t i = 0; i < ds.m_view.size(); ++i)
+                if (std::binary_search(wanted.begin(), wanted.end(), ds.m_view[i]))
+                    shown.push_back(int(i));
+        }
+        std::sort(shown.begin(), shown.end());
+        std::vector<std::pair<int, int>> runs;
+        for (size_t i = 0; i < shown.size();) {
+            size_t end = i + 1;
+            while (end < shown.size() && shown[end] == shown[end - 1] + 1)
+                ++end;
+            runs.emplace_back(shown[i], shown[end - 1]);
+            i = end;
+        }
+        // Rows scattered over the view are told as one range from the first to the last: the
+        // views then take them in at once rather than run by run.
+        if (runs.size() > MaxRuns)
+            runs = {{runs.front().first, runs.back().second}};
+        for (const auto& [first, last] : runs)
+            Q_EMIT ds.RowsChanged(first, last);
+    }
+    if (failure)
+        std::rethrow_exception(failure);
+}

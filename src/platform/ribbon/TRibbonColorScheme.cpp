@@ -119,7 +119,7 @@ QPalette TRibbonColorScheme::PanelPalette(const QPalette& base) const {
     p.setColor(QPalette::Button, Panel);
     p.setColor(QPalette::ButtonText, PanelText);
     p.setColor(QPalette::Text, PanelText);
-    p.setColor(QPalette::Base, Dark ? Panel.darker(115) : QColor(Qt::white));
+    p.setColor(QPalette::Base, Panel);
     p.setColor(QPalette::AlternateBase, Dark ? Panel : Panel.darker(103));
     p.setColor(QPalette::BrightText, Dark ? QColor(Qt::white) : QColor(Qt::black));
     p.setColor(QPalette::PlaceholderText, mix(PanelText, Panel, 62));

@@ -10,6 +10,7 @@
 class QLabel;
 class QMenu;
 class TActionList;
+class TApplyThemeEvent;
 class TCollapsibleSplitter;
 class TGrid;
 class TGridReportLink;
@@ -373,7 +374,7 @@ private:
     void WMAfterShow();
     // A theme posted to the window waits until the messages posted with it have been handled, so
     // of a burst of previews only the last is applied (frmMainTheme.cpp).
-    void WMApplyTheme(const class TApplyThemeEvent& event);
+    void WMApplyTheme(const TApplyThemeEvent& event);
     bool WMApplyPendingTheme(QEvent* event);
     void ApplyThemeNow(int themeIndex, int accent);
     void WMGroupingChanged();

@@ -1,5 +1,7 @@
 #include "TRibbonColorScheme.h"
 
+#include "uRibbonPaint.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -31,11 +33,6 @@ double luminance(const QColor& color) {
         return s <= 0.03928 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
     };
     return 0.2126 * channel(c.red()) + 0.7152 * channel(c.green()) + 0.0722 * channel(c.blue());
-}
-
-QColor mix(const QColor& over, const QColor& base, int percent) {
-    const auto m = [percent](int a, int b) { return b + (a - b) * percent / 100; };
-    return QColor(m(over.red(), base.red()), m(over.green(), base.green()), m(over.blue(), base.blue()));
 }
 
 } // namespace
@@ -79,12 +76,12 @@ TRibbonColorScheme TRibbonColorScheme::Make(const QString& schemeName, int accen
         s.BandText = s.PanelText;
     }
     // Hover and check colours are tints of the accent over the panel, so the two always go together.
-    s.HotBackground = mix(s.Accent, s.Panel, 14);
-    s.HotBorder = mix(s.Accent, s.Panel, 40);
-    s.PressedBackground = mix(s.Accent, s.Panel, 32);
-    s.CheckedBackground = mix(s.Accent, s.Panel, 24);
-    s.CheckedBorder = mix(s.Accent, s.Panel, 55);
-    s.DisabledText = mix(s.PanelText, s.Panel, 45);
+    s.HotBackground = RibbonMix(s.Accent, s.Panel, 14);
+    s.HotBorder = RibbonMix(s.Accent, s.Panel, 40);
+    s.PressedBackground = RibbonMix(s.Accent, s.Panel, 32);
+    s.CheckedBackground = RibbonMix(s.Accent, s.Panel, 24);
+    s.CheckedBorder = RibbonMix(s.Accent, s.Panel, 55);
+    s.DisabledText = RibbonMix(s.PanelText, s.Panel, 45);
     return s;
 }
 
@@ -122,7 +119,7 @@ QPalette TRibbonColorScheme::PanelPalette(const QPalette& base) const {
     p.setColor(QPalette::Base, Panel);
     p.setColor(QPalette::AlternateBase, Dark ? Panel : Panel.darker(103));
     p.setColor(QPalette::BrightText, Dark ? QColor(Qt::white) : QColor(Qt::black));
-    p.setColor(QPalette::PlaceholderText, mix(PanelText, Panel, 62));
+    p.setColor(QPalette::PlaceholderText, RibbonMix(PanelText, Panel, 62));
     p.setColor(QPalette::Light, Dark ? Panel.lighter(135) : QColor(Qt::white));
     p.setColor(QPalette::Midlight, Dark ? Panel.lighter(115) : Panel.darker(104));
     p.setColor(QPalette::Mid, Separator);

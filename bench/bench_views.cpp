@@ -19,6 +19,10 @@
 //   regroup     table: grouping by another field, the window's answer to the new grouping and
 //               the next frame
 //   sort        table: a sort by one column (as a header click) and the next frame
+//   theme       table, grouped: a theme applied (skin, ribbon, colours) and the next frame of the
+//               whole window
+//   preset      table, grouped: each ready-made configuration clicked, the window's answer to
+//               it (new groups expanded, columns fitted) and the next frame; the slowest counts
 // Hostile collections, measured first (each in a window of its own, before the photos fixture is
 // made or opened; --hostile measures only these):
 //   longtext    60 items, the first in every view's order with a name of 1 M characters and a
@@ -32,7 +36,8 @@
 // every item read before it returns, no window). Medians over the rounds (frames: median and 90th percentile
 // of every frame); a first round warms the page cache and is not counted. The last lines are "ratio
 // firstpaint/<view>/scan R", "ratio firstpaint/<view>/floor R", "frame_ms scroll <view> M P90", "frame_ms
-// switch <view> M P90", "thumbs_ms <view> M", "regroup_ms M" and "sort_ms M".
+// switch <view> M P90", "thumbs_ms <view> M", "regroup_ms M", "sort_ms M", "theme_ms M" and
+// "preset_ms M".
 #include "BenchFixtures.h"
 #include "BenchSupport.h"
 #include "BenchUnits.h"
@@ -236,7 +241,7 @@ struct TViewResults {
 };
 
 struct TResults {
-    std::vector<double> Scan, Floor, Open, Regroup, Sort;
+    std::vector<double> Scan, Floor, Open, Regroup, Sort, Theme, Preset;
     std::array<TViewResults, ViewCount> Views;
 };
 
@@ -364,6 +369,38 @@ void TableCommandFrames(TGridTableView& table, TResults& results) {
     HandleEvents();
 }
 
+// Themes one after another on the grouped table, each until the next frame of the whole window;
+// then the four ready-made configurations, each until the table's next frame once the window has
+// answered it. The window's own theme again at the end.
+void ThemeAndPresetFrames(TLGWMainForm& form, TGridTableView& table, TResults& results) {
+    static const std::pair<int, int> themes[] = {{0, 1}, {3, 0}, {9, 4}, {1, 2}, {14, 3}, {17, 4}, {4, 0}};
+    for (const auto& [theme, accent] : themes) {
+        QElapsedTimer timer;
+        timer.start();
+        form.ApplyTheme(theme, accent);
+        QCoreApplication::sendPostedEvents();
+        form.repaint();
+        results.Theme.push_back(Milliseconds(timer));
+        HandleEvents();
+    }
+    form.ApplyTheme(ThemeIndex, ColorSchemeAccentIndex);
+    HandleEvents();
+    const std::array<QAction*, 4> presets{
+        form.btnTableViewCustomizationGeneral, form.btnTableViewCustomizationPurchaseData,
+        form.btnTableViewCustomizationSpecification, form.btnTableViewCustomizationAllFields};
+    double slowest = 0;
+    for (QAction* preset : presets) {
+        QElapsedTimer timer;
+        timer.start();
+        preset->trigger();
+        // The groups expanded and the columns fitted, as the click posted them.
+        QCoreApplication::sendPostedEvents();
+        slowest = std::max(slowest, Frame(table, timer));
+        HandleEvents();
+    }
+    results.Preset.push_back(slowest);
+}
+
 // One round of one view: a window with that view chosen last opens the file at its first show.
 void MeasureView(const bench::TFixture& fixture, int v, TResults& results) {
     const TViewSpec& spec = Views[v];
@@ -406,8 +443,10 @@ void MeasureView(const bench::TFixture& fixture, int v, TResults& results) {
     WaitUntil([&] { return view->RecordCount() == bench::ItemCount; }, "every item");
     HandleEvents();
     ScrollFrames(*view, mine.Scroll);
-    if (spec.Level == TLGWMainForm::GridLevelTableView)
+    if (spec.Level == TLGWMainForm::GridLevelTableView) {
         TableCommandFrames(dynamic_cast<TGridTableView&>(*view), results);
+        ThemeAndPresetFrames(*form, dynamic_cast<TGridTableView&>(*view), results);
+    }
     SwitchFrames(*form, v, results);
 
     // Deleted without closing: the layouts of this round are not stored for the next.
@@ -606,6 +645,8 @@ int main(int argc, char** argv) {
         // A round's regroups and sorts count by their median: each round weighs the same.
         results.Regroup.push_back(bench::Median(r.Regroup));
         results.Sort.push_back(bench::Median(r.Sort));
+        results.Theme.push_back(bench::Median(r.Theme));
+        keep(results.Preset, r.Preset);
         for (int v = 0; v < ViewCount; ++v) {
             TViewResults& to = results.Views[size_t(v)];
             const TViewResults& from = r.Views[size_t(v)];
@@ -634,6 +675,8 @@ int main(int argc, char** argv) {
     }
     std::printf("  regroup  %9.1f ms\n", bench::Median(results.Regroup));
     std::printf("  sort     %9.1f ms\n", bench::Median(results.Sort));
+    std::printf("  theme    %9.1f ms\n", bench::Median(results.Theme));
+    std::printf("  preset   %9.1f ms\n", bench::Median(results.Preset));
     const double floor = bench::Median(results.Floor);
     for (int v = 0; v < ViewCount; ++v)
         std::printf("ratio firstpaint/%s/scan %.3g\n", Views[v].Name,
@@ -655,6 +698,8 @@ int main(int argc, char** argv) {
             std::printf("thumbs_ms %s %.1f\n", Views[v].Name, bench::Median(results.Views[size_t(v)].Thumbs));
     std::printf("regroup_ms %.1f\n", bench::Median(results.Regroup));
     std::printf("sort_ms %.1f\n", bench::Median(results.Sort));
+    std::printf("theme_ms %.1f\n", bench::Median(results.Theme));
+    std::printf("preset_ms %.1f\n", bench::Median(results.Preset));
     printHostile();
     return 0;
 }

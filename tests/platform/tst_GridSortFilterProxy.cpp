@@ -122,6 +122,48 @@ private Q_SLOTS:
         QCOMPARE(proxy.headerData(2, Qt::Horizontal).toString(), QStringLiteral("Amount"));
     }
 
+    // A new order reads from the source only the columns it did not sort by before; the keys it
+    // keeps followed every change, inserted, removed and moved rows included.
+    void aNewOrderReadsOnlyNewColumns() {
+        struct TCounting : QStandardItemModel {
+            using QStandardItemModel::QStandardItemModel;
+            mutable QList<int> Reads;
+            QVariant data(const QModelIndex& index, int role) const override {
+                if (role == TGridRole::SortValue)
+                    Reads.append(index.column());
+                return QStandardItemModel::data(index, role);
+            }
+        } model(0, 3);
+        const auto append = [&model](const QVariantList& values) {
+            QList<QStandardItem*> row;
+            for (const QVariant& value : values) {
+                auto* item = new QStandardItem;
+                item->setData(value, TGridRole::SortValue);
+                item->setData(value.toString(), Qt::DisplayRole);
+                row.append(item);
+            }
+            model.appendRow(row);
+        };
+        append({1, "b", 5});
+        append({0, "a", 7});
+        append({1, "c", 2});
+        TGridSortFilterProxy proxy;
+        QAbstractItemModelTester tester(&proxy, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        proxy.setSourceModel(&model);
+        proxy.SetSortKeys({{0, Qt::AscendingOrder}, {1, Qt::AscendingOrder}});
+        // Changes while sorted: a value, a new row, a row gone, a row moved.
+        model.item(0, 0)->setData(0, TGridRole::SortValue);
+        append({0, "d", 1});
+        model.removeRow(1);
+        model.moveRow(QModelIndex(), 2, QModelIndex(), 0);
+        model.Reads.clear();
+        const QList<TSortKey> keys{{0, Qt::DescendingOrder}, {2, Qt::AscendingOrder}};
+        proxy.SetSortKeys(keys);
+        QVERIFY(!model.Reads.contains(0));
+        QVERIFY(model.Reads.contains(2));
+        QCOMPARE(Shown(proxy), Expected(model, keys, {}));
+    }
+
     // A new order is a layout change: indexes held on rows follow them, nothing is reset.
     void aNewOrderKeepsPersistentIndexes() {
         auto model = Table({{1, "b", 1}, {0, "a", 2}, {2, "c", 3}, {0, "d", 4}});

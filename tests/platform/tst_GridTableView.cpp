@@ -464,6 +464,28 @@ private Q_SLOTS:
         QCOMPARE(g.View.RecordCount(), 6);
     }
 
+    // Sort and group places come back as they were also where they run against the items' order.
+    void layoutKeepsSeveralSortAndGroupPlaces() {
+        TFixture f;
+        f.View.BeginUpdate();
+        f.View.SetItemGroupIndex(f.Item("Name"), 0);
+        f.View.SetItemGroupIndex(f.Item("Metal"), 1);
+        f.View.SetItemSorting(f.Item("Price"), 0, TGridSortOrder::Descending);
+        f.View.SetItemSorting(f.Item("WeightG"), 1, TGridSortOrder::Ascending);
+        f.View.SetItemSorting(f.Item("MintID"), 2, TGridSortOrder::Descending);
+        f.View.EndUpdate();
+        const TGridViewLayout layout = f.View.SaveLayout();
+
+        TFixture g;
+        g.View.RestoreLayout(layout);
+        QCOMPARE(g.View.ItemGroupIndex(g.Item("Name")), 0);
+        QCOMPARE(g.View.ItemGroupIndex(g.Item("Metal")), 1);
+        QCOMPARE(g.View.ItemSortIndex(g.Item("Price")), 0);
+        QCOMPARE(g.View.ItemSortIndex(g.Item("WeightG")), 1);
+        QCOMPARE(g.View.ItemSortIndex(g.Item("MintID")), 2);
+        QCOMPARE(g.View.SaveLayout(), layout);
+    }
+
     void noDataTextAndDoubleClick() {
         TFixture f;
         f.View.SetNoDataText(QStringLiteral("<No data to display>"));

@@ -15,6 +15,7 @@
 #include "TRibbonTab.h"
 #include "TRibbonTabBar.h"
 #include "uKeyboardLocks.h"
+#include "uRibbonPaint.h"
 #include "uRibbonTheme.h"
 
 #include <QAction>
@@ -66,6 +67,8 @@ private Q_SLOTS:
     void themeTable_data();
     void themeTable();
     void sameThemeTwiceChangesTheRibbonOnce();
+    void colourSchemesRead_data();
+    void colourSchemesRead();
     void captionShowsTheDocumentName();
     void altShowsTheTabsAccessKeys();
     void rightToLeftMirrorsTheRibbon();
@@ -106,6 +109,49 @@ void TestRibbon::themeTable() {
     QCOMPARE(ribbon.ColorSchemeName(), scheme);
     QCOMPARE(ribbon.ColorSchemeAccent(), int(rcsaGreen));
     QCOMPARE(ribbon.ColorScheme().Accent, QColor(0x20, 0x72, 0x45));
+}
+
+void TestRibbon::colourSchemesRead_data() {
+    QTest::addColumn<QString>("scheme");
+    QTest::addColumn<int>("accent");
+    QTest::addColumn<bool>("dark");
+    for (const char* name :
+         {"White", "Colorful", "LightGray", "MediumGray", "DarkGray", "Black", "Blue", "Silver", "Unknown"})
+        for (int accent = 0; accent <= 5; ++accent)
+            QTest::addRow("%s, accent %d", name, accent)
+                << QString::fromLatin1(name) << accent
+                << (qstrcmp(name, "DarkGray") == 0 || qstrcmp(name, "Black") == 0);
+}
+
+// Each scheme is dark or light as its name says; every text it draws reads on its surface, the
+// active tab's accent-coloured caption too; "Colorful" paints its tab row in the accent.
+void TestRibbon::colourSchemesRead() {
+    QFETCH(QString, scheme);
+    QFETCH(int, accent);
+    QFETCH(bool, dark);
+    const TRibbonColorScheme s = TRibbonColorScheme::Make(scheme, accent);
+    QCOMPARE(s.Dark, dark);
+    QCOMPARE(s.Panel.lightness() < 128, dark);
+    QCOMPARE(s.Accent, TRibbonColorScheme::AccentColor(accent));
+    const auto reads = [](const QColor& text, const QColor& surface) {
+        return TRibbonColorScheme::Contrast(text, surface) >= 4.5;
+    };
+    QVERIFY(reads(s.Text, s.Background));
+    QVERIFY(reads(s.PanelText, s.Panel));
+    QVERIFY(reads(s.GroupCaptionText, s.Panel));
+    QVERIFY(reads(s.ContentText, s.Content));
+    QVERIFY(reads(s.BandText, s.Band));
+    QVERIFY(reads(s.ContentText, s.Band));
+    QVERIFY(reads(RibbonReadableOn(RibbonReadableAccent(s.Accent), s.Panel), s.Panel));
+    if (scheme == QLatin1String("Colorful"))
+        QCOMPARE(s.Background.hue() / 10, s.Accent.hue() / 10);
+    else
+        QCOMPARE(s.Background.lightness() < 128, dark);
+    if (scheme == QLatin1String("Unknown")) {
+        const TRibbonColorScheme white = TRibbonColorScheme::Make(QStringLiteral("White"), accent);
+        QCOMPARE(s.Background, white.Background);
+        QCOMPARE(s.Panel, white.Panel);
+    }
 }
 
 void TestRibbon::sameThemeTwiceChangesTheRibbonOnce() {

@@ -532,6 +532,8 @@ void TestMainForm::deferredMessages() {
     form.show();
     // Apply a theme: the ribbon's looks and the style module's colours.
     QCoreApplication::postEvent(&form, new TApplyThemeEvent(0, 4));
+    // The theme waits for what was posted with it, then comes on.
+    QCoreApplication::sendPostedEvents(&form);
     QCoreApplication::sendPostedEvents(&form);
     QCOMPARE(form.Ribbon->Style(), rs2019);
     QCOMPARE(form.Ribbon->ColorSchemeName(), QStringLiteral("Black"));

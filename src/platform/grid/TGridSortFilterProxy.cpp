@@ -116,15 +116,23 @@ TGridSortFilterProxy::TKey TGridSortFilterProxy::ReadKey(int sourceRow, int colu
     return KeyOf(source->index(sourceRow, column).data(TGridRole::SortValue));
 }
 
-void TGridSortFilterProxy::ReadKeys() {
+void TGridSortFilterProxy::ReadKeys(const QList<TSortKey>& before, std::vector<std::vector<TKey>>& kept) {
     const QAbstractItemModel* source = sourceModel();
     const int rows = source ? source->rowCount() : 0;
     const int columns = source ? source->columnCount() : 0;
     m_keys.assign(size_t(m_sortKeys.size()), {});
     for (qsizetype k = 0; k < m_sortKeys.size(); ++k) {
         std::vector<TKey>& keys = m_keys[size_t(k)];
-        keys.resize(size_t(rows));
         const int column = m_sortKeys[k].Column;
+        for (qsizetype b = 0; b < before.size() && size_t(b) < kept.size(); ++b)
+            if (before[b].Column == column && kept[size_t(b)].size() == size_t(rows)) {
+                keys = std::move(kept[size_t(b)]);
+                kept[size_t(b)].clear();
+                break;
+            }
+        if (keys.size() == size_t(rows))
+            continue;
+        keys.assign(size_t(rows), TKey());
         if (column < 0 || column >= columns)
             continue;
         for (int r = 0; r < rows; ++r)
@@ -142,7 +150,8 @@ bool TGridSortFilterProxy::SortsBy(int firstColumn, int lastColumn) const {
 void TGridSortFilterProxy::Build() {
     const QAbstractItemModel* source = sourceModel();
     const int rows = source ? source->rowCount() : 0;
-    ReadKeys();
+    std::vector<std::vector<TKey>> none;
+    ReadKeys({}, none);
     m_proxyToSource.clear();
     m_proxyToSource.reserve(size_t(rows));
     for (int r = 0; r < rows; ++r)
@@ -303,8 +312,12 @@ void TGridSortFilterProxy::SetSortKeys(const QList<TSortKey>& keys) {
     const TChange change(m_changing);
     if (keys == m_sortKeys)
         return;
+    // The keys of a column sorted by before follow every change of the rows, so they are taken
+    // over rather than read from the model again.
+    std::vector<std::vector<TKey>> kept = std::move(m_keys);
+    const QList<TSortKey> before = m_sortKeys;
     m_sortKeys = keys;
-    ReadKeys();
+    ReadKeys(before, kept);
     Resort();
 }
 

@@ -80,7 +80,9 @@ private:
     static int Compare(const TKey& a, const TKey& b);
     bool Less(int sourceA, int sourceB) const;
     TKey ReadKey(int sourceRow, int column) const;
-    void ReadKeys();
+    // The keys of every sort column; those of a column in before are taken over from kept (the
+    // keys read for before, in its order) when they cover every row.
+    void ReadKeys(const QList<TSortKey>& before, std::vector<std::vector<TKey>>& kept);
     bool Accepts(int sourceRow) const { return !m_filter || m_filter(sourceRow); }
     void Build();
     void Renumber(int fromRow);

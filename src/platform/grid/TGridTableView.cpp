@@ -511,7 +511,9 @@ TGridTableView::TGridTableView(const QString& name, QWidget* parent) : QWidget(p
     m_groupBoxLayout = new QHBoxLayout(m_groupBox);
     m_groupBoxLayout->setContentsMargins(8, 6, 8, 6);
     m_groupBoxLabel = new QLabel(m_groupBox);
-    m_groupBoxLabel->setForegroundRole(QPalette::PlaceholderText);
+    // The text of the box's own surface: the window a view sits on may colour that surface
+    // apart from the skin's fields, whose placeholder colour would not read on it.
+    m_groupBoxLabel->setForegroundRole(QPalette::WindowText);
     m_groupBoxLabel->setAlignment(Qt::AlignVCenter | Qt::AlignLeft);
     layout->addWidget(m_groupBox);
 

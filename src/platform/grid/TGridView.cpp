@@ -73,9 +73,21 @@ void TGridView::RestoreLayout(const TGridViewLayout& layout) {
         SetItemVisible(f.Item, f.Entry->Visible);
         if (f.Entry->Width > 0)
             SetItemWidth(f.Item, f.Entry->Width);
+    }
+    // Sort and group places likewise lowest first: each is inserted among those set before it.
+    QList<TFound> bySort = found;
+    std::stable_sort(bySort.begin(), bySort.end(), [](const TFound& a, const TFound& b) {
+        return a.Entry->SortIndex < b.Entry->SortIndex;
+    });
+    for (const TFound& f : bySort)
         SetItemSorting(f.Item, f.Entry->SortIndex,
                        f.Entry->SortIndex >= 0 ? f.Entry->SortOrder : TGridSortOrder::None);
-        if (IsTableView())
+    if (IsTableView()) {
+        QList<TFound> byGroup = found;
+        std::stable_sort(byGroup.begin(), byGroup.end(), [](const TFound& a, const TFound& b) {
+            return a.Entry->GroupIndex < b.Entry->GroupIndex;
+        });
+        for (const TFound& f : byGroup)
             SetItemGroupIndex(f.Item, f.Entry->GroupIndex);
     }
     if (layout.CardWidth > 0 && !IsTableView())

@@ -3,9 +3,26 @@
 #include "uRibbonPaint.h"
 
 #include <QLabel>
+#include <QPainter>
 #include <QWidgetAction>
 
 namespace {
+
+// The band of a captioned separator: a label on a shade of the menu's own colours, drawn from
+// the palette it has when it paints, so that it follows the menu into another theme.
+class TCaptionBand : public QLabel {
+public:
+    using QLabel::QLabel;
+
+protected:
+    void paintEvent(QPaintEvent* event) override {
+        QPainter painter(this);
+        const QPalette& pal = palette();
+        painter.fillRect(rect(), RibbonMix(pal.color(QPalette::WindowText), pal.color(QPalette::Window), 8));
+        painter.end();
+        QLabel::paintEvent(event);
+    }
+};
 
 // The band of a captioned separator: follows the text of its action.
 class TCaptionBandAction : public QWidgetAction {
@@ -14,17 +31,12 @@ public:
 
 protected:
     QWidget* createWidget(QWidget* parent) override {
-        auto* label = new QLabel(text(), parent);
+        auto* label = new TCaptionBand(text(), parent);
         label->setObjectName(objectName() + QStringLiteral("_band"));
         label->setContentsMargins(8, 3, 8, 3);
         QFont bold = label->font();
         bold.setBold(true);
         label->setFont(bold);
-        label->setAutoFillBackground(true);
-        QPalette pal = label->palette();
-        pal.setColor(QPalette::Window,
-                     RibbonMix(pal.color(QPalette::WindowText), pal.color(QPalette::Window), 8));
-        label->setPalette(pal);
         connect(this, &QAction::changed, label, [this, label] { label->setText(text()); });
         return label;
     }

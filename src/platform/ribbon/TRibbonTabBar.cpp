@@ -60,7 +60,7 @@ void TRibbonTabBar::paintEvent(QPaintEvent*) {
         }
         QColor text = pal.color(enabled ? QPalette::Active : QPalette::Disabled, QPalette::WindowText);
         if (current && enabled)
-            text = RibbonReadableAccent(pal.color(QPalette::Highlight));
+            text = RibbonReadableOn(RibbonReadableAccent(pal.color(QPalette::Highlight)), panel);
         p.setPen(text);
         p.drawText(r, Qt::AlignCenter | Qt::TextShowMnemonic, tabText(i));
         if (current && hasFocus()) {

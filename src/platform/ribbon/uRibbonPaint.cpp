@@ -1,5 +1,7 @@
 #include "uRibbonPaint.h"
 
+#include "TRibbonColorScheme.h"
+
 #include <QPainter>
 #include <QPainterPath>
 #include <QPalette>
@@ -77,4 +79,13 @@ QPixmap RibbonIconPixmap(const QIcon& icon, int size, const QWidget* widget, QIc
 
 QColor RibbonReadableAccent(const QColor& accent) {
     return qGray(accent.rgb()) > 150 ? accent.darker(125) : accent;
+}
+
+QColor RibbonReadableOn(const QColor& color, const QColor& surface) {
+    QColor text = color.toRgb();
+    const bool darkSurface = surface.toRgb().lightness() < 128;
+    // Each step moves a tenth of the way to white or black: at most a few dozen steps.
+    for (int step = 0; step < 40 && TRibbonColorScheme::Contrast(text, surface) < 4.5; ++step)
+        text = darkSurface ? RibbonMix(Qt::white, text, 10) : RibbonMix(Qt::black, text, 10);
+    return text;
 }

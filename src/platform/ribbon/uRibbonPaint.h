@@ -26,6 +26,9 @@ void DrawRibbonArrow(QPainter& painter, const QRectF& rect, const QColor& color,
 
 // The accent, darkened when it is too light for text on a light surface (or light text on it).
 QColor RibbonReadableAccent(const QColor& accent);
+// A colour for text on surface: the colour itself where it reads (4.5 : 1), else the same hue
+// taken lighter on a dark surface or darker on a light one until it does.
+QColor RibbonReadableOn(const QColor& color, const QColor& surface);
 
 // The picture of an icon at a logical size for the widget's screen (sharp on high-density screens).
 QPixmap RibbonIconPixmap(const QIcon& icon, int size, const QWidget* widget, QIcon::Mode mode);

@@ -229,22 +229,6 @@ void TLGWMainForm::StoreLayout() {
         StoreGridViewLayout(*view, SettingsKeyPath);
 }
 
-void TLGWMainForm::ApplyTheme(int themeIndex, int accent) {
-    SetRibbonTheme(*Ribbon, themeIndex, accent);
-    const TRibbonColorScheme& scheme = Ribbon->ColorScheme();
-    if (DM_Styles) {
-        // Border text: the platform's default colour (none given).
-        DM_Styles->ApplyColors(scheme.Panel, scheme.PanelText, QColor(0x80, 0x80, 0x80), QColor(),
-                               scheme.Background, scheme.Text, TRibbonColorScheme::AccentColor(accent),
-                               Qt::white);
-        DM_Styles->StyleRibbonBackground->SetColor(scheme.Background);
-        DM_Styles->StyleRibbonBackground->SetTextColor(scheme.PanelText);
-    }
-    QPalette window = palette();
-    window.setColor(QPalette::Window, scheme.Background);
-    setPalette(window);
-}
-
 void TLGWMainForm::ApplyCustomFields() {
     ApplyDetailsCustomFields();
     for (TGridView* view : Grid->Views()) {
@@ -523,11 +507,9 @@ void TLGWMainForm::customEvent(QEvent* event) {
     case WM_USER_AFTER_SHOW:
         WMAfterShow();
         return;
-    case WM_USER_APPLY_THEME: {
-        const auto* theme = static_cast<TApplyThemeEvent*>(event);
-        ApplyTheme(theme->ThemeIndex, theme->Accent);
+    case WM_USER_APPLY_THEME:
+        WMApplyTheme(*static_cast<TApplyThemeEvent*>(event));
         return;
-    }
     case WM_USER_RELOCALIZE:
         LocalizeUI();
         return;
@@ -541,6 +523,8 @@ void TLGWMainForm::customEvent(QEvent* event) {
         PlaceCustomizeButton();
         return;
     default:
+        if (WMApplyPendingTheme(event))
+            return;
         break;
     }
     QMainWindow::customEvent(event);

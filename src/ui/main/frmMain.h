@@ -10,6 +10,7 @@
 class QLabel;
 class QMenu;
 class TActionList;
+class TApplyThemeEvent;
 class TCollapsibleSplitter;
 class TGrid;
 class TGridReportLink;
@@ -57,7 +58,10 @@ public:
     void StoreLayout();
     // Every caption, from the loaded language, and the reading order.
     void LocalizeUI();
-    // The ribbon's looks and the style module's colours of a theme.
+    // A theme and accent on screen (frmMainTheme.cpp): the ribbon's style and colour scheme, the
+    // skin of every open window (not the splash window; none for an index outside the themes,
+    // where the skin stays as it was), the style module's colours and the window's own colour.
+    // A theme posted to the window and not applied yet is dropped: this one comes later.
     void ApplyTheme(int themeIndex, int accent);
     // Custom-field captions in the views.
     void ApplyCustomFields();
@@ -67,6 +71,12 @@ public:
     // Puts a view on its grid level (nullptr takes it off) and listens to it: its grouping,
     // find panel and geometry move the customisation button. The window does not own the view.
     void SetGridView(int level, TGridView* view);
+    // The ready-made configurations applied to the table view, its columns fitted afterwards
+    // (frmMainPresets.cpp). Nothing is stored; the layout stored at close keeps the result.
+    void btnTableViewCustomizationGeneralClick();
+    void btnTableViewCustomizationPurchaseDataClick();
+    void btnTableViewCustomizationSpecificationClick();
+    void btnTableViewCustomizationAllFieldsClick();
     // The three total-weight buttons from the open file's totals per metal.
     void UpdateTotals();
     // While the items arrive: the status bar's progress, the totals.
@@ -209,9 +219,15 @@ public:
     QAction* sepMultiEdit = nullptr;
     QAction* sepFilterByMetal = nullptr;
     QAction* sepFilterByType = nullptr;
+    QAction* sepConfiguration = nullptr;
     QAction* sepCreateYourOwnConf = nullptr;
     QAction* sepCreateYourOwnConfROI = nullptr;
     QActionGroup* grpThumbSize = nullptr;
+    // The ready-made configurations of the table view, in its customisation menu.
+    QAction* btnTableViewCustomizationGeneral = nullptr;
+    QAction* btnTableViewCustomizationPurchaseData = nullptr;
+    QAction* btnTableViewCustomizationSpecification = nullptr;
+    QAction* btnTableViewCustomizationAllFields = nullptr;
 
     TLWAction* actAdd = nullptr;
     TLWAction* actAddManually = nullptr;
@@ -289,6 +305,7 @@ private:
     void CreateClientArea();
     void CreateStatusBar();
     void CreateMenus();
+    void CreateTableViewPresets();
     void ConnectHandlers();
     void ConnectFileCommands();
 
@@ -357,6 +374,11 @@ private:
 
     // Window messages.
     void WMAfterShow();
+    // A theme posted to the window waits until the messages posted with it have been handled, so
+    // of a burst of previews only the last is applied (frmMainTheme.cpp).
+    void WMApplyTheme(const TApplyThemeEvent& event);
+    bool WMApplyPendingTheme(QEvent* event);
+    void ApplyThemeNow(int themeIndex, int accent);
     void WMGroupingChanged();
 
     QString m_documentName;
@@ -366,4 +388,8 @@ private:
     // The items changed after the total buttons were last counted.
     bool m_totalsStale = true;
     bool m_closing = false;
+    // The theme posted last and not applied yet.
+    bool m_themePending = false;
+    int m_pendingTheme = 0;
+    int m_pendingAccent = 0;
 };

@@ -193,6 +193,7 @@ void TLGWMainForm::CreateMenus() {
     pmTableViewCustomize->addAction(actCollapseAll);
     pmTableViewCustomize->addSeparator();
     pmTableViewCustomize->addAction(actTableViewShowHorScroll);
+    CreateTableViewPresets();
     sepCreateYourOwnConf = pmTableViewCustomize->AddCaptionSeparator(
         QStringLiteral("sepCreateYourOwnConf"), QStringLiteral("Create your own configuration"));
     pmTableViewCustomize->addAction(actCustomizeColumns);

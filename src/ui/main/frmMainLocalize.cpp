@@ -173,6 +173,11 @@ void TLGWMainForm::LocalizeUI() {
     btnTableViewCustomize->defaultAction()->setText(text("cSMainbtnCustomize"));
     sepCreateYourOwnConf->setText(text("cSMainsepCreateYourOwnConf"));
     sepCreateYourOwnConfROI->setText(text("cSMainsepCreateYourOwnConf"));
+    sepConfiguration->setText(text("cSMainsepConfiguration"));
+    btnTableViewCustomizationGeneral->setText(text("cSEditCoinDlgTSGeneral"));
+    btnTableViewCustomizationPurchaseData->setText(text("cSEditCoinDlgTSPurchase"));
+    btnTableViewCustomizationSpecification->setText(text("cSEditCoinDlgTSSpec"));
+    btnTableViewCustomizationAllFields->setText(text("cSEditCoinDlgAllFields"));
 
     // The backstage add page.
     lBackstageSearchTop->setText(text("cSAddDlgactSearch"));

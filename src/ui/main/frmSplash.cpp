@@ -2,6 +2,7 @@
 
 #include "uDefaults.h"
 #include "uFileUtils.h"
+#include "uThemeSkin.h"
 
 #include <QApplication>
 #include <QFont>
@@ -33,6 +34,8 @@ TSplashForm::TSplashForm(QWidget* parent) : QWidget(parent, Qt::SplashScreen | Q
     setObjectName(QStringLiteral("SplashForm"));
     SetSplashStatusHandler(showOnSplash);
     setFixedSize(450, 250);
+    // The splash keeps the desktop's looks while the main window takes its skin behind it.
+    setPalette(OwnPalette(QApplication::palette()));
 
     auto* image = new QLabel(this);
     image->setObjectName(QStringLiteral("SplashImage"));

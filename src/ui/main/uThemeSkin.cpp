@@ -1,0 +1,136 @@
+#include "uThemeSkin.h"
+
+#include "TRibbonColorScheme.h"
+
+#include <QApplication>
+#include <QStyle>
+#include <QStyleFactory>
+#include <QToolTip>
+#include <QWidget>
+
+namespace {
+
+struct TSkinColors {
+    QRgb Window, WindowText, Base, AlternateBase, Text, Button, ButtonText, ToolTipBase, ToolTipText;
+    QRgb PlaceholderText, Link, LinkVisited, Light, Midlight, Mid, Dark, Shadow, DisabledText;
+};
+
+const TSkinColors& colorsOf(TThemeSkin skin) {
+    static const TSkinColors black{0x262626, 0xF0F0F0, 0x1E1E1E, 0x2A2A2A, 0xF0F0F0, 0x333333,
+                                   0xF0F0F0, 0x3A3A3A, 0xF0F0F0, 0x9E9E9E, 0x8AB4F8, 0xC58AF9,
+                                   0x505050, 0x3C3C3C, 0x4A4A4A, 0x141414, 0x000000, 0x7A7A7A};
+    static const TSkinColors darkGray{0x3A3A3A, 0xF2F2F2, 0x2E2E2E, 0x363636, 0xF2F2F2, 0x474747,
+                                      0xF2F2F2, 0x505050, 0xF2F2F2, 0xA6A6A6, 0x8AB4F8, 0xC58AF9,
+                                      0x5E5E5E, 0x4A4A4A, 0x555555, 0x202020, 0x000000, 0x858585};
+    static const TSkinColors colorful{0xF3F3F3, 0x262626, 0xFFFFFF, 0xF5F5F5, 0x262626, 0xFDFDFD,
+                                      0x262626, 0xFFFFFF, 0x262626, 0x6E6E6E, 0x0B5CAD, 0x6B2FA0,
+                                      0xFFFFFF, 0xEAEAEA, 0xC8C8C8, 0xA0A0A0, 0x707070, 0xA0A0A0};
+    static const TSkinColors white{0xFFFFFF, 0x262626, 0xFFFFFF, 0xF7F7F7, 0x262626, 0xFFFFFF,
+                                   0x262626, 0xF7F7F7, 0x262626, 0x6E6E6E, 0x0B5CAD, 0x6B2FA0,
+                                   0xFFFFFF, 0xEFEFEF, 0xCFCFCF, 0xA6A6A6, 0x757575, 0xA6A6A6};
+    static const TSkinColors lightGray{0xE6E6E6, 0x1F1F1F, 0xFFFFFF, 0xF0F0F0, 0x1F1F1F, 0xF0F0F0,
+                                       0x1F1F1F, 0xFFFFFF, 0x1F1F1F, 0x6A6A6A, 0x0B5CAD, 0x6B2FA0,
+                                       0xFFFFFF, 0xDADADA, 0xBDBDBD, 0x9A9A9A, 0x6A6A6A, 0x9A9A9A};
+    static const TSkinColors blue{0xDCE6F4, 0x1E2B3C, 0xFFFFFF, 0xEEF3FA, 0x1E2B3C, 0xE9F0F9,
+                                  0x1E2B3C, 0xFFFFFF, 0x1E2B3C, 0x5F6B7A, 0x15428B, 0x6B2FA0,
+                                  0xFFFFFF, 0xD0DCEC, 0xA9BFD6, 0x7F97B2, 0x4F6480, 0x8E9BAC};
+    static const TSkinColors silver{0xE9ECEF, 0x202428, 0xFFFFFF, 0xF3F4F6, 0x202428, 0xF5F6F8,
+                                    0x202428, 0xFFFFFF, 0x202428, 0x636A73, 0x0B5CAD, 0x6B2FA0,
+                                    0xFFFFFF, 0xDDE1E6, 0xB8BEC7, 0x8E96A0, 0x5E6670, 0x9AA1AA};
+    switch (skin) {
+    case TThemeSkin::Black:
+        return black;
+    case TThemeSkin::DarkGray:
+        return darkGray;
+    case TThemeSkin::Colorful:
+        return colorful;
+    case TThemeSkin::LightGray:
+        return lightGray;
+    case TThemeSkin::Blue:
+        return blue;
+    case TThemeSkin::Silver:
+        return silver;
+    case TThemeSkin::White:
+    case TThemeSkin::Unchanged:
+        break;
+    }
+    return white;
+}
+
+} // namespace
+
+TThemeSkin SkinOfTheme(int themeIndex) {
+    using S = TThemeSkin;
+    static constexpr S skins[18] = {S::Black,     S::Colorful, S::DarkGray, S::White,    S::Colorful,
+                                    S::DarkGray,  S::DarkGray, S::DarkGray, S::Colorful, S::DarkGray,
+                                    S::LightGray, S::White,    S::Blue,     S::Black,    S::Silver,
+                                    S::Blue,      S::Silver,   S::Black};
+    return themeIndex >= 0 && themeIndex < 18 ? skins[themeIndex] : S::Unchanged;
+}
+
+bool IsDarkSkin(TThemeSkin skin) {
+    return skin == TThemeSkin::Black || skin == TThemeSkin::DarkGray;
+}
+
+QPalette SkinPalette(TThemeSkin skin, int accent) {
+    if (skin == TThemeSkin::Unchanged)
+        return CurrentSkinPalette();
+    const TSkinColors& c = colorsOf(skin);
+    QPalette p;
+    const auto set = [&p](QPalette::ColorRole role, QRgb rgb) { p.setColor(role, QColor(rgb)); };
+    // Every group first; the disabled texts after.
+    set(QPalette::Window, c.Window);
+    set(QPalette::WindowText, c.WindowText);
+    set(QPalette::Base, c.Base);
+    set(QPalette::AlternateBase, c.AlternateBase);
+    set(QPalette::Text, c.Text);
+    set(QPalette::Button, c.Button);
+    set(QPalette::ButtonText, c.ButtonText);
+    set(QPalette::ToolTipBase, c.ToolTipBase);
+    set(QPalette::ToolTipText, c.ToolTipText);
+    set(QPalette::PlaceholderText, c.PlaceholderText);
+    set(QPalette::Link, c.Link);
+    set(QPalette::LinkVisited, c.LinkVisited);
+    set(QPalette::Light, c.Light);
+    set(QPalette::Midlight, c.Midlight);
+    set(QPalette::Mid, c.Mid);
+    set(QPalette::Dark, c.Dark);
+    set(QPalette::Shadow, c.Shadow);
+    set(QPalette::BrightText, IsDarkSkin(skin) ? 0xFFFFFF : 0x000000);
+    p.setColor(QPalette::NoRole, QColor(c.Window));
+    p.setColor(QPalette::Highlight, TRibbonColorScheme::AccentColor(accent));
+    p.setColor(QPalette::HighlightedText, Qt::white);
+    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        p.setColor(QPalette::Disabled, role, QColor(c.DisabledText));
+    p.setColor(QPalette::Disabled, QPalette::Highlight, QColor(c.Mid));
+    return p;
+}
+
+QPalette CurrentSkinPalette() {
+    return QApplication::palette();
+}
+
+void SetSkinPalette(const QPalette& palette) {
+    if (QApplication::style() &&
+        QApplication::style()->name().compare(QLatin1String("fusion"), Qt::CaseInsensitive))
+        if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion")))
+            QApplication::setStyle(fusion);
+    QApplication::setPalette(palette);
+    QToolTip::setPalette(palette);
+    // Windows of their own (menus, dialogs) that keep no palette of their own take the new one
+    // now; the application's change does not reach every one of them.
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (!window->testAttribute(Qt::WA_SetPalette))
+            window->setPalette(QPalette());
+}
+
+QPalette OwnPalette(const QPalette& palette) {
+    QPalette own;
+    for (int g = 0; g < QPalette::NColorGroups; ++g)
+        for (int r = 0; r < QPalette::NColorRoles; ++r) {
+            const auto group = QPalette::ColorGroup(g);
+            const auto role = QPalette::ColorRole(r);
+            own.setBrush(group, role, palette.brush(group, role));
+        }
+    return own;
+}

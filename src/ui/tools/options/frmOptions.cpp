@@ -20,6 +20,7 @@
 #include "uResources.h"
 #include "uSpot.h"
 #include "uStringUtils.h"
+#include "uThemeSkin.h"
 #include "uZTStrings.h"
 
 #include <QApplication>
@@ -141,7 +142,7 @@ TOptionsForm::TOptionsForm(TCreateKey key, QWidget* owner) : TAbstractLayoutForm
     setObjectName(QStringLiteral("OptionsForm"));
     resize(560, 470);
     m_foundLanguage = CurrentLanguageName();
-    m_foundPalette = QApplication::palette();
+    m_foundPalette = CurrentSkinPalette();
 
     TabControl = new QTabWidget(lgContainer);
     TabControl->setObjectName(QStringLiteral("lgContainer_Tabs"));
@@ -660,9 +661,11 @@ void TOptionsForm::RestoreFound() {
     const bool switched = CurrentLanguageName() != m_foundLanguage;
     if (switched)
         LoadLanguageOrBuiltIn(m_foundLanguage);
+    // The skin found goes back first: a stored theme without a skin of its own leaves the skin on
+    // screen as it is, which would otherwise be the last one previewed.
     if (main && m_previewed) {
+        SetSkinPalette(m_foundPalette);
         main->ApplyTheme(ThemeIndex, ColorSchemeAccentIndex);
-        QApplication::setPalette(m_foundPalette);
     }
     if (main && switched)
         main->LocalizeUI();

@@ -651,7 +651,10 @@ void TestFrmOptions::closingWithoutOkRestores() {
         o.cbLang->setCurrentIndex(o.cbLang->findData(QStringLiteral("Hebrew")));
         o.cbTheme->setCurrentIndex(0);
         o.cbColorSchemeAccent->setCurrentIndex(4);
-        QCoreApplication::sendPostedEvents();
+        // A preview lands behind what the main window has waiting, and the window restyles after it.
+        for (int pass = 0; pass < 6; ++pass)
+            QCoreApplication::sendPostedEvents();
+        QVERIFY(DM_Styles->BackColor != styleBack);
         // Both took effect while the window is open.
         switched = CurrentLanguageName() == QLatin1String("Hebrew") && m_form->actAdd->text() == "Hosef" &&
                    QApplication::layoutDirection() == Qt::RightToLeft && o.lCurrency->text() == "Matbea" &&

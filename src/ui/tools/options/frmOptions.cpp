@@ -479,8 +479,15 @@ void TOptionsForm::ThemeChanged() {
     m_previewed = true;
     QCoreApplication::postEvent(
         main, new TApplyThemeEvent(cbTheme->currentIndex(), cbColorSchemeAccent->currentIndex()));
-    // The preview changes the colours under this window too.
-    QCoreApplication::postEvent(this, new QEvent(kRestyleEvent));
+    // The preview changes the colours under this window too: it restyles when the skin changes.
+}
+
+bool TOptionsForm::event(QEvent* event) {
+    // A previewed theme lands on the main window behind everything it has waiting; the skin comes
+    // first and the style module's colours right after it, so the window restyles once both are in.
+    if (event->type() == QEvent::ApplicationPaletteChange)
+        QCoreApplication::postEvent(this, new QEvent(kRestyleEvent));
+    return TAbstractLayoutForm::event(event);
 }
 
 void TOptionsForm::customEvent(QEvent* event) {

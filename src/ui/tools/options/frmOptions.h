@@ -91,6 +91,7 @@ protected:
     void FormCreate() override;
     void btnOKClick() override;
     void customEvent(QEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
     void CreateGeneralTab();

@@ -1,0 +1,211 @@
+// The table view's records and rows: focus, selection, editing and copying a cell.
+#include "TGridTableView.h"
+
+#include "TGridEditorCell.h"
+#include "TGridRoles.h"
+#include "TGridSortFilterProxy.h"
+#include "TGridTableViewParts.h"
+
+#include <QApplication>
+#include <QClipboard>
+
+#include <algorithm>
+
+// ---- records and rows ----
+
+QModelIndex TGridTableView::RecordIndex(int record, int column) const {
+    if (!m_source || record < 0 || record >= m_source->rowCount())
+        return {};
+    return m_group->mapFromSource(m_sort->mapFromSource(m_source->index(record, column)));
+}
+
+int TGridTableView::RecordOf(const QModelIndex& index) const {
+    if (!index.isValid() || m_group->RowKind(index) != TGridGroupProxy::DataRow)
+        return -1;
+    return m_sort->mapToSource(m_group->mapToSource(index)).row();
+}
+
+int TGridTableView::RecordCount() const {
+    return m_source ? m_source->rowCount() : 0;
+}
+
+int TGridTableView::FocusedRecordIndex() const {
+    return RecordOf(m_tree->currentIndex());
+}
+
+void TGridTableView::SetFocusedRecordIndex(int record) {
+    const int column = m_tree->currentIndex().isValid() ? m_tree->currentIndex().column() : 0;
+    const QModelIndex index = RecordIndex(record, column);
+    if (!index.isValid())
+        return;
+    m_tree->setCurrentIndex(index);
+    m_tree->scrollTo(index);
+}
+
+qint64 TGridTableView::RecordKey(int record) const {
+    if (!m_source || record < 0 || record >= m_source->rowCount())
+        return -1;
+    return m_source->index(record, 0).data(TGridRole::Key).toLongLong();
+}
+
+QString TGridTableView::DisplayText(int record, int item) const {
+    const int column = ColumnOfItem(item);
+    if (!m_source || column < 0 || record < 0 || record >= m_source->rowCount())
+        return {};
+    return TGridEditorCell::Text(m_items[item].Editor, m_source->index(record, column));
+}
+
+const TEditRepositoryItem* TGridTableView::ItemEditor(int item) const {
+    return item >= 0 && item < m_items.size() ? m_items[item].Editor : nullptr;
+}
+
+void TGridTableView::SetItemEditor(int item, const TEditRepositoryItem* editor) {
+    if (item < 0 || item >= m_items.size() || m_items[item].Editor == editor)
+        return;
+    m_items[item].Editor = editor;
+    m_tree->viewport()->update();
+}
+
+QVariant TGridTableView::Value(int record, int item) const {
+    const int column = ColumnOfItem(item);
+    if (!m_source || column < 0 || record < 0 || record >= m_source->rowCount())
+        return {};
+    return m_source->index(record, column).data(TGridRole::SortValue);
+}
+
+QModelIndexList TGridTableView::VisibleRows() const {
+    QModelIndexList rows;
+    for (QModelIndex index = m_group->index(0, 0); index.isValid(); index = m_tree->indexBelow(index))
+        if (m_group->RowKind(index) != TGridGroupProxy::FooterRow)
+            rows.append(index);
+    return rows;
+}
+
+TGridRow TGridTableView::RowOf(const QModelIndex& index) const {
+    TGridRow row;
+    if (m_group->RowKind(index) == TGridGroupProxy::GroupRow) {
+        row.Kind = TGridRow::Group;
+        row.Level = m_group->Level(index);
+        row.GroupIndex = m_group->GroupNumber(index);
+        // What the group row shows: its caption and value, and the summaries it holds.
+        row.Text = index.siblingAtColumn(0).data(Qt::DisplayRole).toString();
+        row.Expanded = m_tree->isExpanded(index);
+    } else {
+        row.Level = m_group->GroupDepth();
+        row.RecordIndex = RecordOf(index);
+    }
+    return row;
+}
+
+int TGridTableView::RowCount() const {
+    return int(VisibleRows().size());
+}
+
+TGridRow TGridTableView::Row(int row) const {
+    const QModelIndexList rows = VisibleRows();
+    return row >= 0 && row < rows.size() ? RowOf(rows[row]) : TGridRow{};
+}
+
+int TGridTableView::FocusedRowIndex() const {
+    const QModelIndex current = m_tree->currentIndex();
+    if (!current.isValid())
+        return -1;
+    return int(VisibleRows().indexOf(current.siblingAtColumn(0)));
+}
+
+void TGridTableView::SetFocusedRowIndex(int row) {
+    const QModelIndexList rows = VisibleRows();
+    if (row < 0 || row >= rows.size())
+        return;
+    m_tree->setCurrentIndex(rows[row]);
+}
+
+QList<TGridRow> TGridTableView::AllRows() const {
+    QList<TGridRow> rows;
+    for (const QModelIndex& index : m_group->AllRows())
+        rows.append(RowOf(index));
+    return rows;
+}
+
+int TGridTableView::SelectedRecordCount() const {
+    int count = 0;
+    for (const QModelIndex& index : m_tree->selectionModel()->selectedRows())
+        if (m_group->RowKind(index) == TGridGroupProxy::DataRow)
+            ++count;
+    return count;
+}
+
+QList<int> TGridTableView::SelectedRecordIndexes() const {
+    QList<int> records;
+    for (const QModelIndex& index : m_tree->selectionModel()->selectedRows())
+        if (const int record = RecordOf(index); record >= 0)
+            records.append(record);
+    std::sort(records.begin(), records.end());
+    return records;
+}
+
+void TGridTableView::SelectAll() {
+    // Every record, those of collapsed groups too: one range per run of rows under one group.
+    QItemSelection selection;
+    const int lastColumn = std::max(0, m_group->columnCount() - 1);
+    QModelIndex first, previous;
+    const auto close = [&] {
+        if (first.isValid())
+            selection.select(first, previous.siblingAtColumn(lastColumn));
+    };
+    for (const QModelIndex& index : m_group->AllRows()) {
+        if (m_group->RowKind(index) != TGridGroupProxy::DataRow)
+            continue;
+        if (!first.isValid() || index.parent() != previous.parent() || index.row() != previous.row() + 1) {
+            close();
+            first = index;
+        }
+        previous = index;
+    }
+    close();
+    m_tree->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
+}
+
+void TGridTableView::ClearSelection() {
+    m_tree->selectionModel()->clearSelection();
+}
+
+bool TGridTableView::IsEditing() const {
+    return m_controller && m_controller->IsEditing();
+}
+
+void TGridTableView::PostEditing() {
+    if (m_controller)
+        m_controller->PostEditing();
+}
+
+void TGridTableView::CancelEditing() {
+    if (m_controller)
+        m_controller->CancelEditing();
+}
+
+void TGridTableView::DeleteSelection() {
+    if (m_controller)
+        m_controller->DeleteRecords(SelectedRecordIndexes());
+}
+
+void TGridTableView::AppendRecord() {
+    // The new record becomes the data's current one, and the focus follows it there.
+    if (m_controller)
+        m_controller->AppendRecord();
+}
+
+void TGridTableView::DeleteFocusedRecord() {
+    const int record = FocusedRecordIndex();
+    if (m_controller && record >= 0)
+        m_controller->DeleteRecords({record});
+}
+
+void TGridTableView::CopyToClipboard() {
+    const QModelIndex current = m_tree->currentIndex();
+    if (!current.isValid() || m_group->RowKind(current) != TGridGroupProxy::DataRow ||
+        m_header->isSectionHidden(current.column()))
+        return;
+    QApplication::clipboard()->setText(
+        TGridEditorCell::Text(ItemEditor(ItemOfColumn(current.column())), current));
+}

@@ -253,6 +253,55 @@ private Q_SLOTS:
         QCOMPARE(group.GroupCount(), 0);
         QCOMPARE(nugget.row(), 1);
     }
+
+    // Qt files a persistent index under row * 16 + column + internal id. The rows of every group
+    // must fall on hash values of their own: were they to share them with the rows of the groups
+    // beside them, each persistent index of a large selection over many groups (one a row once it
+    // has moved between groups) would cost time in proportion to all of them.
+    void rowsOfManyGroupsHashApart() {
+        QList<QVariantList> rows;
+        for (int r = 0; r < 600; ++r)
+            rows.append({r % 3, QStringLiteral("Mint %1").arg(r % 8), QStringLiteral("Item %1").arg(r), r});
+        TChain chain(rows);
+        TGridGroupProxy& group = chain.Group;
+        group.SetGrouping({{MetalColumn, Qt::AscendingOrder}, {MintColumn, Qt::AscendingOrder}},
+                          {{NameColumn, Qt::AscendingOrder}});
+        QItemSelectionModel selection(&group);
+        QItemSelection all;
+        for (const QModelIndex& index : group.AllRows())
+            if (group.RowKind(index) == TGridGroupProxy::DataRow)
+                all.select(index, index.siblingAtColumn(WeightColumn));
+        selection.select(all, QItemSelectionModel::ClearAndSelect);
+        const auto hashesApart = [&] {
+            QSet<size_t> hashes;
+            int cells = 0;
+            for (const QModelIndex& index : group.AllRows()) {
+                if (group.RowKind(index) != TGridGroupProxy::DataRow)
+                    continue;
+                for (const int column : {int(MetalColumn), int(WeightColumn)}) {
+                    hashes.insert(qHash(index.siblingAtColumn(column)));
+                    ++cells;
+                }
+            }
+            return hashes.size() == cells;
+        };
+        QVERIFY(hashesApart());
+        // Two rounds moving every row to another group: the selection follows, and the rows of
+        // the groups made on the way hash apart too.
+        for (const int metal : {1, 2}) {
+            {
+                // Told at once, as the collection tells a write to many items.
+                const QSignalBlocker quiet(chain.Model.get());
+                for (int r = 0; r < rows.size(); ++r)
+                    SetRow(*chain.Model, r, MetalColumn, metal, QStringLiteral("Metal %1").arg(metal));
+            }
+            Q_EMIT chain.Model->dataChanged(chain.Model->index(0, 0),
+                                            chain.Model->index(int(rows.size()) - 1, WeightColumn));
+            QCOMPARE(group.rowCount(), 1);
+            QCOMPARE(selection.selectedRows().size(), rows.size());
+            QVERIFY(hashesApart());
+        }
+    }
 };
 
 QTEST_MAIN(TestGridGroupProxy)

@@ -82,6 +82,7 @@ void TGridGroupProxy::setSourceModel(QAbstractItemModel* source) {
         if (TGridSortFilterProxy* sort = SortProxy())
             sort->SetSortKeys(m_groupColumns + m_sortKeys);
     }
+    m_retiredKeys.clear();
     Build();
     InvalidateSummaries();
     endResetModel();
@@ -118,16 +119,34 @@ int TGridGroupProxy::ChildCount(const TNode* node) const {
     return (IsLeaf(node) ? node->Count : int(node->Groups.size())) + (HasFooter(node) ? 1 : 0);
 }
 
+void* TGridGroupProxy::KeyOf(const TNode* node) const {
+    Q_ASSERT(node->Key);
+    return node->Key.get();
+}
+
+// A block of 16 bytes for each child row and some to spare, so that the hash values of the rows
+// of one node fall apart from those of every other node.
+void TGridGroupProxy::GiveKey(TNode* node) {
+    const size_t rows = size_t(ChildCount(node)) + 1;
+    if (node->Key && rows <= node->KeyRows)
+        return;
+    if (node->Key)
+        m_retiredKeys.push_back(std::move(node->Key));
+    node->KeyRows = rows * 2 + 8;
+    node->Key = std::make_unique<TNode*[]>(node->KeyRows * 2);
+    node->Key[0] = node;
+}
+
 QModelIndex TGridGroupProxy::IndexOf(const TNode* node, int column) const {
     if (!node || node == &m_root)
         return QModelIndex();
-    return createIndex(node->RowInParent, column, node->Parent);
+    return createIndex(node->RowInParent, column, KeyOf(node->Parent));
 }
 
 const TGridGroupProxy::TNode* TGridGroupProxy::NodeOf(const QModelIndex& index) const {
     if (!index.isValid() || index.model() != this)
         return nullptr;
-    const auto* parent = static_cast<const TNode*>(index.internalPointer());
+    const auto* parent = Owner(index);
     if (!IsLeaf(parent) && index.row() < int(parent->Groups.size()))
         return parent->Groups[size_t(index.row())].get();
     return parent;
@@ -136,7 +155,7 @@ const TGridGroupProxy::TNode* TGridGroupProxy::NodeOf(const QModelIndex& index) 
 TGridGroupProxy::TRowKind TGridGroupProxy::RowKind(const QModelIndex& index) const {
     if (!index.isValid() || index.model() != this)
         return DataRow;
-    const auto* parent = static_cast<const TNode*>(index.internalPointer());
+    const auto* parent = Owner(index);
     if (IsLeaf(parent))
         return index.row() < parent->Count ? DataRow : FooterRow;
     return index.row() < int(parent->Groups.size()) ? GroupRow : FooterRow;
@@ -265,6 +284,7 @@ void TGridGroupProxy::Renumber() {
         stack.pop_back();
         TNode* node = step.Node;
         node->First = step.First;
+        GiveKey(node);
         if (node->Level >= 0) {
             node->Number = int(m_numbered.size());
             m_numbered.push_back(node);
@@ -445,9 +465,8 @@ void TGridGroupProxy::RestoreHeldIndexes(const std::function<bool(const THeld&)>
         else if (held.Kind == GroupRow)
             after.append(IndexOf(node, held.Column));
         else
-            after.append(HasFooter(node)
-                             ? createIndex(ChildCount(node) - 1, held.Column, const_cast<TNode*>(node))
-                             : QModelIndex());
+            after.append(HasFooter(node) ? createIndex(ChildCount(node) - 1, held.Column, KeyOf(node))
+                                         : QModelIndex());
     }
     changePersistentIndexList(m_heldIndexes, after);
     m_heldIndexes.clear();
@@ -512,8 +531,8 @@ void TGridGroupProxy::SourceDataChanged(const QModelIndex& topLeft, const QModel
         const int end = std::min(lastRow, leaf->First + leaf->Count - 1);
         if (end < r)
             break;
-        Q_EMIT dataChanged(createIndex(r - leaf->First, topLeft.column(), leaf),
-                           createIndex(end - leaf->First, bottomRight.column(), leaf), roles);
+        Q_EMIT dataChanged(createIndex(r - leaf->First, topLeft.column(), KeyOf(leaf)),
+                           createIndex(end - leaf->First, bottomRight.column(), KeyOf(leaf)), roles);
         r = end + 1;
     }
 }
@@ -611,6 +630,7 @@ void TGridGroupProxy::SourceAboutToBeReset() {
 }
 
 void TGridGroupProxy::SourceReset() {
+    m_retiredKeys.clear();
     Build();
     InvalidateSummaries();
     endResetModel();
@@ -623,7 +643,7 @@ QModelIndex TGridGroupProxy::mapToSource(const QModelIndex& proxyIndex) const {
     if (!proxyIndex.isValid() || proxyIndex.model() != this || !sourceModel() ||
         RowKind(proxyIndex) != DataRow)
         return QModelIndex();
-    const auto* leaf = static_cast<const TNode*>(proxyIndex.internalPointer());
+    const auto* leaf = Owner(proxyIndex);
     return sourceModel()->index(SourceRowOf(leaf->First + proxyIndex.row()), proxyIndex.column());
 }
 
@@ -639,7 +659,7 @@ QModelIndex TGridGroupProxy::mapFromSource(const QModelIndex& sourceIndex) const
     TNode* leaf = LeafAt(flat);
     if (!leaf || flat >= leaf->First + leaf->Count)
         return QModelIndex();
-    return createIndex(flat - leaf->First, sourceIndex.column(), leaf);
+    return createIndex(flat - leaf->First, sourceIndex.column(), KeyOf(leaf));
 }
 
 QModelIndex TGridGroupProxy::index(int row, int column, const QModelIndex& parent) const {
@@ -653,20 +673,20 @@ QModelIndex TGridGroupProxy::index(int row, int column, const QModelIndex& paren
     }
     if (row >= ChildCount(node))
         return QModelIndex();
-    return createIndex(row, column, const_cast<TNode*>(node));
+    return createIndex(row, column, KeyOf(node));
 }
 
 QModelIndex TGridGroupProxy::parent(const QModelIndex& child) const {
     if (!child.isValid() || child.model() != this)
         return QModelIndex();
-    const auto* node = static_cast<const TNode*>(child.internalPointer());
+    const auto* node = Owner(child);
     return IndexOf(node, 0);
 }
 
 QModelIndex TGridGroupProxy::sibling(int row, int column, const QModelIndex& idx) const {
     if (!idx.isValid() || row < 0 || column < 0 || column >= columnCount())
         return QModelIndex();
-    const auto* node = static_cast<const TNode*>(idx.internalPointer());
+    const auto* node = Owner(idx);
     if (row >= ChildCount(node))
         return QModelIndex();
     return createIndex(row, column, idx.internalPointer());
@@ -780,7 +800,7 @@ QModelIndexList TGridGroupProxy::AllRows() const {
         auto& [node, next] = walk.back();
         if (IsLeaf(node)) {
             for (int c = 0; c < node->Count; ++c)
-                rows.append(createIndex(c, 0, const_cast<TNode*>(node)));
+                rows.append(createIndex(c, 0, KeyOf(node)));
             walk.pop_back();
             continue;
         }

@@ -124,6 +124,13 @@ private:
         int Count = 0;  // rows below
         int Number = -1;
         std::vector<std::unique_ptr<TNode>> Groups; // empty for leaves
+        // The internal id of this node's child rows: the address of a block of 16 bytes a row,
+        // which holds the node in its first slot. Qt hashes a persistent index by row * 16 +
+        // column + id; with the node's own address the rows of neighbouring groups all fall on
+        // the same few hash values and every persistent index costs time in proportion to them
+        // all (a large selection over many groups then takes minutes to move or drop).
+        std::unique_ptr<TNode*[]> Key;
+        size_t KeyRows = 0;
     };
     struct THeld {
         TRowKind Kind = DataRow;
@@ -134,6 +141,10 @@ private:
     using TPath = QVariantList;
 
     bool IsLeaf(const TNode* node) const { return node->Level == GroupDepth() - 1; }
+    void* KeyOf(const TNode* node) const;
+    static TNode* Owner(const QModelIndex& index) {
+        return *static_cast<TNode* const*>(index.internalPointer());
+    }
     int ChildCount(const TNode* node) const;
     bool HasFooter(const TNode* node) const { return m_groupFooters && node->Level >= 0; }
     QModelIndex IndexOf(const TNode* node, int column = 0) const;
@@ -146,6 +157,7 @@ private:
     TNode* FindGroup(const TPath& path) const;
     void Build();
     void Renumber();
+    void GiveKey(TNode* node);
     void AddCount(TNode* node, int delta);
     void InsertFlat(int first, int last);
     void RemoveFlat(int first, int last);
@@ -189,6 +201,8 @@ private:
     QList<THeld> m_held;
     QModelIndexList m_heldIndexes;
     QList<TSortKey> m_heldGrouping;
+    // Keys a node outgrew: indexes made with them still find their node.
+    std::vector<std::unique_ptr<TNode*[]>> m_retiredKeys;
 
     QList<TGridSummaryItem> m_groupItems;
     QList<TGridSummaryItem> m_footerItems;

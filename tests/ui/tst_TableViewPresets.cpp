@@ -138,12 +138,12 @@ void TestTableViewPresets::presets_data() {
                                      "ExpectedPremium Condition Status Packaging Location Grade GradeService "
                                      "LiquidationValuexQty ROIxQty")
                               << metalAndType << kByName;
-    QTest::newRow("specification") << "btnTableViewCustomizationSpecification" << false << QList<int>{}
-                                   << fields(
-                                          "CoinType Name Year WeightG Purity Series Qty MintID Country Edge "
-                                          "FaceValue FaceValueCurrency Thickness Diameter Mintage Artist "
-                                          "MintMark")
-                                   << fields("Metal") << kByName;
+    QTest::newRow("coin details") << "btnTableViewCustomizationSpecification" << false << QList<int>{}
+                                  << fields(
+                                         "CoinType Name Year WeightG Purity Series Qty MintID Country Edge "
+                                         "FaceValue FaceValueCurrency Thickness Diameter Mintage Artist "
+                                         "MintMark")
+                                  << fields("Metal") << kByName;
     QTest::newRow("all fields, custom fields off")
         << "btnTableViewCustomizationAllFields" << false << QList<int>{1, 6} << fields(kAllFields)
         << fields("Metal") << kByName;

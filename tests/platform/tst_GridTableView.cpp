@@ -251,6 +251,104 @@ private Q_SLOTS:
         QCOMPARE(resets.count(), 0);
     }
 
+    // Rows that move (to another group, or within theirs by the sorting) keep their selection and
+    // the focus, the selection stays one range per run of rows under a group rather than a range
+    // per row, and nobody is told the selection changed. A selection of cells stays as it was.
+    void movedRowsKeepTheirSelectionInFewRanges() {
+        struct TCase {
+            const char* Name;
+            std::function<void(TFixture&)> Select;
+            std::function<void(TFixture&)> Change;
+            QList<int> Records;
+            int Ranges;
+        };
+        const auto setMetal = [](TFixture& f, int record, int metal) {
+            QStandardItem* item = f.Model->item(record, 1);
+            item->setData(metal, TGridRole::SortValue);
+            item->setData(QStringList{"Gold", "Silver", "Platinum"}.value(metal), Qt::DisplayRole);
+        };
+        // Selects the records' rows, the focus left on record 3.
+        const auto selectRecords = [](TFixture& f, const QList<int>& records) {
+            QModelIndexList rows;
+            for (const int record : records) {
+                f.View.SetFocusedRecordIndex(record);
+                rows.append(f.View.Tree()->currentIndex());
+            }
+            f.View.SetFocusedRecordIndex(3);
+            f.View.Tree()->selectionModel()->clearSelection();
+            for (const QModelIndex& row : rows)
+                f.View.Tree()->selectionModel()->select(row, QItemSelectionModel::Select |
+                                                                 QItemSelectionModel::Rows);
+        };
+        const QList<TCase> cases = {
+            {"all, two rows into another group",
+             [](TFixture& f) {
+                 f.View.SetFocusedRecordIndex(3);
+                 f.View.SelectAll();
+             },
+             [&](TFixture& f) {
+                 setMetal(f, 0, 1);
+                 setMetal(f, 2, 1);
+             },
+             {0, 1, 2, 3, 4, 5},
+             3},
+            {"some, one row within its group by the sorting",
+             [&](TFixture& f) {
+                 f.View.SetItemSorting(f.Item("Price"), 0, TGridSortOrder::Ascending);
+                 selectRecords(f, {1, 3, 4});
+             },
+             [](TFixture& f) { f.Model->item(3, 5)->setData(40, TGridRole::SortValue); },
+             {1, 3, 4},
+             2},
+            {"some, a regroup by another column",
+             [&](TFixture& f) {
+                 selectRecords(f, {0, 4, 5});
+             },
+             [](TFixture& f) { f.View.SetItemGroupIndex(f.Item("MintID"), 0); },
+             {0, 4, 5},
+             2},
+        };
+        for (const TCase& c : cases) {
+            TFixture f;
+            f.View.SetItemGroupIndex(f.Item("Metal"), 0);
+            f.View.ExpandAll();
+            c.Select(f);
+            QSignalSpy told(f.View.Tree()->selectionModel(), &QItemSelectionModel::selectionChanged);
+            c.Change(f);
+            QVERIFY2(f.View.SelectedRecordIndexes() == c.Records, c.Name);
+            QVERIFY2(f.View.Tree()->selectionModel()->selection().size() == c.Ranges, c.Name);
+            QVERIFY2(f.View.FocusedRecordIndex() == 3, c.Name);
+            QVERIFY2(told.isEmpty(), c.Name);
+        }
+
+        // A selected group row stays selected as its group takes in a row.
+        {
+            TFixture f;
+            f.View.SetItemGroupIndex(f.Item("Metal"), 0);
+            f.View.ExpandAll();
+            const QModelIndex silver = f.View.GroupProxy()->GroupIndex(1);
+            f.View.Tree()->selectionModel()->select(silver,
+                                                    QItemSelectionModel::Select | QItemSelectionModel::Rows);
+            setMetal(f, 5, 1);
+            QVERIFY(f.View.Tree()->selectionModel()->isRowSelected(silver.row(), QModelIndex()));
+            QCOMPARE(f.View.SelectedRecordCount(), 0);
+        }
+        // One cell selected stays that cell.
+        {
+            TFixture f;
+            f.View.SetItemGroupIndex(f.Item("Metal"), 0);
+            f.View.ExpandAll();
+            f.View.SetFocusedRecordIndex(3);
+            const QModelIndex cell = f.View.Tree()->currentIndex().siblingAtColumn(f.Column("Name"));
+            f.View.Tree()->selectionModel()->select(cell, QItemSelectionModel::ClearAndSelect);
+            setMetal(f, 3, 0);
+            const QModelIndexList selected = f.View.Tree()->selectionModel()->selectedIndexes();
+            QCOMPARE(selected.size(), 1);
+            QCOMPARE(selected.first().column(), f.Column("Name"));
+            QCOMPARE(f.View.GroupProxy()->data(selected.first()).toString(), QStringLiteral("Britannia"));
+        }
+    }
+
     // A reset of the data (a batch of items added while the views were paused) keeps each group
     // open or closed as it was; a group that is new opens after "expand all" and stays closed after
     // "collapse all".

@@ -113,6 +113,11 @@ public:
 Q_SIGNALS:
     // The summaries must be computed again (the footers show other values).
     void SummariesChanged();
+    // Around every change of layout and every move of rows: a view may take its selection out
+    // before the change and put it back after, where a selection model would keep one persistent
+    // index per selected cell or row and give the rows back one range each.
+    void Rearranging();
+    void Rearranged();
 
 private:
     struct TNode {

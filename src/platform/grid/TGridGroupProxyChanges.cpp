@@ -217,6 +217,7 @@ void TGridGroupProxy::RestoreHeldIndexes(const std::function<bool(const THeld&)>
 // selection model holds one index a selected row rather than one a selected cell.
 void TGridGroupProxy::Relayout(const std::function<void()>& change, bool keepGroups) {
     const TCount changing(m_changing);
+    Q_EMIT Rearranging();
     Q_EMIT layoutAboutToBeChanged({}, VerticalSortHint);
     HoldPersistentIndexes();
     m_heldGrouping = m_groupColumns;
@@ -230,6 +231,7 @@ void TGridGroupProxy::Relayout(const std::function<void()>& change, bool keepGro
         return keepGroups && levels <= m_groupColumns.size() &&
                m_groupColumns.mid(0, levels) == m_heldGrouping.mid(0, levels);
     });
+    Q_EMIT Rearranged();
 }
 
 // ---- following the source ----
@@ -304,6 +306,7 @@ void TGridGroupProxy::SourceRowsAboutToBeMoved(const QModelIndex& parent, int st
     if (parent.isValid() || destination.isValid())
         return;
     ++m_changing;
+    Q_EMIT Rearranging();
     // A row that stays in its group moves there; anything else leaves its group now and enters
     // its new one once the source has moved it.
     TNode* leaf = LeafAt(start);
@@ -342,6 +345,7 @@ void TGridGroupProxy::SourceRowsMoved(const QModelIndex& parent, int, int, const
         Build();
         RestoreHeldIndexes([](const THeld&) { return true; });
     }
+    Q_EMIT Rearranged();
     InvalidateSummaries();
     --m_changing;
 }
@@ -350,6 +354,7 @@ void TGridGroupProxy::SourceLayoutAboutToBeChanged() {
     if (m_ownLayout)
         return;
     ++m_changing;
+    Q_EMIT Rearranging();
     Q_EMIT layoutAboutToBeChanged({}, VerticalSortHint);
     HoldPersistentIndexes();
 }
@@ -359,6 +364,7 @@ void TGridGroupProxy::SourceLayoutChanged() {
         return;
     Build();
     RestoreHeldIndexes([](const THeld&) { return true; });
+    Q_EMIT Rearranged();
     --m_changing;
 }
 

@@ -301,6 +301,8 @@ TGridTableView::TGridTableView(const QString& name, QWidget* parent) : QWidget(p
             [this] { RestoreExpanded(QModelIndex(), 0, m_group->rowCount() - 1); });
     connect(m_tree->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this] { Q_EMIT Events()->FocusedRecordChanged(); });
+    connect(m_group, &TGridGroupProxy::Rearranging, this, &TGridTableView::HoldSelection);
+    connect(m_group, &TGridGroupProxy::Rearranged, this, &TGridTableView::RestoreSelection);
     connect(m_tree->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             [this] { Q_EMIT Events()->SelectionChanged(); });
     for (auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})

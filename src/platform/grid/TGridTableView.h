@@ -6,9 +6,12 @@
 #include "TGridSummaryItem.h"
 #include "TGridView.h"
 
+#include <QPersistentModelIndex>
 #include <QPointer>
 #include <QSet>
 #include <QWidget>
+
+#include <vector>
 
 class QAbstractItemModel;
 class QFrame;
@@ -235,6 +238,8 @@ private:
     // A group row's values from the outermost in, as the expanded groups are remembered by.
     QString GroupPath(const QModelIndex& index) const;
     void RestoreExpanded(const QModelIndex& parent, int first, int last);
+    void HoldSelection();
+    void RestoreSelection();
     void UpdateFooter();
     void SchedulePrepare();
     void Prepare();
@@ -246,6 +251,12 @@ private:
     TGridSortFilterProxy* m_sort = nullptr;
     TGridGroupProxy* m_group = nullptr;
     TTree* m_tree = nullptr;
+    // The selection taken out while the grouping proxy rearranges its rows: records by their
+    // place in the source, group and footer rows by their own index.
+    std::vector<QPersistentModelIndex> m_heldRecords;
+    std::vector<QPersistentModelIndex> m_heldOtherRows;
+    int m_rearranging = 0;
+    bool m_selectionHeld = false;
     THeader* m_header = nullptr;
     TFooter* m_footer = nullptr;
     QWidget* m_groupBox = nullptr;

@@ -8,8 +8,11 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QSignalBlocker>
 
 #include <algorithm>
+#include <tuple>
+#include <vector>
 
 // ---- records and rows ----
 
@@ -164,6 +167,72 @@ void TGridTableView::SelectAll() {
     }
     close();
     m_tree->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
+}
+
+// Told a change of layout, a selection model keeps a persistent index per selected row (per cell
+// for a move) and selects again row by row: 20,000 selected rows become 20,000 ranges, and painting
+// a row or listing the selected rows walks them all. Taken out before the change and put back after
+// as one range per run of rows under a parent, the same rows stay selected at a fraction of the
+// cost. The selection does not change, so nobody is told. A selection of parts of rows is left to
+// the selection model.
+void TGridTableView::HoldSelection() {
+    if (m_rearranging++ > 0)
+        return;
+    QItemSelectionModel* model = m_tree->selectionModel();
+    const QItemSelection selection = model->selection();
+    if (selection.isEmpty())
+        return;
+    const int lastColumn = m_group->columnCount() - 1;
+    for (const QItemSelectionRange& range : selection)
+        if (!range.isValid() || range.left() != 0 || range.right() != lastColumn)
+            return;
+    for (const QItemSelectionRange& range : selection) {
+        const QModelIndex parent = range.parent();
+        for (int row = range.top(); row <= range.bottom(); ++row) {
+            const QModelIndex index = m_group->index(row, 0, parent);
+            if (m_group->RowKind(index) == TGridGroupProxy::DataRow)
+                m_heldRecords.emplace_back(m_sort->mapToSource(m_group->mapToSource(index)));
+            else
+                m_heldOtherRows.emplace_back(index);
+        }
+    }
+    m_selectionHeld = true;
+    const QSignalBlocker blocker(model);
+    model->select(QItemSelection(), QItemSelectionModel::Clear);
+}
+
+void TGridTableView::RestoreSelection() {
+    if (m_rearranging == 0 || --m_rearranging > 0 || !m_selectionHeld)
+        return;
+    m_selectionHeld = false;
+    std::vector<std::pair<QModelIndex, int>> rows;
+    rows.reserve(m_heldRecords.size() + m_heldOtherRows.size());
+    for (const QPersistentModelIndex& record : m_heldRecords)
+        if (const QModelIndex index = m_group->mapFromSource(m_sort->mapFromSource(record)); index.isValid())
+            rows.emplace_back(index.parent(), index.row());
+    for (const QPersistentModelIndex& other : m_heldOtherRows)
+        if (other.isValid())
+            rows.emplace_back(other.parent(), other.row());
+    m_heldRecords.clear();
+    m_heldOtherRows.clear();
+    std::sort(rows.begin(), rows.end());
+    const int lastColumn = m_group->columnCount() - 1;
+    QItemSelection selection;
+    for (size_t i = 0; i < rows.size();) {
+        size_t end = i + 1;
+        while (end < rows.size() && rows[end].first == rows[i].first &&
+               rows[end].second <= rows[end - 1].second + 1)
+            ++end;
+        const QModelIndex& parent = rows[i].first;
+        selection.append(QItemSelectionRange(m_group->index(rows[i].second, 0, parent),
+                                             m_group->index(rows[end - 1].second, lastColumn, parent)));
+        i = end;
+    }
+    {
+        const QSignalBlocker blocker(m_tree->selectionModel());
+        m_tree->selectionModel()->select(selection, QItemSelectionModel::Select);
+    }
+    m_tree->viewport()->update();
 }
 
 void TGridTableView::ClearSelection() {

@@ -242,6 +242,7 @@ TGridTableView::TGridTableView(const QString& name, QWidget* parent) : QWidget(p
         ApplyRowFilter();
     });
     connect(m_filterBar, &TGridFilterBar::EditRequested, this, [this] { ShowFilterBuilder(); });
+    m_filterBar->SetTextSource([this] { return m_filter.IsEmpty() ? QString() : FilterText(); });
     layout->addWidget(m_filterBar);
 
     connect(m_header, &QHeaderView::sectionClicked, this, &TGridTableView::HeaderClicked);
@@ -322,6 +323,7 @@ TGridTableView::~TGridTableView() {
     m_tree->viewport()->removeEventFilter(this);
     disconnect(m_findPanel, nullptr, this, nullptr);
     disconnect(m_filterBar, nullptr, this, nullptr);
+    m_filterBar->SetTextSource({});
     delete m_tree;
     m_tree = nullptr;
 }

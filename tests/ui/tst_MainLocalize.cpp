@@ -83,7 +83,8 @@ enum TOwnText {
     otChartDiagram,
     otPrintPreview,
     otFindPanel,
-    otSortMenu
+    otSortMenu,
+    otGroupButtonHint
 };
 
 // The Italian texts the rows of ownTexts switch to.
@@ -99,6 +100,7 @@ const QList<QPair<QByteArray, QByteArray>> ItalianOwnTexts = {
     {"cSGridChartDiagramFmt", "Grafico: %1"},
     {"cSMainactPrintPreview", "Anteprima di stampa"},
     {"cSGridFindNullText", "Cerca..."},
+    {"cSGridGroupButtonHint", "Clic per cambiare l'ordine"},
 };
 
 } // namespace
@@ -128,6 +130,19 @@ private:
             if (view.Row(r).IsGroup() && view.Row(r).Text.startsWith(text))
                 return r;
         return -1;
+    }
+    // The group-by box's first button on show (those of an earlier grouping wait hidden to go).
+    static const QToolButton* GroupButton(TGridTableView& view) {
+        const auto* box = view.Widget()->findChild<QFrame*>(QStringLiteral("GroupByBox"));
+        for (const QToolButton* button : box->findChildren<QToolButton*>())
+            if (!button->isHidden())
+                return button;
+        return nullptr;
+    }
+    // The caption on the group-by box's first button, without its order mark.
+    static QString GroupButtonText(TGridTableView& view) {
+        const QToolButton* button = GroupButton(view);
+        return button ? button->text().section(QStringLiteral("  "), 0, 0) : QStringLiteral("(no button)");
     }
     static QString HeaderOf(const TGridTableView& view, const QString& field) {
         const QHeaderView& header = *view.Tree()->header();
@@ -331,6 +346,10 @@ void TestMainLocalize::ownTexts_data() {
         << int(otFindPanel) << QStringLiteral("Enter text to search...") << QStringLiteral("Cerca...");
     QTest::newRow("table's sort command")
         << int(otSortMenu) << QStringLiteral("Sort Ascending") << QStringLiteral("Ordina crescente");
+    QTest::newRow("group-by box's button")
+        << int(otGroupButtonHint)
+        << QStringLiteral("Click to change the order; right click to stop grouping by this column")
+        << QStringLiteral("Clic per cambiare l'ordine");
 }
 
 // Each text is read from a widget made before the switch, so the open windows are shown to
@@ -415,6 +434,10 @@ void TestMainLocalize::ownTexts() {
             return findPanel->findChild<QLineEdit*>()->placeholderText();
         case otSortMenu:
             return QCoreApplication::translate("TGridTableView", "Sort Ascending", "cSGridSortAscending");
+        case otGroupButtonHint: {
+            const QToolButton* button = GroupButton(view);
+            return button ? button->toolTip() : QStringLiteral("(no button)");
+        }
         }
         return QString();
     };
@@ -439,6 +462,7 @@ void TestMainLocalize::switchWithACollectionOpen() {
     Switch(form, QStringLiteral("Italian"));
     // Headers, group rows, details rows, card captions and metal names at once.
     QCOMPARE(HeaderOf(view, QStringLiteral("Name")), QStringLiteral("Nome"));
+    QCOMPARE(GroupButtonText(view), QStringLiteral("Metallo"));
     QVERIFY2(GroupRowOf(view, QStringLiteral("Metallo: Oro")) >= 0, qPrintable(view.Row(0).Text));
     QCOMPARE(form.vgDetails->RowCaption(
                  form.vgDetails->FindRow(QStringLiteral("vgDetailsCategoryRowGeneralInfo"))),
@@ -455,6 +479,7 @@ void TestMainLocalize::switchWithACollectionOpen() {
 
     Switch(form, QStringLiteral("English"));
     QCOMPARE(HeaderOf(view, QStringLiteral("Name")), QStringLiteral("Name"));
+    QCOMPARE(GroupButtonText(view), QStringLiteral("Metal"));
     QVERIFY(GroupRowOf(view, QStringLiteral("Metal: Gold")) >= 0);
     QCOMPARE(qtCancel(), QStringLiteral("Cancel"));
 }

@@ -152,6 +152,7 @@ TGridTableView::TGridTableView(const QString& name, QWidget* parent) : QWidget(p
     // apart from the skin's fields, whose placeholder colour would not read on it.
     m_groupBoxLabel->setForegroundRole(QPalette::WindowText);
     m_groupBoxLabel->setAlignment(Qt::AlignVCenter | Qt::AlignLeft);
+    m_groupBox->installEventFilter(this);
     layout->addWidget(m_groupBox);
 
     m_findPanel = new TGridFindPanel(this);
@@ -381,6 +382,9 @@ void TGridTableView::resizeEvent(QResizeEvent* event) {
 bool TGridTableView::eventFilter(QObject* watched, QEvent* event) {
     if (m_tree && watched == m_tree->viewport() && event->type() == QEvent::Resize && m_autoWidth)
         FitColumns();
+    // The buttons carry the columns' captions and a hint: both follow a language switch.
+    if (watched == m_groupBox && event->type() == QEvent::LanguageChange)
+        UpdateGroupByBox();
     return QWidget::eventFilter(watched, event);
 }
 

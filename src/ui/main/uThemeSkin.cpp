@@ -83,6 +83,7 @@ public:
             if (const auto* bar = qstyleoption_cast<const QStyleOptionSlider*>(option)) {
                 QStyleOptionSlider copy(*bar);
                 ArrowsIn(copy.palette, QPalette::ButtonText);
+                OutlineOnLight(copy.palette);
                 QProxyStyle::drawComplexControl(control, &copy, painter, widget);
                 return;
             }
@@ -90,6 +91,14 @@ public:
     }
 
 private:
+    // Fusion outlines a scroll bar's handle in a shade of the window colour; on a white window that
+    // outline all but vanishes against the groove. A light skin's outline is taken from its
+    // middle grey instead, so the handle shows.
+    static void OutlineOnLight(QPalette& palette) {
+        for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+            if (palette.color(group, QPalette::Window).lightness() >= 128)
+                palette.setColor(group, QPalette::Window, palette.color(group, QPalette::Mid));
+    }
     static void ArrowsIn(QPalette& palette, QPalette::ColorRole role) {
         for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
             palette.setBrush(group, QPalette::WindowText, palette.brush(group, role));

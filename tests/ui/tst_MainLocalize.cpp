@@ -1,6 +1,7 @@
 // The main window's texts from the loaded language: a language lacking ids gives empty texts and
 // the window holds together, right to left on and back for the window, its menus and dialogs,
-// Qt's own catalogue by locale id with the grid's texts, and a switch with a collection open.
+// Qt's own catalogue by locale id with the grid's texts, the texts of our own widgets on open
+// windows, and a switch with a collection open.
 
 // The image module's header needs the data set complete.
 #include "uLWDataSet.h"
@@ -9,12 +10,23 @@
 #include "TActionList.h"
 #include "TGrid.h"
 #include "TGridCardView.h"
+#include "TGridChartView.h"
+#include "TGridFilter.h"
+#include "TGridFilterBar.h"
+#include "TGridFindPanel.h"
+#include "TGridReportLink.h"
 #include "TGridTableView.h"
+#include "THyperLinkEdit.h"
+#include "THyperLinkItem.h"
 #include "TLWAction.h"
+#include "TPictureEdit.h"
+#include "TPictureItem.h"
 #include "TRibbon.h"
+#include "TRibbonApplicationButton.h"
 #include "TRibbonButton.h"
 #include "TRibbonPopupMenu.h"
 #include "TVerticalGrid.h"
+#include "TWebCamDialog.h"
 #include "dmInternalData.h"
 #include "frmDBProperties.h"
 #include "frmMain.h"
@@ -26,7 +38,11 @@
 
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPrintPreviewDialog>
 #include <QRegularExpression>
+#include <QToolButton>
 #include <QTreeView>
 #include <QtTest>
 
@@ -52,6 +68,40 @@ QByteArray englishWith(const QByteArray& attributes, const QList<QPair<QByteArra
 QString qtCancel() {
     return QCoreApplication::translate("QPlatformTheme", "Cancel");
 }
+
+// Where a text of our own widgets shows.
+enum TOwnText {
+    otRibbonFile,
+    otHyperLinkHint,
+    otPictureMenu,
+    otPictureLoadFilter,
+    otPictureMessage,
+    otWebCamMessage,
+    otFilterOperator,
+    otFilterBar,
+    otChartCustomize,
+    otChartDiagram,
+    otPrintPreview,
+    otFindPanel,
+    otSortMenu,
+    otGroupButtonHint
+};
+
+// The Italian texts the rows of ownTexts switch to.
+const QList<QPair<QByteArray, QByteArray>> ItalianOwnTexts = {
+    {"cSRibbonFile", "Archivio"},
+    {"cSHyperLinkHint", "Ctrl+clic per aprire il collegamento"},
+    {"cSImgEditCut", "&amp;Taglia"},
+    {"cSImgEditLoadFilter", "Immagini (*.png *.jpg);;Tutti i file (*)"},
+    {"cSImgEditNotAPicture", "Il file non è un'immagine di un formato noto."},
+    {"cSWebCamNotFound", "Nessuna webcam trovata."},
+    {"cSGridFilterContains", "contiene"},
+    {"cSGridChartCustomize", "Personalizza..."},
+    {"cSGridChartDiagramFmt", "Grafico: %1"},
+    {"cSMainactPrintPreview", "Anteprima di stampa"},
+    {"cSGridFindNullText", "Cerca..."},
+    {"cSGridGroupButtonHint", "Clic per cambiare l'ordine"},
+};
 
 } // namespace
 
@@ -81,6 +131,19 @@ private:
                 return r;
         return -1;
     }
+    // The group-by box's first button on show (those of an earlier grouping wait hidden to go).
+    static const QToolButton* GroupButton(TGridTableView& view) {
+        const auto* box = view.Widget()->findChild<QFrame*>(QStringLiteral("GroupByBox"));
+        for (const QToolButton* button : box->findChildren<QToolButton*>())
+            if (!button->isHidden())
+                return button;
+        return nullptr;
+    }
+    // The caption on the group-by box's first button, without its order mark.
+    static QString GroupButtonText(TGridTableView& view) {
+        const QToolButton* button = GroupButton(view);
+        return button ? button->text().section(QStringLiteral("  "), 0, 0) : QStringLiteral("(no button)");
+    }
     static QString HeaderOf(const TGridTableView& view, const QString& field) {
         const QHeaderView& header = *view.Tree()->header();
         for (int logical = 0; logical < header.count(); ++logical)
@@ -99,6 +162,8 @@ private Q_SLOTS:
     void rightToLeftOnAndBack();
     void packTexts_data();
     void packTexts();
+    void ownTexts_data();
+    void ownTexts();
     void switchWithACollectionOpen();
 };
 
@@ -115,13 +180,14 @@ void TestMainLocalize::initTestCase() {
     Write(QStringLiteral("German"), englishWith("name=\"Deutsch\" LocaleID=\"1031\"", {}));
     Write(QStringLiteral("Greek"), englishWith("name=\"Greek\" LocaleID=\"1032\"", {}));
     Write(QStringLiteral("HebrewLTR"), englishWith("name=\"HebrewLTR\" LocaleID=\"1037\"", {}));
-    Write(QStringLiteral("Italian"), englishWith("name=\"Italiano\" LocaleID=\"1040\"",
-                                                 {{"cSF_Name", "Nome"},
-                                                  {"cSF_Metal", "Metallo"},
-                                                  {"cS_AU", "Oro"},
-                                                  {"cSEditCoinDlgTSGeneral", "Generale"},
-                                                  {"cSMainStatusBarTotalGoldFmt", "Oro totale: %.1f oz"},
-                                                  {"cSGridSortAscending", "Ordina crescente"}}));
+    QList<QPair<QByteArray, QByteArray>> italian = {{"cSF_Name", "Nome"},
+                                                    {"cSF_Metal", "Metallo"},
+                                                    {"cS_AU", "Oro"},
+                                                    {"cSEditCoinDlgTSGeneral", "Generale"},
+                                                    {"cSMainStatusBarTotalGoldFmt", "Oro totale: %.1f oz"},
+                                                    {"cSGridSortAscending", "Ordina crescente"}};
+    italian += ItalianOwnTexts;
+    Write(QStringLiteral("Italian"), englishWith("name=\"Italiano\" LocaleID=\"1040\"", italian));
 }
 
 void TestMainLocalize::cleanupTestCase() {
@@ -243,6 +309,145 @@ void TestMainLocalize::packTexts() {
     QCOMPARE(qtCancel(), QStringLiteral("Cancel"));
 }
 
+void TestMainLocalize::ownTexts_data() {
+    QTest::addColumn<int>("where");
+    QTest::addColumn<QString>("english");
+    QTest::addColumn<QString>("italian");
+    QTest::newRow("ribbon's File button")
+        << int(otRibbonFile) << QStringLiteral("File") << QStringLiteral("Archivio");
+    QTest::newRow("link editor's hint")
+        << int(otHyperLinkHint) << QStringLiteral("Ctrl+click to open the link")
+        << QStringLiteral("Ctrl+clic per aprire il collegamento");
+    QTest::newRow("picture editor's menu")
+        << int(otPictureMenu) << QStringLiteral("Cu&t") << QStringLiteral("&Taglia");
+    QTest::newRow("picture editor's file filter")
+        << int(otPictureLoadFilter)
+        << QStringLiteral(
+               "Pictures (*.png *.jpg *.jpeg *.gif *.bmp *.tif *.tiff *.ico *.webp);;All files (*)")
+        << QStringLiteral("Immagini (*.png *.jpg);;Tutti i file (*)");
+    QTest::newRow("picture editor's message")
+        << int(otPictureMessage) << QStringLiteral("The file is not a picture of a known format.")
+        << QStringLiteral("Il file non è un'immagine di un formato noto.");
+    QTest::newRow("web camera's message")
+        << int(otWebCamMessage) << QStringLiteral("No web camera was found.")
+        << QStringLiteral("Nessuna webcam trovata.");
+    QTest::newRow("filter operator") << int(otFilterOperator) << QStringLiteral("contains")
+                                     << QStringLiteral("contiene");
+    QTest::newRow("filter bar of an open table")
+        << int(otFilterBar) << QStringLiteral("[Name] contains 'a'") << QStringLiteral("[Nome] contiene 'a'");
+    QTest::newRow("chart's customise button")
+        << int(otChartCustomize) << QStringLiteral("Customize...") << QStringLiteral("Personalizza...");
+    // The diagram's name has no Italian text: it stays the English one.
+    QTest::newRow("chart's diagram button")
+        << int(otChartDiagram) << QStringLiteral("Diagram: Column") << QStringLiteral("Grafico: Column");
+    QTest::newRow("print preview's caption")
+        << int(otPrintPreview) << QStringLiteral("Print preview") << QStringLiteral("Anteprima di stampa");
+    QTest::newRow("find panel's empty text")
+        << int(otFindPanel) << QStringLiteral("Enter text to search...") << QStringLiteral("Cerca...");
+    QTest::newRow("table's sort command")
+        << int(otSortMenu) << QStringLiteral("Sort Ascending") << QStringLiteral("Ordina crescente");
+    QTest::newRow("group-by box's button")
+        << int(otGroupButtonHint)
+        << QStringLiteral("Click to change the order; right click to stop grouping by this column")
+        << QStringLiteral("Clic per cambiare l'ordine");
+}
+
+// Each text is read from a widget made before the switch, so the open windows are shown to
+// follow; menus, dialogs and messages are made when they are asked for.
+void TestMainLocalize::ownTexts() {
+    QFETCH(int, where);
+    QFETCH(QString, english);
+    QFETCH(QString, italian);
+    if (where == otWebCamMessage && TWebCamDialog::CameraAvailable())
+        QSKIP("A web camera is attached.");
+    QVERIFY(OpenItems(6));
+    TLGWMainForm form;
+    QVERIFY(ShowOn(form, form.actViewTable));
+    TGridTableView& view = *form.GridTableView;
+
+    THyperLinkItem linkItem(QStringLiteral("Link"));
+    auto* link = static_cast<THyperLinkEdit*>(linkItem.CreateEditor(&form));
+    TPictureItem pictureItem(QStringLiteral("Picture"));
+    pictureItem.SetMenuItems(TPictureItem::miAll);
+    QString message;
+    pictureItem.SetOnMessage([&message](const QString& text) { message = text; });
+    auto* picture = static_cast<TPictureEdit*>(pictureItem.CreateEditor(&form));
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QFile notAPicture(dir.filePath(QStringLiteral("notes.png")));
+    QVERIFY(notAPicture.open(QIODevice::WriteOnly));
+    notAPicture.write("not a picture");
+    notAPicture.close();
+    auto* chart = new TGridChartView(QStringLiteral("Chart"), &form);
+    TGridFilter filter;
+    filter.Conditions.append({view.ColumnOfItem(view.FindItemByFieldName(QStringLiteral("Name"))),
+                              TGridFilter::Contains, QStringLiteral("a")});
+    view.SetFilter(filter);
+    auto* filterBar = view.Widget()->findChild<TGridFilterBar*>();
+    QVERIFY(filterBar);
+    view.ShowFindPanel();
+    auto* findPanel = view.Widget()->findChild<TGridFindPanel*>();
+    QVERIFY(findPanel);
+
+    const auto shown = [&]() -> QString {
+        switch (where) {
+        case otRibbonFile:
+            return form.Ribbon->ApplicationButton()->text();
+        case otHyperLinkHint:
+            return link->LineEdit()->toolTip();
+        case otPictureMenu: {
+            std::unique_ptr<QMenu> menu(picture->CreateContextMenu());
+            return menu->actions().value(0)->text();
+        }
+        case otPictureLoadFilter:
+            return TPictureEdit::tr(
+                "Pictures (*.png *.jpg *.jpeg *.gif *.bmp *.tif *.tiff *.ico *.webp);;All "
+                "files (*)",
+                "cSImgEditLoadFilter");
+        case otPictureMessage:
+            message.clear();
+            picture->LoadFromFile(notAPicture.fileName());
+            return message;
+        case otWebCamMessage: {
+            QImage photo;
+            QString problem;
+            TWebCamDialog::Capture(&form, photo, problem);
+            return problem;
+        }
+        case otFilterOperator:
+            return TGridFilter::OperatorText(TGridFilter::Contains);
+        case otFilterBar:
+            return filterBar->FilterText();
+        case otChartCustomize:
+            return chart->findChild<QToolButton*>(QStringLiteral("Customize"))->text();
+        case otChartDiagram:
+            return chart->findChild<QToolButton*>(QStringLiteral("Diagram"))->text();
+        case otPrintPreview: {
+            QString title;
+            TGridReportLink::SetPreviewHook(
+                [&title](QPrintPreviewDialog& dialog) { title = dialog.windowTitle(); });
+            TGridReportLink().Preview([](QPagedPaintDevice&, const TGridProgress&) { return true; }, &form);
+            TGridReportLink::SetPreviewHook({});
+            return title;
+        }
+        case otFindPanel:
+            return findPanel->findChild<QLineEdit*>()->placeholderText();
+        case otSortMenu:
+            return QCoreApplication::translate("TGridTableView", "Sort Ascending", "cSGridSortAscending");
+        case otGroupButtonHint: {
+            const QToolButton* button = GroupButton(view);
+            return button ? button->toolTip() : QStringLiteral("(no button)");
+        }
+        }
+        return QString();
+    };
+    QCOMPARE(shown(), english);
+    Switch(form, QStringLiteral("Italian"));
+    QCOMPARE(shown(), italian);
+    Switch(form, QStringLiteral("English"));
+    QCOMPARE(shown(), english);
+}
+
 void TestMainLocalize::switchWithACollectionOpen() {
     QVERIFY(OpenItems(9));
     TLGWMainForm form;
@@ -257,6 +462,7 @@ void TestMainLocalize::switchWithACollectionOpen() {
     Switch(form, QStringLiteral("Italian"));
     // Headers, group rows, details rows, card captions and metal names at once.
     QCOMPARE(HeaderOf(view, QStringLiteral("Name")), QStringLiteral("Nome"));
+    QCOMPARE(GroupButtonText(view), QStringLiteral("Metallo"));
     QVERIFY2(GroupRowOf(view, QStringLiteral("Metallo: Oro")) >= 0, qPrintable(view.Row(0).Text));
     QCOMPARE(form.vgDetails->RowCaption(
                  form.vgDetails->FindRow(QStringLiteral("vgDetailsCategoryRowGeneralInfo"))),
@@ -273,6 +479,7 @@ void TestMainLocalize::switchWithACollectionOpen() {
 
     Switch(form, QStringLiteral("English"));
     QCOMPARE(HeaderOf(view, QStringLiteral("Name")), QStringLiteral("Name"));
+    QCOMPARE(GroupButtonText(view), QStringLiteral("Metal"));
     QVERIFY(GroupRowOf(view, QStringLiteral("Metal: Gold")) >= 0);
     QCOMPARE(qtCancel(), QStringLiteral("Cancel"));
 }

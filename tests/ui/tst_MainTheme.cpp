@@ -8,6 +8,8 @@
 
 #include "MainWindowTest.h"
 #include "TActionList.h"
+#include "TGrid.h"
+#include "TGridTableView.h"
 #include "TLWStyle.h"
 #include "TRibbon.h"
 #include "TRibbonPopupMenu.h"
@@ -21,10 +23,14 @@
 #include "uThemeSkin.h"
 
 #include <QApplication>
+#include <QHash>
 #include <QLabel>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QToolTip>
+#include <QTreeView>
 #include <QtTest>
+#include <algorithm>
 
 namespace {
 
@@ -91,6 +97,26 @@ void verifyReadable(const QColor& text, const QColor& surface, const char* what)
                              .arg(ratio, 0, 'f', 2)));
 }
 
+// The strongest contrast a pixel of the area has with the area's most common colour (its surface):
+// what a mark drawn on that surface (an arrow) shows.
+double markContrast(const QImage& image, const QRect& area) {
+    QHash<QRgb, int> counts;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            ++counts[image.pixel(x, y)];
+    QRgb surface = 0;
+    int most = 0;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        if (it.value() > most) {
+            most = it.value();
+            surface = it.key();
+        }
+    double strongest = 1.0;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        strongest = std::max(strongest, TRibbonColorScheme::Contrast(QColor(it.key()), QColor(surface)));
+    return strongest;
+}
+
 } // namespace
 
 class TestMainTheme : public QObject, private TMainWindowTest {
@@ -114,6 +140,8 @@ private Q_SLOTS:
     void aThemeAppliedDirectlyDropsPostedPreviews();
     void theSplashKeepsTheDesktopLooks();
     void captionBandsFollowTheMenu();
+    void arrowsShowOnTheirSurfaces_data();
+    void arrowsShowOnTheirSurfaces();
 };
 
 void TestMainTheme::initTestCase() {
@@ -392,5 +420,50 @@ void TestMainTheme::captionBandsFollowTheMenu() {
     menu->hide();
 }
 
+void TestMainTheme::arrowsShowOnTheirSurfaces_data() {
+    QTest::addColumn<int>("theme");
+    // A light ribbon over a dark skin, a dark one, and a light one.
+    for (const int theme : {6, 7, 0, 13, 3, 12})
+        QTest::addRow("theme %d", theme) << theme;
+}
+
+// The group rows' branch arrows on the table's field and the scroll bar's arrows on its buttons
+// show in every theme, also where the ribbon's band and the skin differ.
+void TestMainTheme::arrowsShowOnTheirSurfaces() {
+    QFETCH(int, theme);
+    QVERIFY(OpenItems(40));
+    TLGWMainForm form;
+    QVERIFY(ShowOn(form, form.actViewTable));
+    form.ApplyTheme(theme, 1);
+    form.GridTableView->ExpandAll();
+    QCoreApplication::processEvents();
+    QTreeView& tree = *form.GridTableView->Tree();
+    // A group row in view, and the room its branch takes (one indentation per level).
+    QModelIndex group;
+    QRect row;
+    for (int y = 0; y < tree.viewport()->height() && !group.isValid(); y += 4) {
+        const QModelIndex at = tree.indexAt(QPoint(tree.viewport()->width() / 2, y));
+        if (at.isValid() && tree.model()->hasChildren(at.siblingAtColumn(0)) &&
+            tree.visualRect(at).top() >= 0) {
+            group = at.siblingAtColumn(0);
+            row = tree.visualRect(at);
+        }
+    }
+    QVERIFY(group.isValid());
+    int levels = 1;
+    for (QModelIndex parent = group.parent(); parent.isValid(); parent = parent.parent())
+        ++levels;
+    const QImage field = tree.viewport()->grab().toImage();
+    const QRect branch(0, row.top(), tree.indentation() * levels, row.height());
+    QVERIFY2(markContrast(field, branch) >= 3.0, qPrintable(QString::number(markContrast(field, branch))));
+
+    QScrollBar& bar = *tree.verticalScrollBar();
+    QVERIFY(bar.isVisible());
+    const QImage scroll = bar.grab().toImage();
+    const QRect arrow(0, 0, bar.width(), bar.width());
+    QVERIFY2(markContrast(scroll, arrow) >= 3.0, qPrintable(QString::number(markContrast(scroll, arrow))));
+}
+
 QTEST_MAIN(TestMainTheme)
+
 #include "tst_MainTheme.moc"

@@ -55,7 +55,7 @@ void TCollapsibleSplitterHandle::paintEvent(QPaintEvent*) {
     arrow.closeSubpath();
     p.setRenderHint(QPainter::Antialiasing, true);
     p.setPen(Qt::NoPen);
-    p.setBrush(pal.color(QPalette::WindowText));
+    p.setBrush(pal.color(QPalette::ButtonText));
     p.drawPath(arrow);
 }
 

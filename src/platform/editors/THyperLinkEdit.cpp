@@ -22,7 +22,17 @@ THyperLinkEdit::THyperLinkEdit(const TEditRepositoryItem& item, QWidget* parent)
     QPalette palette = LineEdit()->palette();
     palette.setColor(QPalette::Text, palette.color(QPalette::Link));
     LineEdit()->setPalette(palette);
-    LineEdit()->setToolTip(tr("Ctrl+click to open the link"));
+    Retranslate();
+}
+
+void THyperLinkEdit::Retranslate() {
+    LineEdit()->setToolTip(tr("Ctrl+click to open the link", "cSHyperLinkHint"));
+}
+
+void THyperLinkEdit::changeEvent(QEvent* event) {
+    TTextEdit::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange)
+        Retranslate();
 }
 
 QUrl THyperLinkEdit::Url() const {

@@ -69,7 +69,7 @@ bool TPictureEdit::TakeBytes(const QByteArray& bytes, bool report) {
     TImagePicture picture;
     if (bytes.isEmpty() || !picture.LoadFromData(bytes)) {
         if (report)
-            Tell(tr("The file is not a picture of a known format."));
+            Tell(tr("The file is not a picture of a known format.", "cSImgEditNotAPicture"));
         return false;
     }
     m_picture = picture;
@@ -135,11 +135,11 @@ bool TPictureEdit::LoadFromFile(const QString& fileName) {
         return false;
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly)) {
-        Tell(tr("The file cannot be read: %1").arg(file.errorString()));
+        Tell(tr("The file cannot be read: %1", "cSImgEditCannotReadFmt").arg(file.errorString()));
         return false;
     }
     if (file.size() > PictureEditMaxFileSize) {
-        Tell(tr("The file is too large to be a picture."));
+        Tell(tr("The file is too large to be a picture.", "cSImgEditTooLarge"));
         return false;
     }
     return TakeBytes(file.read(PictureEditMaxFileSize), true);
@@ -150,7 +150,7 @@ bool TPictureEdit::SaveToFile(const QString& fileName) const {
         return false;
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly) || file.write(m_bytes) != m_bytes.size() || !file.commit()) {
-        Tell(tr("The file cannot be written: %1").arg(file.errorString()));
+        Tell(tr("The file cannot be written: %1", "cSImgEditCannotWriteFmt").arg(file.errorString()));
         return false;
     }
     return true;
@@ -190,26 +190,30 @@ QMenu* TPictureEdit::CreateContextMenu() {
         connect(action, &QAction::triggered, this, slot);
     };
     const QMimeData* clip = QApplication::clipboard()->mimeData();
-    add(TPictureItem::miCut, "edit-cut", tr("Cu&t"), has && writable, [this] { CutToClipboard(); });
-    add(TPictureItem::miCopy, "edit-copy", tr("&Copy"), has, [this] { CopyToClipboard(); });
-    add(TPictureItem::miPaste, "edit-paste", tr("&Paste"), writable && clip && clip->hasImage(),
-        [this] { PasteFromClipboard(); });
-    add(TPictureItem::miDelete, "edit-delete", tr("&Delete"), has && writable, [this] { ClearPicture(); });
+    add(TPictureItem::miCut, "edit-cut", tr("Cu&t", "cSImgEditCut"), has && writable,
+        [this] { CutToClipboard(); });
+    add(TPictureItem::miCopy, "edit-copy", tr("&Copy", "cSImgEditCopy"), has, [this] { CopyToClipboard(); });
+    add(TPictureItem::miPaste, "edit-paste", tr("&Paste", "cSImgEditPaste"),
+        writable && clip && clip->hasImage(), [this] { PasteFromClipboard(); });
+    add(TPictureItem::miDelete, "edit-delete", tr("&Delete", "cSImgEditDelete"), has && writable,
+        [this] { ClearPicture(); });
     if (items & (TPictureItem::miLoad | TPictureItem::miWebCam | TPictureItem::miSave))
         menu->addSeparator();
-    add(TPictureItem::miLoad, "document-open", tr("&Load..."), writable, [this] {
+    add(TPictureItem::miLoad, "document-open", tr("&Load...", "cSImgEditLoad"), writable, [this] {
         const QString name = QFileDialog::getOpenFileName(
             this, QString(), QString(),
-            tr("Pictures (*.png *.jpg *.jpeg *.gif *.bmp *.tif *.tiff *.ico *.webp);;All files (*)"));
+            tr("Pictures (*.png *.jpg *.jpeg *.gif *.bmp *.tif *.tiff *.ico *.webp);;All files (*)",
+               "cSImgEditLoadFilter"));
         if (!name.isEmpty())
             LoadFromFile(name);
     });
-    add(TPictureItem::miWebCam, "camera-photo", tr("&Web camera..."), writable,
+    add(TPictureItem::miWebCam, "camera-photo", tr("&Web camera...", "cSImgEditWebCam"), writable,
         [this] { CaptureFromCamera(); });
-    add(TPictureItem::miSave, "document-save-as", tr("&Save as..."), has, [this] {
+    add(TPictureItem::miSave, "document-save-as", tr("&Save as...", "cSImgEditSaveAs"), has, [this] {
         const QString suffix = QString::fromLatin1(m_picture.Format() == "jpeg" ? "jpg" : m_picture.Format());
-        const QString name = QFileDialog::getSaveFileName(this, QString(), QString(),
-                                                          tr("Picture (*.%1);;All files (*)").arg(suffix));
+        const QString name = QFileDialog::getSaveFileName(
+            this, QString(), QString(),
+            tr("Picture (*.%1);;All files (*)", "cSImgEditSaveFilterFmt").arg(suffix));
         if (!name.isEmpty())
             SaveToFile(QFileInfo(name).suffix().isEmpty() ? name + QLatin1Char('.') + suffix : name);
     });

@@ -15,14 +15,15 @@ TWebCamDialog::TWebCamDialog(QWidget* parent)
     : QDialog(parent), m_camera(new QCamera(QMediaDevices::defaultVideoInput(), this)),
       m_capture(new QImageCapture(this)), m_session(new QMediaCaptureSession(this)),
       m_view(new QVideoWidget(this)) {
-    setWindowTitle(tr("Web camera"));
+    setWindowTitle(tr("Web camera", "cSWebCamCaption"));
     m_view->setMinimumSize(480, 360);
     m_session->setCamera(m_camera);
     m_session->setImageCapture(m_capture);
     m_session->setVideoOutput(m_view);
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Cancel, this);
-    QPushButton* take = buttons->addButton(tr("&Capture"), QDialogButtonBox::AcceptRole);
+    buttons->button(QDialogButtonBox::Cancel)->setText(tr("&Cancel", "cSbtnCancel"));
+    QPushButton* take = buttons->addButton(tr("&Capture", "cSWebCamCapture"), QDialogButtonBox::AcceptRole);
     take->setDefault(true);
     take->setEnabled(false);
     auto* layout = new QVBoxLayout(this);
@@ -56,14 +57,14 @@ bool TWebCamDialog::CameraAvailable() {
 bool TWebCamDialog::Capture(QWidget* parent, QImage& photo, QString& problem) {
     problem.clear();
     if (!CameraAvailable()) {
-        problem = tr("No web camera was found.");
+        problem = tr("No web camera was found.", "cSWebCamNotFound");
         return false;
     }
     TWebCamDialog dialog(parent);
     const bool taken = dialog.exec() == QDialog::Accepted && !dialog.m_photo.isNull();
     if (!taken) {
         if (!dialog.m_error.isEmpty())
-            problem = tr("The web camera failed: %1").arg(dialog.m_error);
+            problem = tr("The web camera failed: %1", "cSWebCamFailedFmt").arg(dialog.m_error);
         return false;
     }
     photo = dialog.m_photo;

@@ -68,6 +68,14 @@ TGridCardView::TGridCardView(const QString& name, QWidget* parent) : QListView(p
         ApplyRowFilter();
     });
     connect(m_filterBar, &TGridFilterBar::EditRequested, this, [this] { ShowFilterBuilder(); });
+    m_filterBar->SetTextSource([this] {
+        return m_filter.IsEmpty() ? QString() : m_filter.Text([this](int column) {
+            for (int i = 0; i < m_items.size(); ++i)
+                if (m_columns[i] == column)
+                    return ItemCaption(i);
+            return m_source ? m_source->headerData(column, Qt::Horizontal).toString() : QString();
+        });
+    });
     connect(m_sort, &QAbstractItemModel::modelReset, this, [this] { Q_EMIT Events()->DataChanged(); });
     connect(m_sort, &QAbstractItemModel::layoutChanged, this, [this] { viewport()->update(); });
     connect(m_sort, &QAbstractItemModel::rowsRemoved, this, [this] { Q_EMIT Events()->DataChanged(); });
@@ -77,6 +85,7 @@ TGridCardView::TGridCardView(const QString& name, QWidget* parent) : QListView(p
 TGridCardView::~TGridCardView() {
     disconnect(m_findPanel, nullptr, this, nullptr);
     disconnect(m_filterBar, nullptr, this, nullptr);
+    m_filterBar->SetTextSource({});
     for (const QMetaObject::Connection& c : m_styleConnections)
         disconnect(c);
 }
@@ -772,12 +781,7 @@ void TGridCardView::SetFilter(const TGridFilter& filter) {
     m_filter = filter;
     m_filterEnabled = true;
     m_filterBar->SetFilterOn(true);
-    m_filterBar->SetFilterText(m_filter.IsEmpty() ? QString() : m_filter.Text([this](int column) {
-        for (int i = 0; i < m_items.size(); ++i)
-            if (m_columns[i] == column)
-                return ItemCaption(i);
-        return m_source ? m_source->headerData(column, Qt::Horizontal).toString() : QString();
-    }));
+    m_filterBar->UpdateText();
     PlacePanels();
     ApplyRowFilter();
 }

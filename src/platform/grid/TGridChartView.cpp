@@ -16,6 +16,29 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+namespace {
+
+// The diagrams of the toolbox's menu, in its order, with their object names and texts.
+struct TDiagramKind {
+    TGridChartView::TDiagram Diagram;
+    const char* Name;
+    const char* Id;
+};
+constexpr TDiagramKind DiagramKinds[] = {{TGridChartView::dgColumn, "Column", "cSGridChartColumn"},
+                                         {TGridChartView::dgBar, "Bar", "cSGridChartBar"},
+                                         {TGridChartView::dgLine, "Line", "cSGridChartLine"},
+                                         {TGridChartView::dgArea, "Area", "cSGridChartArea"},
+                                         {TGridChartView::dgPie, "Pie", "cSGridChartPie"}};
+
+QString DiagramText(int diagram) {
+    for (const TDiagramKind& kind : DiagramKinds)
+        if (int(kind.Diagram) == diagram)
+            return TGridChartView::tr(kind.Name, kind.Id);
+    return QString();
+}
+
+} // namespace
+
 TGridChartView::TGridChartView(const QString& name, QWidget* parent) : QWidget(parent) {
     setObjectName(name);
     auto* layout = new QVBoxLayout(this);
@@ -33,7 +56,6 @@ TGridChartView::TGridChartView(const QString& name, QWidget* parent) : QWidget(p
     m_levelButton = new QToolButton(m_toolbox);
     m_levelButton->setObjectName(QStringLiteral("DataLevel0"));
     m_levelButton->setAutoRaise(true);
-    m_levelButton->setToolTip(tr("Back to every value"));
     connect(m_levelButton, &QToolButton::clicked, this, [this] { SetActiveDataLevel(0); });
     m_levelArrow = new QLabel(QStringLiteral("\u203A"), m_toolbox);
     m_groupCombo = new QComboBox(m_toolbox);
@@ -52,13 +74,9 @@ TGridChartView::TGridChartView(const QString& name, QWidget* parent) : QWidget(p
     m_diagramButton->setToolButtonStyle(Qt::ToolButtonTextOnly);
     m_diagramMenu = new QMenu(m_diagramButton);
     auto* diagrams = new QActionGroup(m_diagramMenu);
-    const struct {
-        TDiagram Diagram;
-        const char* Text;
-    } kinds[] = {{dgColumn, "Column"}, {dgBar, "Bar"}, {dgLine, "Line"}, {dgArea, "Area"}, {dgPie, "Pie"}};
-    for (const auto& kind : kinds) {
-        QAction* action = m_diagramMenu->addAction(tr(kind.Text));
-        action->setObjectName(QStringLiteral("Diagram%1").arg(QString::fromLatin1(kind.Text)));
+    for (const TDiagramKind& kind : DiagramKinds) {
+        QAction* action = m_diagramMenu->addAction(QString());
+        action->setObjectName(QStringLiteral("Diagram%1").arg(QString::fromLatin1(kind.Name)));
         action->setCheckable(true);
         action->setData(int(kind.Diagram));
         diagrams->addAction(action);
@@ -69,7 +87,6 @@ TGridChartView::TGridChartView(const QString& name, QWidget* parent) : QWidget(p
     m_customizeButton = new QToolButton(m_toolbox);
     m_customizeButton->setObjectName(QStringLiteral("Customize"));
     m_customizeButton->setAutoRaise(true);
-    m_customizeButton->setText(tr("Customize..."));
     connect(m_customizeButton, &QToolButton::clicked, this, [this] { ShowCustomization(); });
     tools->addWidget(m_diagramButton);
     tools->addWidget(m_customizeButton);
@@ -99,10 +116,24 @@ TGridChartView::TGridChartView(const QString& name, QWidget* parent) : QWidget(p
     m_rebuildTimer->setSingleShot(true);
     m_rebuildTimer->setInterval(0);
     connect(m_rebuildTimer, &QTimer::timeout, this, [this] { Rebuild(); });
-    UpdateToolbox();
+    Retranslate();
 }
 
 TGridChartView::~TGridChartView() = default;
+
+void TGridChartView::Retranslate() {
+    m_levelButton->setToolTip(tr("Back to every value", "cSGridChartBackToAll"));
+    for (QAction* action : m_diagramMenu->actions())
+        action->setText(DiagramText(action->data().toInt()));
+    m_customizeButton->setText(tr("Customize...", "cSGridChartCustomize"));
+    UpdateToolbox();
+}
+
+void TGridChartView::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange)
+        Retranslate();
+}
 
 void TGridChartView::SetSourceModel(QAbstractItemModel* model) {
     if (m_source)
@@ -246,8 +277,7 @@ void TGridChartView::UpdateToolbox() {
         m_groupCombo->addItems(DataGroupValues());
         m_groupCombo->setCurrentIndex(m_groupCombo->findText(m_activeGroup));
     }
-    static const char* const names[] = {"Column", "Bar", "Line", "Area", "Pie"};
-    m_diagramButton->setText(tr("Diagram: %1").arg(tr(names[m_diagram])));
+    m_diagramButton->setText(tr("Diagram: %1", "cSGridChartDiagramFmt").arg(DiagramText(m_diagram)));
     for (QAction* action : m_diagramMenu->actions())
         action->setChecked(action->data().toInt() == int(m_diagram));
 }

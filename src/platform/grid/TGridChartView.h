@@ -165,6 +165,7 @@ Q_SIGNALS:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     struct TSeries {
@@ -190,6 +191,7 @@ private:
     void ScheduleRebuild();
     void Rebuild();
     void UpdateToolbox();
+    void Retranslate();
     void UpdateMinimumSize();
     void PlaceCaptions();
     // Builds the diagram of the points into chart; the captions come once it is laid out.

@@ -137,11 +137,11 @@ void TGridChartView::ShowCustomization() {
     for (int item = 1; item < ItemCount(); ++item)
         offered << item;
     if (customizationHook()) {
-        TGridCustomizationForm form(*this, offered, tr("Series"), this);
+        TGridCustomizationForm form(*this, offered, tr("Series", "cSGridChartSeries"), this);
         customizationHook()(form);
         if (form.result() == QDialog::Accepted)
             form.Apply();
         return;
     }
-    TGridCustomizationForm::Run(*this, offered, tr("Series"), this);
+    TGridCustomizationForm::Run(*this, offered, tr("Series", "cSGridChartSeries"), this);
 }

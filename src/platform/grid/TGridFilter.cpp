@@ -86,25 +86,27 @@ bool TGridFilter::Matches(const QAbstractItemModel& model, int row) const {
 QString TGridFilter::OperatorText(TOperator op) {
     switch (op) {
     case Equal:
-        return QCoreApplication::translate("TGridFilter", "equals");
+        return QCoreApplication::translate("TGridFilter", "equals", "cSGridFilterEquals");
     case NotEqual:
-        return QCoreApplication::translate("TGridFilter", "does not equal");
+        return QCoreApplication::translate("TGridFilter", "does not equal", "cSGridFilterNotEqual");
     case Less:
-        return QCoreApplication::translate("TGridFilter", "is less than");
+        return QCoreApplication::translate("TGridFilter", "is less than", "cSGridFilterLess");
     case LessOrEqual:
-        return QCoreApplication::translate("TGridFilter", "is less than or equal to");
+        return QCoreApplication::translate("TGridFilter", "is less than or equal to",
+                                           "cSGridFilterLessOrEqual");
     case Greater:
-        return QCoreApplication::translate("TGridFilter", "is greater than");
+        return QCoreApplication::translate("TGridFilter", "is greater than", "cSGridFilterGreater");
     case GreaterOrEqual:
-        return QCoreApplication::translate("TGridFilter", "is greater than or equal to");
+        return QCoreApplication::translate("TGridFilter", "is greater than or equal to",
+                                           "cSGridFilterGreaterOrEqual");
     case Contains:
-        return QCoreApplication::translate("TGridFilter", "contains");
+        return QCoreApplication::translate("TGridFilter", "contains", "cSGridFilterContains");
     case BeginsWith:
-        return QCoreApplication::translate("TGridFilter", "begins with");
+        return QCoreApplication::translate("TGridFilter", "begins with", "cSGridFilterBeginsWith");
     case Blank:
-        return QCoreApplication::translate("TGridFilter", "is blank");
+        return QCoreApplication::translate("TGridFilter", "is blank", "cSGridFilterBlank");
     case NotBlank:
-        return QCoreApplication::translate("TGridFilter", "is not blank");
+        return QCoreApplication::translate("TGridFilter", "is not blank", "cSGridFilterNotBlank");
     }
     return {};
 }
@@ -118,8 +120,10 @@ QString TGridFilter::Text(const std::function<QString(int column)>& caption) con
             part += QStringLiteral(" '%1'").arg(condition.Value);
         parts.append(part);
     }
-    return parts.join(All ? QCoreApplication::translate("TGridFilter", " and ")
-                          : QCoreApplication::translate("TGridFilter", " or "));
+    // Only the word is translated, so a translation cannot lose the blanks around it.
+    const QString join = All ? QCoreApplication::translate("TGridFilter", "and", "cSGridFilterAnd")
+                             : QCoreApplication::translate("TGridFilter", "or", "cSGridFilterOr");
+    return parts.join(QLatin1Char(' ') + join + QLatin1Char(' '));
 }
 
 std::function<bool(int row)> TGridFilter::RowFilter(QAbstractItemModel* source, const QList<int>& columns,

@@ -41,12 +41,21 @@ void TGridFilterBar::Retranslate() {
 }
 
 void TGridFilterBar::changeEvent(QEvent* event) {
-    if (event->type() == QEvent::LanguageChange)
+    if (event->type() == QEvent::LanguageChange) {
         Retranslate();
+        // Only the words change: a hidden bar stays hidden.
+        if (!isHidden())
+            UpdateText();
+    }
     QFrame::changeEvent(event);
 }
 
-void TGridFilterBar::SetFilterText(const QString& text) {
+void TGridFilterBar::SetTextSource(std::function<QString()> source) {
+    m_source = std::move(source);
+}
+
+void TGridFilterBar::UpdateText() {
+    const QString text = m_source ? m_source() : QString();
     m_label->setText(text);
     setVisible(!text.isEmpty());
 }

@@ -2,6 +2,8 @@
 
 #include <QFrame>
 
+#include <functional>
+
 class QLabel;
 class QToolButton;
 
@@ -13,8 +15,10 @@ class TGridFilterBar : public QFrame {
 public:
     explicit TGridFilterBar(QWidget* parent = nullptr);
 
-    // The filter's text; an empty text hides the bar. A new filter is switched on.
-    void SetFilterText(const QString& text);
+    // Where the bar takes the filter's text from: asked again on UpdateText and after a language
+    // switch, so the operators and captions follow the language. An empty text hides the bar.
+    void SetTextSource(std::function<QString()> source);
+    void UpdateText();
     QString FilterText() const;
     bool FilterOn() const;
     void SetFilterOn(bool on);
@@ -35,4 +39,5 @@ private:
     QToolButton* m_on = nullptr;
     QToolButton* m_clear = nullptr;
     QToolButton* m_edit = nullptr;
+    std::function<QString()> m_source;
 };

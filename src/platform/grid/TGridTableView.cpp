@@ -152,6 +152,7 @@ TGridTableView::TGridTableView(const QString& name, QWidget* parent) : QWidget(p
     // apart from the skin's fields, whose placeholder colour would not read on it.
     m_groupBoxLabel->setForegroundRole(QPalette::WindowText);
     m_groupBoxLabel->setAlignment(Qt::AlignVCenter | Qt::AlignLeft);
+    m_groupBox->installEventFilter(this);
     layout->addWidget(m_groupBox);
 
     m_findPanel = new TGridFindPanel(this);
@@ -242,6 +243,7 @@ TGridTableView::TGridTableView(const QString& name, QWidget* parent) : QWidget(p
         ApplyRowFilter();
     });
     connect(m_filterBar, &TGridFilterBar::EditRequested, this, [this] { ShowFilterBuilder(); });
+    m_filterBar->SetTextSource([this] { return m_filter.IsEmpty() ? QString() : FilterText(); });
     layout->addWidget(m_filterBar);
 
     connect(m_header, &QHeaderView::sectionClicked, this, &TGridTableView::HeaderClicked);
@@ -324,6 +326,7 @@ TGridTableView::~TGridTableView() {
     m_tree->viewport()->removeEventFilter(this);
     disconnect(m_findPanel, nullptr, this, nullptr);
     disconnect(m_filterBar, nullptr, this, nullptr);
+    m_filterBar->SetTextSource({});
     delete m_tree;
     m_tree = nullptr;
 }
@@ -381,6 +384,9 @@ void TGridTableView::resizeEvent(QResizeEvent* event) {
 bool TGridTableView::eventFilter(QObject* watched, QEvent* event) {
     if (m_tree && watched == m_tree->viewport() && event->type() == QEvent::Resize && m_autoWidth)
         FitColumns();
+    // The buttons carry the columns' captions and a hint: both follow a language switch.
+    if (watched == m_groupBox && event->type() == QEvent::LanguageChange)
+        UpdateGroupByBox();
     return QWidget::eventFilter(watched, event);
 }
 

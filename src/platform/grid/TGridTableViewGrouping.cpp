@@ -76,8 +76,12 @@ void TGridTableView::UpdateGroupByBox() {
     // Buttons of the grouped columns, outermost first, then the box's text: centred when the box
     // holds a column, at the left when it is empty.
     while (QLayoutItem* child = m_groupBoxLayout->takeAt(0)) {
-        if (child->widget() && child->widget() != m_groupBoxLabel)
+        // Later: the button may be the one whose click brought us here. Hidden now, so that it
+        // does not stand over the new ones until then.
+        if (child->widget() && child->widget() != m_groupBoxLabel) {
+            child->widget()->hide();
             child->widget()->deleteLater();
+        }
         delete child;
     }
     const QList<int> grouped = ItemsByGroupIndex();

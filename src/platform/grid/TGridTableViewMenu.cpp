@@ -101,7 +101,7 @@ QString TGridTableView::FilterText() const {
 }
 
 void TGridTableView::UpdateFilterBar() {
-    m_filterBar->SetFilterText(m_filter.IsEmpty() ? QString() : FilterText());
+    m_filterBar->UpdateText();
 }
 
 // The find panel's text and the built filter decide together which rows the sort proxy lets

@@ -120,7 +120,8 @@ void TGridReportLink::Preview(const TRender& render, QWidget* parent) {
     printer.setFullPage(true);
     printer.setDocName(Settings.Title);
     QPrintPreviewDialog dialog(&printer, parent);
-    dialog.setWindowTitle(QCoreApplication::translate("TGridReportLink", "Print preview"));
+    dialog.setWindowTitle(
+        QCoreApplication::translate("TGridReportLink", "Print preview", "cSMainactPrintPreview"));
     QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
                      [&render](QPrinter* target) { render(*target, {}); });
     FitPreviewToWidth(dialog);

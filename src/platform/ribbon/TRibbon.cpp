@@ -21,6 +21,14 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
+namespace {
+
+QString fileCaption() {
+    return TRibbon::tr("File", "cSRibbonFile");
+}
+
+} // namespace
+
 TRibbon::TRibbon(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("Ribbon"));
     setAutoFillBackground(true);
@@ -59,7 +67,7 @@ TRibbon::TRibbon(QWidget* parent) : QWidget(parent) {
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(4);
     m_applicationButton = new TRibbonApplicationButton(tabRow);
-    m_applicationButton->setText(tr("File"));
+    m_applicationButton->setText(fileCaption());
     row->addWidget(m_applicationButton, 0, Qt::AlignBottom);
     m_tabBar = new TRibbonTabBar(tabRow);
     row->addWidget(m_tabBar, 0, Qt::AlignBottom);
@@ -360,4 +368,6 @@ void TRibbon::changeEvent(QEvent* event) {
         UpdateCaption();
     if (event->type() == QEvent::FontChange)
         m_pages->setFixedHeight(PanelHeight());
+    if (event->type() == QEvent::LanguageChange)
+        m_applicationButton->setText(fileCaption());
 }

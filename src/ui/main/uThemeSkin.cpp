@@ -3,8 +3,10 @@
 #include "TRibbonColorScheme.h"
 
 #include <QApplication>
+#include <QProxyStyle>
 #include <QStyle>
 #include <QStyleFactory>
+#include <QStyleOption>
 #include <QToolTip>
 #include <QWidget>
 
@@ -56,6 +58,52 @@ const TSkinColors& colorsOf(TThemeSkin skin) {
     }
     return white;
 }
+
+// Fusion draws the arrows of tree branches and scroll bars in the window text colour. The main
+// window gives its band's text as window text to everything on it, and in a theme whose ribbon is
+// light over a dark skin that text is dark on the views' dark fields. The arrows therefore take the
+// colour of the surface they lie on: a branch the field's text, a scroll bar's arrow its buttons'.
+class TSkinStyle final : public QProxyStyle {
+public:
+    TSkinStyle() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))) {}
+
+    void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                       const QWidget* widget) const override {
+        if (element == PE_IndicatorBranch && option) {
+            QStyleOption copy(*option);
+            ArrowsIn(copy.palette, QPalette::Text);
+            QProxyStyle::drawPrimitive(element, &copy, painter, widget);
+            return;
+        }
+        QProxyStyle::drawPrimitive(element, option, painter, widget);
+    }
+    void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
+                            const QWidget* widget) const override {
+        if (control == CC_ScrollBar)
+            if (const auto* bar = qstyleoption_cast<const QStyleOptionSlider*>(option)) {
+                QStyleOptionSlider copy(*bar);
+                ArrowsIn(copy.palette, QPalette::ButtonText);
+                OutlineOnLight(copy.palette);
+                QProxyStyle::drawComplexControl(control, &copy, painter, widget);
+                return;
+            }
+        QProxyStyle::drawComplexControl(control, option, painter, widget);
+    }
+
+private:
+    // Fusion outlines a scroll bar's handle in a shade of the window colour; on a white window that
+    // outline all but vanishes against the groove. A light skin's outline is taken from its
+    // middle grey instead, so the handle shows.
+    static void OutlineOnLight(QPalette& palette) {
+        for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+            if (palette.color(group, QPalette::Window).lightness() >= 128)
+                palette.setColor(group, QPalette::Window, palette.color(group, QPalette::Mid));
+    }
+    static void ArrowsIn(QPalette& palette, QPalette::ColorRole role) {
+        for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+            palette.setBrush(group, QPalette::WindowText, palette.brush(group, role));
+    }
+};
 
 } // namespace
 
@@ -111,10 +159,8 @@ QPalette CurrentSkinPalette() {
 }
 
 void SetSkinPalette(const QPalette& palette) {
-    if (QApplication::style() &&
-        QApplication::style()->name().compare(QLatin1String("fusion"), Qt::CaseInsensitive))
-        if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion")))
-            QApplication::setStyle(fusion);
+    if (!dynamic_cast<TSkinStyle*>(QApplication::style()))
+        QApplication::setStyle(new TSkinStyle);
     QApplication::setPalette(palette);
     QToolTip::setPalette(palette);
     // Windows of their own (menus, dialogs) that keep no palette of their own take the new one

@@ -386,6 +386,83 @@ private Q_SLOTS:
         QCOMPARE(ds.GetValue(QStringLiteral("ID")), QVariant(qlonglong(269)));
     }
 
+    // Rows the program deleted with a statement of its own leave memory without the file being
+    // read, hidden ones too, with their pictures; the views hear one reset, none when no row held
+    // had those keys; the cursor stays on its row when that row stays, else keeps its place.
+    void forgetRows_data() {
+        QTest::addColumn<QList<qint64>>("keys");
+        QTest::addColumn<bool>("oddKeysOnly");
+        QTest::addColumn<QList<qint64>>("shown");
+        QTest::addColumn<qint64>("current");
+        QTest::addColumn<QList<qint64>>("held");
+        QTest::addColumn<int>("resets");
+        const QList<qint64> all{265, 266, 267, 268, 269, 270, 271};
+        QTest::newRow("cursor's row stays")
+            << QList<qint64>{266, 270} << false << QList<qint64>{265, 267, 268, 269, 271} << qint64(268)
+            << QList<qint64>{265, 267, 268, 269, 271} << 1;
+        QTest::newRow("cursor's row goes")
+            << QList<qint64>{268, 268} << false << QList<qint64>{265, 266, 267, 269, 270, 271} << qint64(269)
+            << QList<qint64>{265, 266, 267, 269, 270, 271} << 1;
+        QTest::newRow("hidden rows") << QList<qint64>{266, 267, 270} << true << QList<qint64>{265, 269, 271}
+                                     << qint64(269) << QList<qint64>{265, 268, 269, 271} << 1;
+        QTest::newRow("no row held") << QList<qint64>{999, -1} << false << all << qint64(268) << all << 0;
+        QTest::newRow("every row") << all << false << QList<qint64>{} << qint64(-1) << QList<qint64>{} << 1;
+    }
+    void forgetRows() {
+        QFETCH(QList<qint64>, keys);
+        QFETCH(bool, oddKeysOnly);
+        QFETCH(QList<qint64>, shown);
+        QFETCH(qint64, current);
+        QFETCH(QList<qint64>, held);
+        TItemsFixture f(FreshFile(7));
+        TLWDataSet& ds = f.Items;
+        const TLWField* id = ds.FieldByName(QStringLiteral("ID"));
+        ds.SetFilter([id](TLWDataSet&) { return id->AsInteger() % 2 == 1; });
+        ds.SetFiltered(oddKeysOnly);
+        const int thumb = ds.FieldByName(QStringLiteral("ThumbFront"))->Index();
+        QList<qint64> cached;
+        for (int row = 0; row < ds.RecordCount(); ++row) {
+            ds.Value(row, thumb);
+            if (ds.PictureCache().Find(thumb, ds.KeyOf(row)))
+                cached << ds.KeyOf(row);
+        }
+        QVERIFY(cached.size() >= 2);
+        const qint64 edited = oddKeysOnly ? 269 : 268;
+        QVERIFY(ds.Locate(edited));
+        // A pending edit is posted first.
+        ds.Edit();
+        ds.SetValue(QStringLiteral("Name"), QStringLiteral("posted"));
+        TStatementLog log;
+        log.Attach(f.Db);
+        QSignalSpy reset(&ds, &TLWDataSet::ResetDone);
+        ds.ForgetRows(std::vector<qint64>(keys.begin(), keys.end()));
+        QCOMPARE(ds.State(), TLWDataSetState::Browse);
+        QCOMPARE(log.Matching(QStringLiteral("UPDATE")).size(), 1);
+        // The one read is the posted row's, read back by its key.
+        const QStringList reads = log.Matching(QStringLiteral("SELECT"));
+        QCOMPARE(reads.size(), 1);
+        QVERIFY(reads[0].endsWith(QStringLiteral("\"ID\" = ?1")));
+        QTEST(int(reset.count()), "resets");
+        QList<qint64> rows;
+        for (int row = 0; row < ds.RecordCount(); ++row)
+            rows << ds.KeyOf(row);
+        QCOMPARE(rows, shown);
+        QCOMPARE(ds.CurrentRow() >= 0 ? ds.KeyOf(ds.CurrentRow()) : qint64(-1), current);
+        QCOMPARE(ds.Eof() && ds.Bof(), shown.isEmpty());
+        // The pictures of the rows held stay cached (but for the row posted); those of the rows
+        // gone do not.
+        cached.removeOne(edited);
+        for (qint64 key : std::as_const(cached))
+            QCOMPARE(ds.PictureCache().Find(thumb, key).has_value(), !keys.contains(key));
+        // Hidden rows went too.
+        ds.SetFiltered(false);
+        rows.clear();
+        for (int row = 0; row < ds.RecordCount(); ++row)
+            rows << ds.KeyOf(row);
+        QCOMPARE(rows, held);
+        QCOMPARE(f.CountOf(QStringLiteral("SELECT count(*) FROM tblCoins WHERE Name = 'posted'")), 1);
+    }
+
     void filterHidesRowsWithoutQuerying() {
         TItemsFixture f(FreshFile(9));
         TLWDataSet& ds = f.Items;

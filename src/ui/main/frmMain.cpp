@@ -150,14 +150,7 @@ void TLGWMainForm::ConnectHandlers() {
         if (SpotPrices)
             SpotPrices->Refresh();
     });
-    actRefresh->SetOnExecute([] {
-        if (SpotPrices)
-            SpotPrices->Refresh();
-        if (DM_InternalData) {
-            PostAndRefresh(DM_InternalData->tblMints);
-            PostAndRefresh(DM_InternalData->qDS_Items);
-        }
-    });
+    actRefresh->SetOnExecute([this] { RefreshData(true); });
 
     connect(RibbonBackstageView, &TRibbonBackstageView::AboutToPopup, this,
             &TLGWMainForm::RibbonBackstageViewPopup);

@@ -274,6 +274,9 @@ void FindDuplicates(QWidget* owner, const std::function<void()>& refresh) {
     form.reset();
     // One statement: it deletes every marked item, those the views' filter hides included, or none.
     DM_InternalData->ADConnection.Execute(DuplicatesDeleteSQL(marked));
+    // The views lose exactly the items the statement deleted. Reading every item again would walk
+    // every picture of the file once more to learn what is known already.
+    DM_InternalData->qDS_Items.ForgetRows(marked);
     if (refresh)
         refresh();
 }

@@ -369,8 +369,10 @@ private Q_SLOTS:
                 }
             }
             QCOMPARE(innermost, groups);
-            // Each row shows its own values, the price (read after the search) included.
+            // Each row shows its own values, the price (read after the search) included. Expanding
+            // every group keeps no record as expanded: a record has nothing under it.
             for (const QModelIndex& row : dataRows(form)) {
+                QVERIFY(!view.Tree()->isExpanded(row));
                 const qint64 key = row.data(TGridRole::Key).toLongLong();
                 const QVariantList& want = values.value(key);
                 for (int c = 0; c < 5; ++c) {

@@ -239,5 +239,6 @@ QVariant TDuplicateRowsModel::headerData(int section, Qt::Orientation orientatio
 }
 
 Qt::ItemFlags TDuplicateRowsModel::flags(const QModelIndex& index) const {
-    return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
+    return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren
+                           : Qt::NoItemFlags;
 }

@@ -21,8 +21,7 @@
 //               grid painted with the 20,000 rows grouped, the first screen's prices (after the
 //               pictures) read by key
 //   dupapply    once: Apply in the finder with 10,000 marked, answered Yes: the delete on the
-//               module's connection, the deleted items dropped from its items and the rest of the
-//               refresh command (its mints read again; no spot-price download)
+//               module's connection and the refresh of its items (no spot-price download)
 // The last lines are "ratio copy/scan R", "ratio move/scan R", "ratio duplicates/scan R",
 // "ratio dupapply/scan R" and "tools peak_rss_mb M".
 #include "BenchFixtures.h"
@@ -131,8 +130,7 @@ double Duplicates() {
 }
 
 // Every other found row marked in the finder, then Apply answered Yes: the delete on the module's
-// connection, the deleted items dropped from the module's items, and the rest of the refresh
-// command as the main window runs it after the finder (without its spot-price download).
+// connection and the items read again (the refresh without its spot-price download).
 double DupApply(TDM_InternalData& dm) {
     QElapsedTimer timer;
     double ms = -1;
@@ -153,6 +151,7 @@ double DupApply(TDM_InternalData& dm) {
     });
     FindDuplicates(nullptr, [&] {
         PostAndRefresh(dm.tblMints);
+        PostAndRefresh(dm.qDS_Items);
         ms = bench::Milliseconds(timer);
     });
     TAbstractLayoutForm::SetShowModalHook({});

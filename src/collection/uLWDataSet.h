@@ -169,13 +169,6 @@ public:
     bool CanModify() const noexcept { return !m_updateTable.isEmpty() && m_keyIndex >= 0; }
     // Reads the rows again, keeping the cursor on the row with the same key.
     void Refresh();
-    // The rows with these keys, shown or hidden, are gone from the file (the program deleted them
-    // with a statement of its own): they leave memory without the file being read, their pictures
-    // leave the cache, and the views hear of it in one reset, as after Refresh; the cursor stays
-    // on its row when that row stays. Keys of no row held are passed over; a row of these keys
-    // that a load still brings is dropped. A pending edit is posted first. Raises for a data set
-    // without a key field.
-    void ForgetRows(const std::vector<qint64>& keys);
     // Runs the calculation hook over every row in memory (after a change that only the hook
     // sees, such as prices).
     void RecalculateAll();
@@ -337,9 +330,6 @@ private:
     void RemoveShownRow(int viewRow, bool discard);
     void SetState(TLWDataSetState state);
     void SetCursor(int row, bool bof, bool eof);
-    // After the rows changed: the cursor on the row of the key it was on, else on its old number
-    // (within the rows there are now).
-    void CursorAfterChange(bool hadRow, qint64 key, int oldRow);
     void MoveCursor(int row);
     void ApplyFilter();
     // Brings the view to what the filter lets through now, telling the rows that leave and come

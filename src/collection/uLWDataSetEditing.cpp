@@ -343,54 +343,11 @@ void TLWDataSet::Refresh() {
         }
         m_rows = std::move(rows);
         RebuildView();
-        CursorAfterChange(hadRow, key, oldRow);
-    });
-    if (Notify(PendingCurrent))
-        Q_EMIT CurrentChanged();
-}
-
-void TLWDataSet::CursorAfterChange(bool hadRow, qint64 key, int oldRow) {
-    const int count = int(m_view.size());
-    int row = hadRow ? RowOfKey(key) : -1;
-    if (row < 0)
-        row = count == 0 ? -1 : std::clamp(oldRow, 0, count - 1);
-    SetCursor(row, count == 0, count == 0);
-}
-
-void TLWDataSet::ForgetRows(const std::vector<qint64>& keys) {
-    CheckActive();
-    if (m_keyIndex < 0)
-        Raise(QStringLiteral("Cannot forget rows of a dataset without a key field"));
-    CheckBrowseMode();
-    if (keys.empty())
-        return;
-    std::vector<qint64> gone(keys);
-    std::sort(gone.begin(), gone.end());
-    gone.erase(std::unique(gone.begin(), gone.end()), gone.end());
-    if (m_loader)
-        m_deletedWhileLoading.insert(m_deletedWhileLoading.end(), gone.begin(), gone.end());
-    const auto isGone = [&](const QVariant* row) {
-        return std::binary_search(gone.begin(), gone.end(), RowKey(row));
-    };
-    if (std::none_of(m_rows.begin(), m_rows.end(), isGone))
-        return;
-    const bool hadRow = m_cur >= 0;
-    const qint64 key = hadRow ? RowKey(m_view[size_t(m_cur)]) : 0;
-    const int oldRow = m_cur;
-    ChangeAll([&] {
-        for (qint64 k : gone)
-            m_cache.RemoveKey(k);
-        // The view first: releasing a row clears its key.
-        std::erase_if(m_view, isGone);
-        std::erase_if(m_rows, [&](QVariant* row) {
-            if (!isGone(row))
-                return false;
-            if (m_insertReturn == row)
-                m_insertReturn = nullptr;
-            m_store.Release(row);
-            return true;
-        });
-        CursorAfterChange(hadRow, key, oldRow);
+        const int count = int(m_view.size());
+        int row = hadRow ? RowOfKey(key) : -1;
+        if (row < 0)
+            row = count == 0 ? -1 : std::clamp(oldRow, 0, count - 1);
+        SetCursor(row, count == 0, count == 0);
     });
     if (Notify(PendingCurrent))
         Q_EMIT CurrentChanged();

@@ -150,7 +150,14 @@ void TLGWMainForm::ConnectHandlers() {
         if (SpotPrices)
             SpotPrices->Refresh();
     });
-    actRefresh->SetOnExecute([this] { RefreshData(true); });
+    actRefresh->SetOnExecute([] {
+        if (SpotPrices)
+            SpotPrices->Refresh();
+        if (DM_InternalData) {
+            PostAndRefresh(DM_InternalData->tblMints);
+            PostAndRefresh(DM_InternalData->qDS_Items);
+        }
+    });
 
     connect(RibbonBackstageView, &TRibbonBackstageView::AboutToPopup, this,
             &TLGWMainForm::RibbonBackstageViewPopup);

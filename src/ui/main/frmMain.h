@@ -371,9 +371,6 @@ private:
     void actMultiEditExecute();
     void actOptionsExecute();
     void actFindDuplicatesExecute();
-    // The refresh command's work: a new spot-price download, then the mints and, with items, the
-    // items posted and read again.
-    void RefreshData(bool items);
 
     // Window messages.
     void WMAfterShow();

@@ -30,7 +30,6 @@
 #include "uDialogs.h"
 #include "uLWDataSetUtils.h"
 #include "uQuickSearchPresets.h"
-#include "uSpot.h"
 #include "uZTStrings.h"
 
 #include <QAbstractScrollArea>
@@ -289,18 +288,7 @@ void TLGWMainForm::actFindDuplicatesExecute() {
     // The search reads the file: every item has arrived and every edit is in it first.
     WaitForAllItems();
     PostPendingEdits({&DM_InternalData->tblMints, &DM_InternalData->qDS_Items});
-    // The finder drops the deleted items itself; the rest of the refresh command follows.
-    FindDuplicates(this, [this] { RefreshData(false); });
-}
-
-void TLGWMainForm::RefreshData(bool items) {
-    if (SpotPrices)
-        SpotPrices->Refresh();
-    if (DM_InternalData) {
-        PostAndRefresh(DM_InternalData->tblMints);
-        if (items)
-            PostAndRefresh(DM_InternalData->qDS_Items);
-    }
+    FindDuplicates(this, [this] { actRefresh->Execute(); });
 }
 
 void TLGWMainForm::actMultiEditExecute() {

@@ -320,9 +320,6 @@ void FindDuplicates(QWidget* owner, const std::function<void()>& refresh) {
         const TDeleteCache cache(DM_InternalData->ADConnection);
         DM_InternalData->ADConnection.Execute(DuplicatesDeleteSQL(marked));
     }
-    // The views lose exactly the items the statement deleted. Reading every item again would walk
-    // every picture of the file once more to learn what is known already.
-    DM_InternalData->qDS_Items.ForgetRows(marked);
     if (refresh)
         refresh();
 }

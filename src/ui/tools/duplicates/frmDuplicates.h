@@ -82,8 +82,7 @@ private:
 };
 
 // The main window's "Find duplicates" command for the collection file open in DM_InternalData:
-// the finder over owner, then, after OK with marks, their deletion on the module's connection,
-// the deleted items dropped from the module's items (hidden ones too), and refresh, which runs
-// the rest of the main window's refresh (spot prices, mints). Raises what the deletion raises;
-// the items and the refresh are then left alone.
+// the finder over owner, then, after OK with marks, their deletion on the module's connection
+// and refresh, which runs the main window's refresh command. Raises what the deletion raises;
+// the refresh is then not run.
 void FindDuplicates(QWidget* owner, const std::function<void()>& refresh);

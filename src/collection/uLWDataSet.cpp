@@ -558,6 +558,7 @@ bool TLWDataSet::ReadOnConnections(TLWRowStore& store, std::vector<QVariant*>& r
         store.Adopt(std::move(part.Store));
     }
     m_readConnectionsUsed = count;
+    ReturnReadersMemory();
     return true;
 }
 

@@ -237,8 +237,10 @@ void TLWDataSet::DeliverBatches() {
     }
     if (!m_loader)
         return;
-    if (m_loader->Done())
+    if (m_loader->Done()) {
         StopLoad();
+        ReturnReadersMemory();
+    }
     if (!batches.empty())
         Q_EMIT LoadProgress(m_loadedBatches, m_loadBatches);
 }

@@ -5,11 +5,20 @@
 #include "uLWDataSet.h"
 
 #include <QEvent>
+#include <malloc.h>
 
 namespace LWDataSetPrivate {
 
 [[noreturn]] inline void Raise(const QString& message) {
     throw EDataSetError(message);
+}
+
+// After rows were read on worker threads. Each reader thread allocates from a malloc arena of its
+// own, and what it freed there (rows read aside, texts of its pools, statement buffers) stays
+// mapped: the user-interface thread, which holds the rows from now on, never allocates from those
+// arenas. Handing the free pages back keeps them from counting against the program for good.
+inline void ReturnReadersMemory() noexcept {
+    malloc_trim(0);
 }
 
 // Sets the row the fields read from while a row is read in, calculated or filtered, and puts

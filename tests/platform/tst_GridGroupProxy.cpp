@@ -163,6 +163,13 @@ private Q_SLOTS:
         QCOMPARE(group.RowKind(footer), TGridGroupProxy::FooterRow);
         QCOMPARE(footer.data().toString(), QStringLiteral("Total weight: 85.7"));
         QVERIFY(!(group.flags(footer) & Qt::ItemIsSelectable));
+        // A record never has rows under it, whatever its source says: a tree's "expand all"
+        // passes it over. A group row may.
+        const QModelIndex record = group.index(0, WeightColumn, gold);
+        QCOMPARE(group.RowKind(record), TGridGroupProxy::DataRow);
+        QVERIFY(!(chain.Sort.flags(group.mapToSource(record)) & Qt::ItemNeverHasChildren));
+        QVERIFY(group.flags(record) & Qt::ItemNeverHasChildren);
+        QVERIFY(!(group.flags(gold) & Qt::ItemNeverHasChildren));
         QCOMPARE(group.FooterSummaryValue(0).toDouble(), 31.1 * 4 + 7.98 + 15.55 + 100.0);
         QCOMPARE(group.FooterSummaryValue(1).toDouble(), 1.0);
         QCOMPARE(group.FooterText(WeightColumn), QStringLiteral("Total weight: 247.9"));

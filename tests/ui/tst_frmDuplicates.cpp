@@ -152,6 +152,12 @@ int countItems(const QString& path, const QString& where = QString()) {
     return count.Step() ? int(count.ColumnInt64(0)) : -1;
 }
 
+// The page cache setting of a connection.
+qint64 cacheSize(const TSQLiteConnection& db) {
+    TSQLiteStatement size(db, QStringLiteral("PRAGMA cache_size"));
+    return size.Step() ? size.ColumnInt64(0) : 0;
+}
+
 } // namespace
 
 class TestDuplicatesForm : public QObject, private TMainWindowTest {
@@ -369,8 +375,10 @@ private Q_SLOTS:
                 }
             }
             QCOMPARE(innermost, groups);
-            // Each row shows its own values, the price (read after the search) included.
+            // Each row shows its own values, the price (read after the search) included. Expanding
+            // every group keeps no record as expanded: a record has nothing under it.
             for (const QModelIndex& row : dataRows(form)) {
+                QVERIFY(!view.Tree()->isExpanded(row));
                 const qint64 key = row.data(TGridRole::Key).toLongLong();
                 const QVariantList& want = values.value(key);
                 for (int c = 0; c < 5; ++c) {
@@ -494,6 +502,8 @@ private Q_SLOTS:
                                           ? TMessageDlgAnswerer::PressButton(QStringLiteral("OK"))
                                           : TMessageDlgAnswerer::PressButton(answer));
         bool closedByApply = false;
+        const bool deletedAny = answer == QLatin1String("Yes") && !marked.isEmpty();
+        qint64 cache = 0;
         CollectionFixture::TStatementLog log;
         const QString path = RunFinder(
             4, fixture(QStringLiteral("years differ")),
@@ -509,8 +519,18 @@ private Q_SLOTS:
                 if (!closedByApply)
                     form.btnCancel->click();
             },
-            [this, &log](TLGWMainForm&) { log.Attach(m_dm->ADConnection); });
+            [this, &log, &cache](TLGWMainForm&) {
+                cache = cacheSize(m_dm->ADConnection);
+                log.Attach(m_dm->ADConnection);
+            });
         sqlite3_trace_v2(m_dm->ADConnection.Handle(), 0, nullptr, nullptr);
+        // The deletion ran with a larger page cache, which is back as it was.
+        QCOMPARE(cacheSize(m_dm->ADConnection), cache);
+        const QStringList cacheChanges =
+            deletedAny ? QStringList{QStringLiteral("PRAGMA cache_size = -8192"),
+                                     QStringLiteral("PRAGMA cache_size = %1").arg(cache)}
+                       : QStringList();
+        QCOMPARE(log.Matching(QStringLiteral("PRAGMA cache_size = ")), cacheChanges);
         QCOMPARE(closedByApply, closed);
         QCOMPARE(questions.Seen().size(), asked ? 1 : 0);
         if (asked) {
@@ -591,6 +611,9 @@ private Q_SLOTS:
         QCOMPARE(m_errors.size(), 1);
         m_errors.clear();
         QCOMPARE(countItems(path), 4);
+        // The page cache is back as it was after the failed deletion too.
+        m_dm->ADConnection.Execute(QStringLiteral("PRAGMA query_only = OFF"));
+        QCOMPARE(cacheSize(m_dm->ADConnection), qint64(-2000));
     }
 };
 

@@ -100,7 +100,9 @@ Qt::ItemFlags TGridGroupProxy::flags(const QModelIndex& index) const {
         return Qt::NoItemFlags;
     switch (RowKind(index)) {
     case DataRow:
-        return QAbstractProxyModel::flags(index) & ~Qt::ItemIsEditable;
+        // A record never has rows under it: a tree's "expand all" then passes it over instead of
+        // keeping it as expanded (an index held and a signal for every record).
+        return (QAbstractProxyModel::flags(index) & ~Qt::ItemIsEditable) | Qt::ItemNeverHasChildren;
     case GroupRow:
         return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
     case FooterRow:

@@ -9,6 +9,7 @@
 #include <QHash>
 
 #include <algorithm>
+#include <cstring>
 
 const QString TDuplicateRowsModel::MarkFieldName = QStringLiteral("#Mark");
 const QColor TDuplicateRowsModel::MarkColor = QColor(255, 0, 0);
@@ -17,24 +18,65 @@ TDuplicateRowsModel::TDuplicateRowsModel(QObject* parent) : QAbstractTableModel(
 
 void TDuplicateRowsModel::SetColumns(const std::vector<TDuplicateField>& columns) {
     beginResetModel();
+    DropRows();
     m_columns = columns;
-    m_rows.clear();
     m_late.clear();
     m_db = nullptr;
     endResetModel();
 }
 
+void TDuplicateRowsModel::DropRows() {
+    // Swapped out, not cleared: the memory goes with them.
+    std::vector<qint64>().swap(m_keys);
+    std::vector<char>().swap(m_lateRead);
+    std::vector<quint32>().swap(m_cells);
+    std::vector<QVariant>(1).swap(m_values); // Null, the value of every cell not read
+    m_integers = {};
+    m_reals = {};
+    m_texts = {};
+}
+
+quint32 TDuplicateRowsModel::Intern(const QVariant& value) const {
+    const auto add = [this, &value](auto& index, const auto& key) {
+        const auto found = index.constFind(key);
+        if (found != index.constEnd())
+            return *found;
+        const auto at = quint32(m_values.size());
+        m_values.push_back(value);
+        index.insert(key, at);
+        return at;
+    };
+    switch (value.typeId()) {
+    case QMetaType::UnknownType:
+        return 0;
+    case QMetaType::LongLong:
+        return add(m_integers, value.toLongLong());
+    case QMetaType::Double: {
+        const double real = value.toDouble();
+        quint64 bits = 0;
+        std::memcpy(&bits, &real, sizeof bits);
+        return add(m_reals, bits);
+    }
+    case QMetaType::QString:
+        return add(m_texts, value.toString());
+    default:
+        // Bytes in a shown column: held as they are, once per cell.
+        m_values.push_back(value);
+        return quint32(m_values.size() - 1);
+    }
+}
+
 void TDuplicateRowsModel::SetButtonTexts(const QString& markText, const QString& unmarkText) {
     m_markText = markText;
     m_unmarkText = unmarkText;
-    if (!m_rows.empty())
+    if (!m_keys.empty())
         Q_EMIT dataChanged(index(0, MarkColumn()), index(rowCount() - 1, MarkColumn()));
 }
 
 void TDuplicateRowsModel::Search(const TSQLiteConnection& db, const QString& tableName,
                                  const QString& keyField, const TDuplicateFieldSet& fieldSet) {
     beginResetModel();
-    m_rows.clear();
+    DropRows();
     m_late.clear();
     m_lateRowsRead = 0;
     m_db = &db;
@@ -64,17 +106,21 @@ void TDuplicateRowsModel::Search(const TSQLiteConnection& db, const QString& tab
         for (int& c : statementColumn)
             if (c < 0)
                 c = next++;
+        const size_t width = m_columns.size();
         while (rows.Step()) {
-            TRow row;
-            row.Key = rows.ColumnInt64(0);
-            row.Values.resize(m_columns.size());
+            m_keys.push_back(rows.ColumnInt64(0));
+            m_lateRead.push_back(m_late.empty() ? 1 : 0);
+            m_cells.resize(m_cells.size() + width, 0);
+            quint32* cells = m_cells.data() + m_cells.size() - width;
             for (size_t e = 0; e < earlyColumns.size(); ++e)
-                row.Values[size_t(earlyColumns[e])] = rows.ColumnValue(statementColumn[e]);
-            row.LateRead = m_late.empty();
-            m_rows.push_back(std::move(row));
+                cells[earlyColumns[e]] = Intern(rows.ColumnValue(statementColumn[e]));
         }
+        // The rows are all in: room kept for more would only be held.
+        m_keys.shrink_to_fit();
+        m_lateRead.shrink_to_fit();
+        m_cells.shrink_to_fit();
     } catch (...) {
-        m_rows.clear();
+        DropRows();
         m_db = nullptr;
         endResetModel();
         throw;
@@ -84,19 +130,18 @@ void TDuplicateRowsModel::Search(const TSQLiteConnection& db, const QString& tab
 
 void TDuplicateRowsModel::Clear() {
     beginResetModel();
-    m_rows.clear();
+    DropRows();
     m_db = nullptr;
     endResetModel();
 }
 
 qint64 TDuplicateRowsModel::KeyOf(int row) const {
-    return row >= 0 && row < rowCount() ? m_rows[size_t(row)].Key : 0;
+    return row >= 0 && row < rowCount() ? m_keys[size_t(row)] : 0;
 }
 
 int TDuplicateRowsModel::RowOfKey(qint64 key) const {
-    const auto found =
-        std::find_if(m_rows.begin(), m_rows.end(), [key](const TRow& row) { return row.Key == key; });
-    return found == m_rows.end() ? -1 : int(found - m_rows.begin());
+    const auto found = std::find(m_keys.begin(), m_keys.end(), key);
+    return found == m_keys.end() ? -1 : int(found - m_keys.begin());
 }
 
 void TDuplicateRowsModel::MarkChanged(qint64 key) {
@@ -106,7 +151,7 @@ void TDuplicateRowsModel::MarkChanged(qint64 key) {
 }
 
 bool TDuplicateRowsModel::Marked(int row) const {
-    return m_marks && m_marks->IsMarked(m_rows[size_t(row)].Key);
+    return m_marks && m_marks->IsMarked(m_keys[size_t(row)]);
 }
 
 // The late columns of the block of rows around row, by key in one statement. A failure (the file
@@ -117,13 +162,12 @@ void TDuplicateRowsModel::ReadLate(int row) const {
     std::vector<qint64> keys;
     QHash<qint64, int> rowOf;
     for (int r = first; r < last; ++r) {
-        TRow& block = m_rows[size_t(r)];
-        if (block.LateRead)
+        if (m_lateRead[size_t(r)])
             continue;
-        block.LateRead = true;
+        m_lateRead[size_t(r)] = 1;
         ++m_lateRowsRead;
-        keys.push_back(block.Key);
-        rowOf.insert(block.Key, r);
+        keys.push_back(m_keys[size_t(r)]);
+        rowOf.insert(m_keys[size_t(r)], r);
     }
     if (keys.empty() || !m_db || !m_db->IsOpen())
         return;
@@ -136,22 +180,21 @@ void TDuplicateRowsModel::ReadLate(int row) const {
             const auto found = rowOf.constFind(byKey.ColumnInt64(0));
             if (found == rowOf.constEnd())
                 continue;
-            TRow& target = m_rows[size_t(*found)];
             for (size_t l = 0; l < m_late.size(); ++l)
-                target.Values[size_t(m_late[l])] = byKey.ColumnValue(int(l) + 1);
+                Cell(*found, m_late[l]) = Intern(byKey.ColumnValue(int(l) + 1));
         }
     } catch (const std::exception&) {
     }
 }
 
 const QVariant& TDuplicateRowsModel::Value(int row, int column) const {
-    if (!m_rows[size_t(row)].LateRead && std::find(m_late.begin(), m_late.end(), column) != m_late.end())
+    if (!m_lateRead[size_t(row)] && std::find(m_late.begin(), m_late.end(), column) != m_late.end())
         ReadLate(row);
-    return m_rows[size_t(row)].Values[size_t(column)];
+    return m_values[Cell(row, column)];
 }
 
 int TDuplicateRowsModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : int(m_rows.size());
+    return parent.isValid() ? 0 : int(m_keys.size());
 }
 
 int TDuplicateRowsModel::columnCount(const QModelIndex& parent) const {
@@ -164,7 +207,7 @@ QVariant TDuplicateRowsModel::data(const QModelIndex& index, int role) const {
     const int row = index.row();
     const int column = index.column();
     if (role == TGridRole::Key)
-        return QVariant(qlonglong(m_rows[size_t(row)].Key));
+        return QVariant(qlonglong(m_keys[size_t(row)]));
     if (role == Qt::BackgroundRole)
         return column == MarkColumn() || Marked(row) ? QVariant(QBrush(MarkColor)) : QVariant();
     if (column == MarkColumn())
@@ -196,5 +239,6 @@ QVariant TDuplicateRowsModel::headerData(int section, Qt::Orientation orientatio
 }
 
 Qt::ItemFlags TDuplicateRowsModel::flags(const QModelIndex& index) const {
-    return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
+    return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren
+                           : Qt::NoItemFlags;
 }

@@ -4,6 +4,7 @@
 
 #include <QAbstractTableModel>
 #include <QColor>
+#include <QHash>
 #include <QStringList>
 #include <QVariant>
 #include <vector>
@@ -63,14 +64,15 @@ public:
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
 private:
-    struct TRow {
-        qint64 Key = 0;
-        std::vector<QVariant> Values; // one per shown column
-        bool LateRead = false;
-    };
     const QVariant& Value(int row, int column) const;
     void ReadLate(int row) const;
     bool Marked(int row) const;
+    // The index of a value in m_values, added when new.
+    quint32 Intern(const QVariant& value) const;
+    quint32& Cell(int row, int column) const {
+        return m_cells[size_t(row) * m_columns.size() + size_t(column)];
+    }
+    void DropRows();
 
     std::vector<TDuplicateField> m_columns;
     const TDuplicateMarks* m_marks = nullptr;
@@ -81,6 +83,15 @@ private:
     QString m_keyField;
     // Shown columns after the pictures, by their index in m_columns.
     std::vector<int> m_late;
-    mutable std::vector<TRow> m_rows;
+    // The rows: their keys, whether their late columns have been read, and per shown column the
+    // index of the cell's value. A duplicate's values repeat by definition, so each distinct value
+    // is held once (m_values, Null first), however many rows show it.
+    std::vector<qint64> m_keys;
+    mutable std::vector<char> m_lateRead;
+    mutable std::vector<quint32> m_cells;
+    mutable std::vector<QVariant> m_values = std::vector<QVariant>(1);
+    mutable QHash<qint64, quint32> m_integers;
+    mutable QHash<quint64, quint32> m_reals; // by their bits
+    mutable QHash<QString, quint32> m_texts;
     mutable int m_lateRowsRead = 0;
 };

@@ -418,6 +418,8 @@ private:
     std::unique_ptr<TLWBatchLoader> m_loader;
     // Bumped by every start and stop of a load: a wake-up of an older load is passed over.
     int m_loadGeneration = 0;
+    // Bumped whenever every row's calculated values are computed again (a new spot price).
+    int m_calcGeneration = 0;
     int m_loadedBatches = 0;
     int m_loadBatches = 0;
     int m_holdLoad = -1;

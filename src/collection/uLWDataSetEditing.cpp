@@ -357,6 +357,7 @@ void TLWDataSet::RecalculateAll() {
     CheckActive();
     if (m_calculatedFields.empty())
         return;
+    ++m_calcGeneration;
     for (QVariant* row : m_rows)
         Calculate(row);
     if (Notify(PendingCalculated))
@@ -367,6 +368,7 @@ void TLWDataSet::RecalculateAll(const THook& pass) {
     CheckActive();
     if (!pass)
         return;
+    ++m_calcGeneration;
     {
         TReadScope scope(m_readRow, m_readMode, nullptr, TReadMode::ReadRow);
         for (QVariant* row : m_rows) {

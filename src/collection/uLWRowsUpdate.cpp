@@ -40,6 +40,15 @@ TLWRowsUpdate::TLWRowsUpdate(TLWDataSet& dataSet, std::vector<const TLWField*> f
                                                                 QuoteIdentifier(key.Origin()))
                                                            .arg(parameter));
     m_reread = TSQLiteStatement(*dataSet.Connection(), dataSet.RowByKeySQL());
+    for (const auto& step : dataSet.m_readPlan)
+        m_compared.push_back(step.Field);
+    for (const int field : dataSet.m_internalFields)
+        if (dataSet.m_fields[size_t(field)]->DefaultExpression())
+            m_compared.push_back(field);
+    m_compared.insert(m_compared.end(), dataSet.m_calculatedFields.begin(), dataSet.m_calculatedFields.end());
+    std::sort(m_compared.begin(), m_compared.end());
+    m_compared.erase(std::unique(m_compared.begin(), m_compared.end()), m_compared.end());
+    m_calcGeneration = dataSet.m_calcGeneration;
 }
 
 TLWRowsUpdate::~TLWRowsUpdate() = default;
@@ -75,7 +84,48 @@ void TLWRowsUpdate::Write(qint64 key, const TValues& values) {
         throw EDataSetError(QStringLiteral("Record not found"));
     std::unique_ptr<QVariant[]> row(new QVariant[size_t(m_dataSet.FieldCount())]);
     m_dataSet.ReadColumns(m_reread, row.get());
-    m_written.push_back({key, std::move(row)});
+    m_written.push_back(Staged(key, row.get()));
+}
+
+QVariant* TLWRowsUpdate::RowInMemory(qint64 key) const {
+    const TLWDataSet& ds = m_dataSet;
+    if (!ds.m_orderedByKey)
+        return nullptr;
+    const auto it = std::lower_bound(ds.m_rows.begin(), ds.m_rows.end(), key,
+                                     [&ds](const QVariant* row, qint64 k) { return ds.RowKey(row) < k; });
+    return it != ds.m_rows.end() && ds.RowKey(*it) == key ? *it : nullptr;
+}
+
+// The row read back, as the row in memory will hold it: its internal and calculated values
+// computed now, while the writing goes on, and only what differs from the row in memory kept.
+// Where the row in memory is not at hand (a data set not ordered by its key) or a hook fails,
+// every value read is kept and the rest is computed when applied, where a failure is told.
+TLWRowsUpdate::TWritten TLWRowsUpdate::Staged(qint64 key, QVariant* read) {
+    TLWDataSet& ds = m_dataSet;
+    TWritten written{key, {}, false};
+    const QVariant* memory = RowInMemory(key);
+    if (memory) {
+        try {
+            ds.FillInternal(read);
+            ds.Calculate(read);
+        } catch (...) {
+            memory = nullptr;
+        }
+    }
+    if (!memory) {
+        written.Recalculate = true;
+        written.Changes.reserve(ds.m_readPlan.size());
+        for (const auto& step : ds.m_readPlan)
+            written.Changes.emplace_back(step.Field, std::move(read[step.Field]));
+        return written;
+    }
+    for (const int field : m_compared) {
+        const QVariant& now = memory[field];
+        QVariant& next = read[field];
+        if (now.metaType() != next.metaType() || now != next)
+            written.Changes.emplace_back(field, std::move(next));
+    }
+    return written;
 }
 
 void TLWRowsUpdate::Committed() {
@@ -107,6 +157,8 @@ void TLWRowsUpdate::Apply() {
     }
     const std::vector<QVariant*>& rows = ds.m_orderedByKey ? ds.m_rows : sorted;
 
+    // Computed before a new spot price came, the calculated values are computed again.
+    const bool stale = ds.m_calcGeneration != m_calcGeneration;
     std::exception_ptr failure;
     std::vector<const QVariant*> changed;
     changed.reserve(m_written.size());
@@ -115,16 +167,17 @@ void TLWRowsUpdate::Apply() {
         if (it == rows.end() || ds.RowKey(*it) != written.Key)
             continue;
         QVariant* row = *it;
-        for (const auto& step : ds.m_readPlan)
-            row[step.Field] = std::move(written.Row[size_t(step.Field)]);
-        written.Row.reset();
+        for (auto& [field, value] : written.Changes)
+            row[field].swap(value);
         // A failing hook leaves the row with the file's values, as after a post.
-        try {
-            ds.FillInternal(row);
-            ds.Calculate(row);
-        } catch (...) {
-            if (!failure)
-                failure = std::current_exception();
+        if (written.Recalculate || stale) {
+            try {
+                ds.FillInternal(row);
+                ds.Calculate(row);
+            } catch (...) {
+                if (!failure)
+                    failure = std::current_exception();
+            }
         }
         changed.push_back(row);
     }

@@ -5,6 +5,7 @@
 #include <QVariant>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 class TLWDataSet;
@@ -12,9 +13,11 @@ class TLWField;
 
 // Writes many rows of a data set at once: one prepared UPDATE of the same stored fields for every
 // row, the key bound, each row read back in the same transaction. The rows in memory keep their
-// values until Apply, which gives the committed rows their new values in place (internal and
-// calculated values computed again, their pictures dropped from the cache) and tells the bound
-// views once, as runs of rows; the cursor stays, and with it the views' focus and selection.
+// values until Apply, which gives the committed rows their new values in place (their pictures
+// dropped from the cache) and tells the bound views once, as runs of rows; the cursor stays, and
+// with it the views' focus and selection. Internal and calculated values of a row read back are
+// computed as it is written, and only the values that differ from the row in memory are kept:
+// Apply, which the user waits for, only moves those in.
 //
 // The caller owns the transactions: after each commit it calls Committed, after a rollback
 // RolledBack. User-interface thread only; the data set must be in browse state throughout.
@@ -48,8 +51,13 @@ public:
 private:
     struct TWritten {
         qint64 Key;
-        std::unique_ptr<QVariant[]> Row;
+        // The fields whose values differ from the row in memory, with the values it takes.
+        std::vector<std::pair<int, QVariant>> Changes;
+        // Internal and calculated values are computed when applied, not when written.
+        bool Recalculate = false;
     };
+    TWritten Staged(qint64 key, QVariant* read);
+    QVariant* RowInMemory(qint64 key) const;
 
     TLWDataSet& m_dataSet;
     std::vector<const TLWField*> m_fields;
@@ -58,5 +66,8 @@ private:
     std::vector<TWritten> m_written;
     size_t m_committed = 0;
     std::vector<qint64> m_touched;
+    // What a row read back is compared by: read, internal values with a default, calculated.
+    std::vector<int> m_compared;
+    int m_calcGeneration = 0;
     bool m_applied = false;
 };

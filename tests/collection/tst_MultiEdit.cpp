@@ -366,6 +366,25 @@ private Q_SLOTS:
         CheckAgree(m_path, multi.Items);
     }
 
+    // A new spot price while the items are written (the progress window serves the event loop):
+    // the values computed as each item was written give way to the new price's.
+    void newSpotPriceWhileWriting() {
+        TItemsFixture multi(m_path);
+        TMultiEdit edit(multi.Items, {Change("Price", 10.0), Change("WeightG", 31.1034768)});
+        const TMultiEditOutcome outcome = edit.Run(KeysOf({0, 1, 2, 3}), [&multi](int done, int) {
+            if (done == 2) {
+                multi.SetSpot(2500);
+                multi.Query.Revalue();
+            }
+            return true;
+        });
+        QCOMPARE(outcome.Changed, 4);
+        TItemsFixture fresh(m_path);
+        fresh.SetSpot(2500);
+        fresh.Query.Revalue();
+        QCOMPARE(MemoryRows(multi.Items), MemoryRows(fresh.Items));
+    }
+
 private:
     QTemporaryDir m_dir;
     QString m_path;

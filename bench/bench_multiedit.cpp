@@ -155,12 +155,8 @@ TMeasured MultiEdit(TWindow& window, const QList<TMultiEditChange>& changes, con
         db, SQLITE_TRACE_PROFILE,
         [](unsigned, void* context, void* statement, void*) {
             const char* sql = sqlite3_sql(static_cast<sqlite3_stmt*>(statement));
-            static FILE* ctl = getenv("PERF_CTL") ? fopen(getenv("PERF_CTL"), "w") : nullptr;
-            if (sql && qstrnicmp(sql, "COMMIT", 6) == 0) {
+            if (sql && qstrnicmp(sql, "COMMIT", 6) == 0)
                 static_cast<QElapsedTimer*>(context)->start();
-                if (ctl) { fputs("enable\n", ctl); fflush(ctl); }
-            }
-            if (sql && qstrnicmp(sql, "BEGIN", 5) == 0 && ctl) { fputs("disable\n", ctl); fflush(ctl); }
             return 0;
         },
         &sinceCommit);
@@ -175,7 +171,6 @@ TMeasured MultiEdit(TWindow& window, const QList<TMultiEditChange>& changes, con
         pass.stop();
     }
     window.Table()->viewport()->repaint();
-    if (getenv("PERF_CTL")) { static FILE* c2 = fopen(getenv("PERF_CTL"), "w"); fputs("disable\n", c2); fflush(c2); }
     TMeasured measured{Milliseconds(timer), Milliseconds(sinceCommit)};
     sqlite3_trace_v2(db, 0, nullptr, nullptr);
     if (outcome.Changed != keys.size() || outcome.Failed || outcome.Cancelled)

@@ -11,8 +11,30 @@
 #include <QSignalBlocker>
 
 #include <algorithm>
-#include <tuple>
+#include <utility>
 #include <vector>
+
+namespace {
+
+// Rows as (parent, row), each parent's rows together and in ascending order: one range across
+// every column per run of neighbouring rows.
+QItemSelection RowRanges(const QAbstractItemModel& model,
+                         const std::vector<std::pair<QModelIndex, int>>& rows, int lastColumn) {
+    QItemSelection selection;
+    for (size_t i = 0; i < rows.size();) {
+        size_t end = i + 1;
+        while (end < rows.size() && rows[end].first == rows[i].first &&
+               rows[end].second <= rows[end - 1].second + 1)
+            ++end;
+        const QModelIndex& parent = rows[i].first;
+        selection.append(QItemSelectionRange(model.index(rows[i].second, 0, parent),
+                                             model.index(rows[end - 1].second, lastColumn, parent)));
+        i = end;
+    }
+    return selection;
+}
+
+} // namespace
 
 // ---- records and rows ----
 
@@ -149,24 +171,12 @@ QList<int> TGridTableView::SelectedRecordIndexes() const {
 
 void TGridTableView::SelectAll() {
     // Every record, those of collapsed groups too: one range per run of rows under one group.
-    QItemSelection selection;
-    const int lastColumn = std::max(0, m_group->columnCount() - 1);
-    QModelIndex first, previous;
-    const auto close = [&] {
-        if (first.isValid())
-            selection.select(first, previous.siblingAtColumn(lastColumn));
-    };
-    for (const QModelIndex& index : m_group->AllRows()) {
-        if (m_group->RowKind(index) != TGridGroupProxy::DataRow)
-            continue;
-        if (!first.isValid() || index.parent() != previous.parent() || index.row() != previous.row() + 1) {
-            close();
-            first = index;
-        }
-        previous = index;
-    }
-    close();
-    m_tree->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
+    std::vector<std::pair<QModelIndex, int>> rows;
+    for (const QModelIndex& index : m_group->AllRows())
+        if (m_group->RowKind(index) == TGridGroupProxy::DataRow)
+            rows.emplace_back(index.parent(), index.row());
+    m_tree->selectionModel()->select(RowRanges(*m_group, rows, std::max(0, m_group->columnCount() - 1)),
+                                     QItemSelectionModel::ClearAndSelect);
 }
 
 // Told a change of layout, a selection model keeps a persistent index per selected row (per cell
@@ -216,21 +226,10 @@ void TGridTableView::RestoreSelection() {
     m_heldRecords.clear();
     m_heldOtherRows.clear();
     std::sort(rows.begin(), rows.end());
-    const int lastColumn = m_group->columnCount() - 1;
-    QItemSelection selection;
-    for (size_t i = 0; i < rows.size();) {
-        size_t end = i + 1;
-        while (end < rows.size() && rows[end].first == rows[i].first &&
-               rows[end].second <= rows[end - 1].second + 1)
-            ++end;
-        const QModelIndex& parent = rows[i].first;
-        selection.append(QItemSelectionRange(m_group->index(rows[i].second, 0, parent),
-                                             m_group->index(rows[end - 1].second, lastColumn, parent)));
-        i = end;
-    }
     {
         const QSignalBlocker blocker(m_tree->selectionModel());
-        m_tree->selectionModel()->select(selection, QItemSelectionModel::Select);
+        m_tree->selectionModel()->select(RowRanges(*m_group, rows, m_group->columnCount() - 1),
+                                         QItemSelectionModel::Select);
     }
     m_tree->viewport()->update();
 }

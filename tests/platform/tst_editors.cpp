@@ -9,6 +9,7 @@
 #include "TComboItem.h"
 #include "TCurrencyItem.h"
 #include "TEditRepository.h"
+#include "TGridEditorCell.h"
 #include "TGridRoles.h"
 #include "TImageComboEdit.h"
 #include "TImageComboItem.h"
@@ -34,6 +35,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
+#include <QPainter>
 #include <QSignalSpy>
 #include <QStandardItemModel>
 #include <QTemporaryDir>
@@ -316,6 +318,45 @@ private Q_SLOTS:
         QCOMPARE(stars->EditValue().toDouble(), 3.0);
         QTest::keyClick(surface, Qt::Key_Left);
         QCOMPARE(stars->EditValue().toDouble(), 2.5);
+    }
+
+    // A check box drawn in a cell stands where its alignment puts it; right to left, left and
+    // right swap places, as they do for the texts.
+    void checkBoxInACell_data() {
+        QTest::addColumn<int>("alignment");
+        QTest::addColumn<bool>("rightToLeft");
+        QTest::addColumn<int>("third");
+        QTest::newRow("left") << int(Qt::AlignLeft) << false << 0;
+        QTest::newRow("right") << int(Qt::AlignRight) << false << 2;
+        QTest::newRow("centre") << int(Qt::AlignHCenter) << false << 1;
+        QTest::newRow("left, right to left") << int(Qt::AlignLeft) << true << 2;
+        QTest::newRow("right, right to left") << int(Qt::AlignRight) << true << 0;
+        QTest::newRow("centre, right to left") << int(Qt::AlignHCenter) << true << 1;
+        QTest::newRow("absolute left, right to left") << int(Qt::AlignLeft | Qt::AlignAbsolute) << true << 0;
+    }
+    void checkBoxInACell() {
+        QFETCH(int, alignment);
+        QFETCH(bool, rightToLeft);
+        QFETCH(int, third);
+        TCheckBoxItem check(QStringLiteral("check"));
+        check.SetAlignment(Qt::Alignment(alignment) | Qt::AlignVCenter);
+        QStandardItemModel model(1, 1);
+        model.setData(model.index(0, 0), true, TGridRole::EditValue);
+        QImage image(150, 30, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        painter.setLayoutDirection(rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
+        TGridEditorCell::Paint(painter, image.rect(), &check, model.index(0, 0), nullptr);
+        painter.end();
+        int left = image.width(), right = -1;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (image.pixel(x, y) != qRgb(255, 255, 255)) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                }
+        QVERIFY(right >= left);
+        QCOMPARE((left + right) / 2 * 3 / image.width(), third);
     }
 
     void labelEllipsis() {

@@ -57,9 +57,11 @@ void TGridEditorCell::Paint(QPainter& painter, const QRect& rect, const TEditRep
             box.initFrom(widget);
         const int w = style->pixelMetric(QStyle::PM_IndicatorWidth, &box, widget);
         const int h = style->pixelMetric(QStyle::PM_IndicatorHeight, &box, widget);
-        const int x = alignment & Qt::AlignRight     ? rect.right() + 1 - w
-                      : alignment & Qt::AlignHCenter ? rect.left() + (rect.width() - w) / 2
-                                                     : rect.left();
+        // Left and right swap places right to left, as they do for the texts drawn.
+        const Qt::Alignment placed = QStyle::visualAlignment(painter.layoutDirection(), alignment);
+        const int x = placed & Qt::AlignRight     ? rect.right() + 1 - w
+                      : placed & Qt::AlignHCenter ? rect.left() + (rect.width() - w) / 2
+                                                  : rect.left();
         box.rect = QRect(x, rect.top() + (rect.height() - h) / 2, w, h);
         box.state = QStyle::State_Enabled | (IsChecked(cell) ? QStyle::State_On : QStyle::State_Off);
         style->drawPrimitive(QStyle::PE_IndicatorCheckBox, &box, &painter, widget);

@@ -229,8 +229,9 @@ Q_SIGNALS:
     void RowAboutToBeMoved(int from, int to);
     void RowMoved(int from, int to);
     void RowChanged(int row);
-    // Values of the shown rows first .. last changed together (a write of many rows at once).
-    void RowsChanged(int first, int last);
+    // Values of the shown rows first .. last changed together (a write of many rows at once): the
+    // fields named, in ascending order, or any field where none is named.
+    void RowsChanged(int first, int last, const QList<int>& fields);
     void CellChanged(int row, int field);
     // Every row's calculated fields were computed again.
     void CalculatedChanged();

@@ -162,12 +162,31 @@ void TLWDataSetModel::OnRowChanged(int row) {
     Q_EMIT dataChanged(index(row, 0), index(row, m_columnCount - 1));
 }
 
-void TLWDataSetModel::OnRowsChanged(int first, int last) {
+void TLWDataSetModel::OnRowsChanged(int first, int last, const QList<int>& fields) {
     first = std::max(first, 0);
     last = std::min(last, m_rowCount - 1);
     if (first > last || m_columnCount == 0)
         return;
-    Q_EMIT dataChanged(index(first, 0), index(last, m_columnCount - 1));
+    if (fields.isEmpty()) {
+        Q_EMIT dataChanged(index(first, 0), index(last, m_columnCount - 1));
+        return;
+    }
+    // Told as runs of neighbouring columns, so that views sorting or grouping by a column that
+    // kept its values leave their order alone.
+    std::vector<int> columns;
+    columns.reserve(size_t(fields.size()));
+    for (const int field : fields)
+        if (const int column = ColumnOfField(field); column >= 0)
+            columns.push_back(column);
+    std::sort(columns.begin(), columns.end());
+    columns.erase(std::unique(columns.begin(), columns.end()), columns.end());
+    for (size_t i = 0; i < columns.size();) {
+        size_t end = i + 1;
+        while (end < columns.size() && columns[end] == columns[end - 1] + 1)
+            ++end;
+        Q_EMIT dataChanged(index(first, columns[i]), index(last, columns[end - 1]));
+        i = end;
+    }
 }
 
 void TLWDataSetModel::FieldDisplayChanged(const QString& fieldName) {

@@ -84,7 +84,7 @@ private:
     void OnRowsInserted(int first, int last);
     void OnRowsRemoved(int first, int last);
     void OnRowChanged(int row);
-    void OnRowsChanged(int first, int last);
+    void OnRowsChanged(int first, int last, const QList<int>& fields);
     void OnCellChanged(int row, int field);
     void OnCalculatedChanged();
     void OnFieldsChanged();

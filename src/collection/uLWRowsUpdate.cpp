@@ -162,13 +162,23 @@ void TLWRowsUpdate::Apply() {
     std::exception_ptr failure;
     std::vector<const QVariant*> changed;
     changed.reserve(m_written.size());
+    // The fields any row changed in; a row computed now may change in any. The pictures of every
+    // row written left the cache, so their columns are told too.
+    bool anyField = stale;
+    std::vector<char> fieldChanged(size_t(ds.FieldCount()), 0);
+    for (const auto& step : ds.m_readPlan)
+        if (step.Lazy)
+            fieldChanged[size_t(step.Field)] = 1;
     for (TWritten& written : m_written) {
         const auto it = std::lower_bound(rows.begin(), rows.end(), written.Key, byKey);
         if (it == rows.end() || ds.RowKey(*it) != written.Key)
             continue;
         QVariant* row = *it;
-        for (auto& [field, value] : written.Changes)
+        anyField = anyField || written.Recalculate;
+        for (auto& [field, value] : written.Changes) {
             row[field].swap(value);
+            fieldChanged[size_t(field)] = 1;
+        }
         // A failing hook leaves the row with the file's values, as after a post.
         if (written.Recalculate || stale) {
             try {
@@ -222,8 +232,12 @@ void TLWRowsUpdate::Apply() {
         // views then take them in at once rather than run by run.
         if (runs.size() > MaxRuns)
             runs = {{runs.front().first, runs.back().second}};
+        QList<int> fields;
+        for (size_t f = 0; f < fieldChanged.size() && !anyField; ++f)
+            if (fieldChanged[f])
+                fields.append(int(f));
         for (const auto& [first, last] : runs)
-            Q_EMIT ds.RowsChanged(first, last);
+            Q_EMIT ds.RowsChanged(first, last, fields);
     }
     if (failure)
         std::rethrow_exception(failure);

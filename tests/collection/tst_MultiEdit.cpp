@@ -236,13 +236,23 @@ private Q_SLOTS:
         QCOMPARE(reset.count(), 0);
         // Only the post of the pending edit tells of the cursor; the write moves it nowhere.
         QCOMPARE(current.count(), 1);
-        // 0-2 and 5-6, after the posted edit's own notice.
-        QList<QPair<int, int>> runs;
-        for (const QList<QVariant>& args : changed)
-            runs << qMakePair(args[0].toModelIndex().row(), args[1].toModelIndex().row());
-        const QList<QPair<int, int>> expected{qMakePair(0, 2), qMakePair(5, 6)};
-        QVERIFY2(runs.size() >= 2 && runs.mid(runs.size() - 2) == expected,
-                 qPrintable(QString::number(runs.size())));
+        // 0-2 and 5-6, after the posted edit's own notice, each in the same columns: those that
+        // changed (Status, not Name).
+        const int status = model.ColumnOfField(QStringLiteral("Status"));
+        const int name = model.ColumnOfField(QStringLiteral("Name"));
+        QMap<QPair<int, int>, QSet<int>> columnsOfRuns;
+        for (const QList<QVariant>& args : changed) {
+            const QModelIndex topLeft = args[0].toModelIndex(), bottomRight = args[1].toModelIndex();
+            const QPair<int, int> rows(topLeft.row(), bottomRight.row());
+            if (rows == qMakePair(5, 5))
+                continue;
+            for (int c = topLeft.column(); c <= bottomRight.column(); ++c)
+                columnsOfRuns[rows].insert(c);
+        }
+        QCOMPARE(columnsOfRuns.keys(), (QList<QPair<int, int>>{qMakePair(0, 2), qMakePair(5, 6)}));
+        QCOMPARE(columnsOfRuns.first(), columnsOfRuns.last());
+        QVERIFY(columnsOfRuns.first().contains(status));
+        QVERIFY(!columnsOfRuns.first().contains(name));
         QCOMPARE(multi.Items.CurrentRow(), 5);
         QCOMPARE(multi.Items.GetValue(QStringLiteral("Owner")).toString(), QStringLiteral("me"));
         CheckAgree(m_path, multi.Items);

@@ -8,23 +8,23 @@
 
 using namespace GridGroupProxyPrivate;
 
-TGridGroupProxy::TGridGroupProxy(QObject* parent) : QAbstractProxyModel(parent) {}
+TGridGroupProxy::TGridGroupProxy(QObject* parent) : TGridProxyModel(parent) {}
 
 TGridGroupProxy::~TGridGroupProxy() = default;
 
 TGridSortFilterProxy* TGridGroupProxy::SortProxy() const {
-    return qobject_cast<TGridSortFilterProxy*>(sourceModel());
+    return qobject_cast<TGridSortFilterProxy*>(Source());
 }
 
 void TGridGroupProxy::setSourceModel(QAbstractItemModel* source) {
-    if (source == sourceModel())
+    if (source == Source())
         return;
     Q_ASSERT(!source || qobject_cast<TGridSortFilterProxy*>(source));
     beginResetModel();
     for (const QMetaObject::Connection& c : m_connections)
         disconnect(c);
     m_connections.clear();
-    QAbstractProxyModel::setSourceModel(source);
+    TakeSource(source);
     if (source) {
         using M = QAbstractItemModel;
         using P = TGridGroupProxy;
@@ -164,7 +164,7 @@ int TGridGroupProxy::SourceRowOf(int flatRow) const {
 }
 
 QVariant TGridGroupProxy::GroupValue(int sourceRow, int level) const {
-    return sourceModel()->index(sourceRow, m_groupColumns[level].Column).data(TGridRole::SortValue);
+    return Source()->index(sourceRow, m_groupColumns[level].Column).data(TGridRole::SortValue);
 }
 
 TGridGroupProxy::TPath TGridGroupProxy::PathOf(int sourceRow) const {
@@ -205,9 +205,9 @@ void TGridGroupProxy::Build() {
     m_root.Groups.clear();
     m_root.Level = -1;
     m_root.Parent = nullptr;
-    m_root.Count = sourceModel() ? sourceModel()->rowCount() : 0;
+    m_root.Count = Source() ? Source()->rowCount() : 0;
     const int depth = GroupDepth();
-    if (depth > 0 && sourceModel()) {
+    if (depth > 0 && Source()) {
         std::vector<TNode*> open(size_t(depth), nullptr);
         for (int r = 0; r < m_root.Count; ++r) {
             int level = 0;

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "TGridChangeState.h"
+#include "TGridProxyModel.h"
 #include "TGridSortFilterProxy.h"
 #include "TGridSummaryItem.h"
 
-#include <QAbstractProxyModel>
 #include <QList>
 #include <QVariant>
 #include <functional>
@@ -27,7 +27,7 @@
 // Group rows number from 0 in the order they are shown, every level included, as the summaries
 // number them. Summaries are computed over the rows once they are asked for after a change, then
 // the after-summary hook runs.
-class TGridGroupProxy : public QAbstractProxyModel, public TGridChangeState {
+class TGridGroupProxy : public TGridProxyModel, public TGridChangeState {
     Q_OBJECT
 
 public:

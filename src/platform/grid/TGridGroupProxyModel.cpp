@@ -4,15 +4,14 @@
 // ---- QAbstractProxyModel ----
 
 QModelIndex TGridGroupProxy::mapToSource(const QModelIndex& proxyIndex) const {
-    if (!proxyIndex.isValid() || proxyIndex.model() != this || !sourceModel() ||
-        RowKind(proxyIndex) != DataRow)
+    if (!proxyIndex.isValid() || proxyIndex.model() != this || !Source() || RowKind(proxyIndex) != DataRow)
         return QModelIndex();
     const auto* leaf = Owner(proxyIndex);
-    return sourceModel()->index(SourceRowOf(leaf->First + proxyIndex.row()), proxyIndex.column());
+    return Source()->index(SourceRowOf(leaf->First + proxyIndex.row()), proxyIndex.column());
 }
 
 QModelIndex TGridGroupProxy::mapFromSource(const QModelIndex& sourceIndex) const {
-    if (!sourceIndex.isValid() || sourceIndex.model() != sourceModel())
+    if (!sourceIndex.isValid() || sourceIndex.model() != Source())
         return QModelIndex();
     int flat = sourceIndex.row();
     if (flat >= m_shiftFrom) {
@@ -65,7 +64,7 @@ int TGridGroupProxy::rowCount(const QModelIndex& parent) const {
 }
 
 int TGridGroupProxy::columnCount(const QModelIndex&) const {
-    return sourceModel() ? sourceModel()->columnCount() : 0;
+    return Source() ? Source()->columnCount() : 0;
 }
 
 bool TGridGroupProxy::hasChildren(const QModelIndex& parent) const {
@@ -77,7 +76,7 @@ QVariant TGridGroupProxy::data(const QModelIndex& index, int role) const {
         return QVariant();
     switch (RowKind(index)) {
     case DataRow:
-        return QAbstractProxyModel::data(index, role);
+        return TGridProxyModel::data(index, role);
     case GroupRow:
         if (role == Qt::DisplayRole && index.column() == 0) {
             QString text = GroupCaption(index) + QStringLiteral(": ") + GroupValueText(index);
@@ -102,7 +101,7 @@ Qt::ItemFlags TGridGroupProxy::flags(const QModelIndex& index) const {
     case DataRow:
         // A record never has rows under it: a tree's "expand all" then passes it over instead of
         // keeping it as expanded (an index held and a signal for every record).
-        return (QAbstractProxyModel::flags(index) & ~Qt::ItemIsEditable) | Qt::ItemNeverHasChildren;
+        return (TGridProxyModel::flags(index) & ~Qt::ItemIsEditable) | Qt::ItemNeverHasChildren;
     case GroupRow:
         return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
     case FooterRow:
@@ -112,9 +111,9 @@ Qt::ItemFlags TGridGroupProxy::flags(const QModelIndex& index) const {
 }
 
 QVariant TGridGroupProxy::headerData(int section, Qt::Orientation orientation, int role) const {
-    if (!sourceModel() || orientation != Qt::Horizontal)
+    if (!Source() || orientation != Qt::Horizontal)
         return QVariant();
-    return sourceModel()->headerData(section, orientation, role);
+    return Source()->headerData(section, orientation, role);
 }
 
 // ---- group texts ----
@@ -132,7 +131,7 @@ QString TGridGroupProxy::GroupValueText(const QModelIndex& index) const {
     if (!node || node->Level < 0 || node->Level >= GroupDepth() || node->Count == 0)
         return QString();
     const int column = m_groupColumns[node->Level].Column;
-    return sourceModel()->index(SourceRowOf(node->First), column).data(Qt::DisplayRole).toString();
+    return Source()->index(SourceRowOf(node->First), column).data(Qt::DisplayRole).toString();
 }
 
 QString TGridGroupProxy::GroupSummaryRowText(const QModelIndex& index) const {

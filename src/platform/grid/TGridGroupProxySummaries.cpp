@@ -169,7 +169,7 @@ void TGridGroupProxy::ComputeSummaries() {
         for (const TGridSummaryItem& item : *items)
             if (item.Kind != TGridSummaryItem::None && item.Column >= 0 && !columns.contains(item.Column))
                 columns.append(item.Column);
-    const QAbstractItemModel* source = sourceModel();
+    const QAbstractItemModel* source = Source();
     for (int column : std::as_const(columns)) {
         std::vector<TAcc> perGroup(groups);
         TAcc total;

@@ -13,18 +13,18 @@ constexpr int RowByRowLimit = 64;
 
 } // namespace
 
-TGridSortFilterProxy::TGridSortFilterProxy(QObject* parent) : QAbstractProxyModel(parent) {}
+TGridSortFilterProxy::TGridSortFilterProxy(QObject* parent) : TGridProxyModel(parent) {}
 
 TGridSortFilterProxy::~TGridSortFilterProxy() = default;
 
 void TGridSortFilterProxy::setSourceModel(QAbstractItemModel* source) {
-    if (source == sourceModel())
+    if (source == Source())
         return;
     beginResetModel();
     for (const QMetaObject::Connection& c : m_connections)
         disconnect(c);
     m_connections.clear();
-    QAbstractProxyModel::setSourceModel(source);
+    TakeSource(source);
     if (source) {
         using M = QAbstractItemModel;
         using P = TGridSortFilterProxy;
@@ -112,12 +112,12 @@ bool TGridSortFilterProxy::Less(int sourceA, int sourceB) const {
 }
 
 TGridSortFilterProxy::TKey TGridSortFilterProxy::ReadKey(int sourceRow, int column) const {
-    const QAbstractItemModel* source = sourceModel();
+    const QAbstractItemModel* source = Source();
     return KeyOf(source->index(sourceRow, column).data(TGridRole::SortValue));
 }
 
 void TGridSortFilterProxy::ReadKeys(const QList<TSortKey>& before, std::vector<std::vector<TKey>>& kept) {
-    const QAbstractItemModel* source = sourceModel();
+    const QAbstractItemModel* source = Source();
     const int rows = source ? source->rowCount() : 0;
     const int columns = source ? source->columnCount() : 0;
     m_keys.assign(size_t(m_sortKeys.size()), {});
@@ -148,7 +148,7 @@ bool TGridSortFilterProxy::SortsBy(int firstColumn, int lastColumn) const {
 // ---- building ----
 
 void TGridSortFilterProxy::Build() {
-    const QAbstractItemModel* source = sourceModel();
+    const QAbstractItemModel* source = Source();
     const int rows = source ? source->rowCount() : 0;
     std::vector<std::vector<TKey>> none;
     ReadKeys({}, none);
@@ -341,14 +341,14 @@ void TGridSortFilterProxy::sort(int column, Qt::SortOrder order) {
 // ---- mapping ----
 
 QModelIndex TGridSortFilterProxy::mapToSource(const QModelIndex& proxyIndex) const {
-    if (!proxyIndex.isValid() || !sourceModel() || proxyIndex.model() != this)
+    if (!proxyIndex.isValid() || !Source() || proxyIndex.model() != this)
         return QModelIndex();
     const int row = SourceRow(proxyIndex.row());
-    return row < 0 ? QModelIndex() : sourceModel()->index(row, proxyIndex.column());
+    return row < 0 ? QModelIndex() : Source()->index(row, proxyIndex.column());
 }
 
 QModelIndex TGridSortFilterProxy::mapFromSource(const QModelIndex& sourceIndex) const {
-    if (!sourceIndex.isValid() || sourceIndex.model() != sourceModel() || sourceIndex.parent().isValid())
+    if (!sourceIndex.isValid() || sourceIndex.model() != Source() || sourceIndex.parent().isValid())
         return QModelIndex();
     const int row = RowOfSource(sourceIndex.row());
     return row < 0 ? QModelIndex() : createIndex(row, sourceIndex.column());
@@ -382,7 +382,7 @@ int TGridSortFilterProxy::rowCount(const QModelIndex& parent) const {
 }
 
 int TGridSortFilterProxy::columnCount(const QModelIndex& parent) const {
-    return parent.isValid() || !sourceModel() ? 0 : sourceModel()->columnCount();
+    return parent.isValid() || !Source() ? 0 : Source()->columnCount();
 }
 
 bool TGridSortFilterProxy::hasChildren(const QModelIndex& parent) const {
@@ -390,12 +390,12 @@ bool TGridSortFilterProxy::hasChildren(const QModelIndex& parent) const {
 }
 
 QVariant TGridSortFilterProxy::headerData(int section, Qt::Orientation orientation, int role) const {
-    if (!sourceModel())
+    if (!Source())
         return QVariant();
     if (orientation == Qt::Horizontal)
-        return sourceModel()->headerData(section, orientation, role);
+        return Source()->headerData(section, orientation, role);
     const int row = SourceRow(section);
-    return row < 0 ? QVariant() : sourceModel()->headerData(row, orientation, role);
+    return row < 0 ? QVariant() : Source()->headerData(row, orientation, role);
 }
 
 // ---- following the source ----

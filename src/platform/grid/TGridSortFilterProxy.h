@@ -1,8 +1,8 @@
 #pragma once
 
 #include "TGridChangeState.h"
+#include "TGridProxyModel.h"
 
-#include <QAbstractProxyModel>
 #include <QList>
 #include <QString>
 #include <functional>
@@ -19,7 +19,7 @@
 // filter removes and inserts the rows that leave and come. It resets only with its source. The
 // sort values are read once per row and column and kept, so sorting reads the source only for a
 // column it did not sort by before.
-class TGridSortFilterProxy : public QAbstractProxyModel, public TGridChangeState {
+class TGridSortFilterProxy : public TGridProxyModel, public TGridChangeState {
     Q_OBJECT
 
 public:

@@ -169,10 +169,16 @@ TGridTableView::TGridTableView(const QString& name, QWidget* parent) : QWidget(p
             return m_sort->headerData(column, Qt::Horizontal).toString();
         return m_items[item].GroupCaption.isEmpty() ? ItemCaption(item) : m_items[item].GroupCaption;
     });
+    // Fitted columns follow the rows and their summaries once per batch of changes.
+    m_fitTimer = new QTimer(this);
+    m_fitTimer->setSingleShot(true);
+    m_fitTimer->setInterval(0);
+    connect(m_fitTimer, &QTimer::timeout, this, &TGridTableView::FitColumns);
     connect(m_group, &TGridGroupProxy::SummariesChanged, this, [this] {
-        // Columns fitted to the width make room for their summaries.
+        // Columns fitted to the width make room for their summaries, once the changes told
+        // together are in: every fit sums the rows again.
         if (m_autoWidth && m_updateDepth == 0 && (FooterVisible() || m_group->GroupFooters()))
-            FitColumns();
+            m_fitTimer->start();
         if (m_footer)
             UpdateFooter();
         m_tree->viewport()->update();
@@ -191,11 +197,6 @@ TGridTableView::TGridTableView(const QString& name, QWidget* parent) : QWidget(p
     connect(m_group, &QAbstractItemModel::rowsMoved, this, &TGridTableView::SchedulePrepare);
     connect(m_group, &TGridGroupProxy::SummariesChanged, this, &TGridTableView::SchedulePrepare);
 
-    // Fitted columns follow the rows in view as they arrive, once per batch of changes.
-    m_fitTimer = new QTimer(this);
-    m_fitTimer->setSingleShot(true);
-    m_fitTimer->setInterval(0);
-    connect(m_fitTimer, &QTimer::timeout, this, &TGridTableView::FitColumns);
     connect(m_group, &QAbstractItemModel::modelReset, this, &TGridTableView::ScheduleFit);
     connect(m_group, &QAbstractItemModel::layoutChanged, this, &TGridTableView::ScheduleFit);
     connect(m_group, &QAbstractItemModel::rowsInserted, this, &TGridTableView::ScheduleFit);
@@ -350,6 +351,12 @@ void TGridTableView::SetSourceModel(QAbstractItemModel* model) {
             ApplyGrouping();
         });
         connect(model, &QAbstractItemModel::headerDataChanged, this, [this] { FindColumns(); });
+        using M = QAbstractItemModel;
+        connect(model, &M::rowsAboutToBeInserted, this, &TGridTableView::PersistHeldRecords);
+        connect(model, &M::rowsAboutToBeRemoved, this, &TGridTableView::PersistHeldRecords);
+        connect(model, &M::rowsAboutToBeMoved, this, &TGridTableView::PersistHeldRecords);
+        connect(model, &M::layoutAboutToBeChanged, this, &TGridTableView::PersistHeldRecords);
+        connect(model, &M::modelAboutToBeReset, this, &TGridTableView::PersistHeldRecords);
     }
     FindColumns();
     ApplySections();

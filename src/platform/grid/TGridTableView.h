@@ -240,6 +240,7 @@ private:
     void RestoreExpanded(const QModelIndex& parent, int first, int last);
     void HoldSelection();
     void RestoreSelection();
+    void PersistHeldRecords();
     void UpdateFooter();
     void SchedulePrepare();
     void Prepare();
@@ -252,7 +253,10 @@ private:
     TGridGroupProxy* m_group = nullptr;
     TTree* m_tree = nullptr;
     // The selection taken out while the grouping proxy rearranges its rows: records by their
-    // place in the source, group and footer rows by their own index.
+    // row in the source, held as persistent indexes only once the source's rows change under
+    // them (a persistent index each costs more than the rearranging itself); group and footer
+    // rows by their own index.
+    std::vector<int> m_heldRecordRows;
     std::vector<QPersistentModelIndex> m_heldRecords;
     std::vector<QPersistentModelIndex> m_heldOtherRows;
     int m_rearranging = 0;

@@ -201,7 +201,7 @@ void TGridTableView::HoldSelection() {
         for (int row = range.top(); row <= range.bottom(); ++row) {
             const QModelIndex index = m_group->index(row, 0, parent);
             if (m_group->RowKind(index) == TGridGroupProxy::DataRow)
-                m_heldRecords.emplace_back(m_sort->mapToSource(m_group->mapToSource(index)));
+                m_heldRecordRows.push_back(m_sort->SourceRow(m_group->mapToSource(index).row()));
             else
                 m_heldOtherRows.emplace_back(index);
         }
@@ -216,13 +216,23 @@ void TGridTableView::RestoreSelection() {
         return;
     m_selectionHeld = false;
     std::vector<std::pair<QModelIndex, int>> rows;
-    rows.reserve(m_heldRecords.size() + m_heldOtherRows.size());
-    for (const QPersistentModelIndex& record : m_heldRecords)
-        if (const QModelIndex index = m_group->mapFromSource(m_sort->mapFromSource(record)); index.isValid())
+    rows.reserve(m_heldRecordRows.size() + m_heldRecords.size() + m_heldOtherRows.size());
+    const auto hold = [&](int sourceRow) {
+        const int row = m_sort->RowOfSource(sourceRow);
+        if (const QModelIndex index =
+                row >= 0 ? m_group->mapFromSource(m_sort->index(row, 0)) : QModelIndex();
+            index.isValid())
             rows.emplace_back(index.parent(), index.row());
+    };
+    for (const int record : m_heldRecordRows)
+        hold(record);
+    for (const QPersistentModelIndex& record : m_heldRecords)
+        if (record.isValid())
+            hold(record.row());
     for (const QPersistentModelIndex& other : m_heldOtherRows)
         if (other.isValid())
             rows.emplace_back(other.parent(), other.row());
+    m_heldRecordRows.clear();
     m_heldRecords.clear();
     m_heldOtherRows.clear();
     std::sort(rows.begin(), rows.end());
@@ -232,6 +242,17 @@ void TGridTableView::RestoreSelection() {
                                          QItemSelectionModel::Select);
     }
     m_tree->viewport()->update();
+}
+
+// The source's rows are about to change while the selection is held: its records follow them as
+// persistent indexes from now on.
+void TGridTableView::PersistHeldRecords() {
+    if (!m_selectionHeld || m_heldRecordRows.empty() || !m_source)
+        return;
+    m_heldRecords.reserve(m_heldRecords.size() + m_heldRecordRows.size());
+    for (const int row : m_heldRecordRows)
+        m_heldRecords.emplace_back(m_source->index(row, 0));
+    m_heldRecordRows.clear();
 }
 
 void TGridTableView::ClearSelection() {

@@ -170,6 +170,9 @@ TMeasured MultiEdit(TWindow& window, const QList<TMultiEditChange>& changes, con
                                             [&](int done, int total) { return progress.Tick(done, total); });
         pass.stop();
     }
+    // What the table left for the event loop's next pass (columns fitted to new summaries) is
+    // part of showing the change.
+    QCoreApplication::processEvents();
     window.Table()->viewport()->repaint();
     TMeasured measured{Milliseconds(timer), Milliseconds(sinceCommit)};
     sqlite3_trace_v2(db, 0, nullptr, nullptr);
@@ -309,7 +312,8 @@ void Measure(const bench::TFixture& fixture, const QDir& folder, int rounds, TRe
         TWindow window(path);
         for (int round = -1; round < rounds; ++round) {
             const int r = round + 1;
-            const int metal = r % 2 ? 1 : 2;
+            // Metals 2 to 5 take one byte each in a row (0 and 1 take none), so the rows keep their length.
+            const int metal = r % 2 ? 2 : 3;
             const double price = 100.0 + r;
             const QString status = StatusOf(r);
             const TMeasured edit = MultiEdit(window,
@@ -318,8 +322,7 @@ void Measure(const bench::TFixture& fixture, const QDir& folder, int rounds, TRe
                                               {QStringLiteral("Price"), price}},
                                              {}, round >= 0 ? &all.Frames : nullptr);
             Check(window, path, facts.Keys, metal, status, price);
-            const double update =
-                PlainUpdate(path, facts, every, metal == 1 ? 3 : 4, StatusOf(r + 5), price + 1);
+            const double update = PlainUpdate(path, facts, every, metal + 2, StatusOf(r + 5), price + 1);
 
             ResetStatus(path, resizedKeys);
             const TMeasured resize =

@@ -359,6 +359,28 @@ private Q_SLOTS:
         QCOMPARE((left + right) / 2 * 3 / image.width(), third);
     }
 
+    // Right to left, a cell's text stands on the right and reads as it does left to right.
+    void textInACellKeepsItsOwnDirection() {
+        QStandardItemModel model(1, 1);
+        const QRect cell(0, 0, 150, 30);
+        for (const QString& text : {QStringLiteral("0.5 oz"), QStringLiteral(".9999")}) {
+            model.setData(model.index(0, 0), text, TGridRole::DisplayText);
+            QImage mirrored(cell.size(), QImage::Format_RGB32), expected(cell.size(), QImage::Format_RGB32);
+            mirrored.fill(Qt::white);
+            expected.fill(Qt::white);
+            {
+                QPainter painter(&mirrored);
+                painter.setLayoutDirection(Qt::RightToLeft);
+                TGridEditorCell::Paint(painter, cell, nullptr, model.index(0, 0), nullptr);
+            }
+            {
+                QPainter painter(&expected);
+                painter.drawText(cell, Qt::AlignRight | Qt::AlignVCenter, text);
+            }
+            QVERIFY2(mirrored == expected, qPrintable(text));
+        }
+    }
+
     void labelEllipsis() {
         TLabelItem item(QStringLiteral("caption"));
         QWidget window;

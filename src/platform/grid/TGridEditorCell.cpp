@@ -67,7 +67,12 @@ void TGridEditorCell::Paint(QPainter& painter, const QRect& rect, const TEditRep
         style->drawPrimitive(QStyle::PE_IndicatorCheckBox, &box, &painter, widget);
         return;
     }
-    painter.drawText(rect, int(alignment),
-                     TGridTextDelegate::ShownText(Text(editor, cell), painter.fontMetrics(), rect.width(),
-                                                  Qt::ElideRight));
+    const QString text =
+        TGridTextDelegate::ShownText(Text(editor, cell), painter.fontMetrics(), rect.width(), Qt::ElideRight);
+    painter.drawText(rect, TextFlags(painter.layoutDirection(), alignment, text), text);
+}
+
+int TGridEditorCell::TextFlags(Qt::LayoutDirection direction, Qt::Alignment alignment, const QString& text) {
+    return int(QStyle::visualAlignment(direction, alignment) | Qt::AlignAbsolute) |
+           (text.isRightToLeft() ? Qt::TextForceRightToLeft : Qt::TextForceLeftToRight);
 }

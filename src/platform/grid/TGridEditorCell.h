@@ -25,6 +25,10 @@ public:
     static QIcon Image(const TEditRepositoryItem* editor, const QModelIndex& cell);
     // The alignment of the cell's text.
     static Qt::Alignment Alignment(const TEditRepositoryItem* editor);
+    // drawText() flags for a line of text in a cell: the alignment placed for the direction of the
+    // window, the text laid out in its own direction ("0.5 oz" and ".9999" read the same in a
+    // right-to-left window).
+    static int TextFlags(Qt::LayoutDirection direction, Qt::Alignment alignment, const QString& text);
     // Paints the cell's value into rect with the painter's pen and font, on one line cut with an
     // ellipsis (a check box for a yes/no editor, drawn in widget's style).
     static void Paint(QPainter& painter, const QRect& rect, const TEditRepositoryItem* editor,

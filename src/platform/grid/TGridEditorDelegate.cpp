@@ -76,11 +76,10 @@ void TGridEditorDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
         // The text stands on the leading side in either reading order, each text in its own
         // direction (a weight stays "0.5 oz" right to left).
         const TEditRepositoryItem* shown = editor ? editor : m_textItem.get();
-        const Qt::Alignment alignment =
-            QStyle::visualAlignment(opt.direction, TGridEditorCell::Alignment(shown)) | Qt::AlignAbsolute;
-        painter->drawText(rect, int(alignment),
-                          TGridTextDelegate::ShownText(TGridEditorCell::Text(shown, index),
-                                                       painter->fontMetrics(), rect.width(), Qt::ElideRight));
+        const QString text = TGridTextDelegate::ShownText(
+            TGridEditorCell::Text(shown, index), painter->fontMetrics(), rect.width(), Qt::ElideRight);
+        painter->drawText(
+            rect, TGridEditorCell::TextFlags(opt.direction, TGridEditorCell::Alignment(shown), text), text);
     }
     painter->restore();
 }

@@ -368,9 +368,12 @@ void TVerticalGrid::paintEvent(QPaintEvent* event) {
             painter.setPen(pal.color(QPalette::Text));
             const QRect caption = header.adjusted(CellMargin, CellMargin, -CellMargin, -CellMargin);
             const QFontMetrics metrics(font());
-            painter.drawText(QRect(caption.left(), caption.top(), caption.width(), metrics.lineSpacing()),
-                             Qt::AlignLeft | Qt::AlignVCenter,
-                             metrics.elidedText(RowCaption(p.Row), Qt::ElideRight, caption.width()));
+            const QString captionText =
+                metrics.elidedText(RowCaption(p.Row), Qt::ElideRight, caption.width());
+            painter.drawText(
+                QRect(caption.left(), caption.top(), caption.width(), metrics.lineSpacing()),
+                TGridEditorCell::TextFlags(layoutDirection(), Qt::AlignLeft | Qt::AlignVCenter, captionText),
+                captionText);
             const QRect value(rect.left() + m_headerWidth + CellMargin, rect.top() + CellMargin,
                               width - m_headerWidth - 2 * CellMargin, rect.height() - 2 * CellMargin);
             const QModelIndex cell = CellOf(p.Row);
@@ -404,7 +407,7 @@ void TVerticalGrid::paintEvent(QPaintEvent* event) {
                 for (const QString& text :
                      WrappedLines(RowText(p.Row), font(), value.width(), m_valueLines)) {
                     painter.drawText(QRect(value.left(), y, value.width(), metrics.lineSpacing()),
-                                     int(alignment), text);
+                                     TGridEditorCell::TextFlags(layoutDirection(), alignment, text), text);
                     y += metrics.lineSpacing();
                 }
             }

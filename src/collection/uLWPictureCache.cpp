@@ -1,5 +1,7 @@
 #include "uLWPictureCache.h"
 
+#include <algorithm>
+
 namespace {
 // What an entry without bytes of its own costs: its bookkeeping.
 constexpr qint64 EntryOverhead = 64;
@@ -63,9 +65,16 @@ void TLWPictureCache::InsertImage(int field, qint64 key, QSize size, const QImag
 }
 
 void TLWPictureCache::RemoveKey(qint64 key) {
+    RemoveKeys({key});
+}
+
+void TLWPictureCache::RemoveKeys(std::vector<qint64> keys) {
+    if (keys.empty())
+        return;
     ++m_generation;
+    std::sort(keys.begin(), keys.end());
     for (auto it = m_entries.begin(); it != m_entries.end();) {
-        if (it->Key.Key == key) {
+        if (std::binary_search(keys.begin(), keys.end(), it->Key.Key)) {
             m_bytes -= it->Cost;
             m_map.erase(it->Key);
             it = m_entries.erase(it);

@@ -6,6 +6,7 @@
 #include <list>
 #include <optional>
 #include <unordered_map>
+#include <vector>
 
 // The one cache of a data set's pictures: the file bytes of pictures read by key, and pictures
 // decoded and scaled to the size a view asked for, keyed by item key, field and size. Bounded in
@@ -33,6 +34,8 @@ public:
 
     // Drops everything kept of the row with the key (its bytes and its decoded pictures).
     void RemoveKey(qint64 key);
+    // The same for the rows with the keys, in one pass over what is kept.
+    void RemoveKeys(std::vector<qint64> keys);
     void Clear() noexcept;
     // Changes whenever kept pictures are dropped because they changed (RemoveKey, Clear), so that
     // a picture decoded from bytes read before can be told from a current one.

@@ -62,10 +62,11 @@ void TLWRowsUpdate::Write(qint64 key, const TValues& values) {
             Reread.Reset();
         }
     } resetter{m_update, m_reread};
-    m_touched.push_back(key);
     int parameter = 1;
+    bool pictures = false;
     for (size_t i = 0; i < m_fields.size(); ++i) {
         const bool set = i < values.size() && values[i].has_value();
+        pictures = pictures || (set && m_fields[i]->Kind() == TLWFieldKind::Blob);
         m_update.BindInt64(parameter, set ? 1 : 0);
         if (set)
             BindAsKind(m_update, parameter + 1, m_fields[i]->Kind(), *values[i]);
@@ -74,6 +75,10 @@ void TLWRowsUpdate::Write(qint64 key, const TValues& values) {
         parameter += 2;
     }
     m_update.BindInt64(parameter, key);
+    // Pictures kept of the row are dropped once it is written, whether or not it is committed:
+    // a repaint meanwhile may read them. Its other pictures stay as the file holds them.
+    if (pictures)
+        m_touched.push_back(key);
     m_update.Execute();
     // Another program may have removed the row: its change would vanish unnoticed.
     if (m_dataSet.Connection()->Changes() == 0)
@@ -141,8 +146,7 @@ void TLWRowsUpdate::Apply() {
         return;
     m_applied = true;
     TLWDataSet& ds = m_dataSet;
-    for (const qint64 key : m_touched)
-        ds.m_cache.RemoveKey(key);
+    ds.m_cache.RemoveKeys(m_touched);
     m_written.resize(m_committed);
     if (m_written.empty() || !ds.Active())
         return;
@@ -162,12 +166,12 @@ void TLWRowsUpdate::Apply() {
     std::exception_ptr failure;
     std::vector<const QVariant*> changed;
     changed.reserve(m_written.size());
-    // The fields any row changed in; a row computed now may change in any. The pictures of every
-    // row written left the cache, so their columns are told too.
+    // The fields any row changed in; a row computed now may change in any. Where pictures left
+    // the cache, their columns are told too.
     bool anyField = stale;
     std::vector<char> fieldChanged(size_t(ds.FieldCount()), 0);
     for (const auto& step : ds.m_readPlan)
-        if (step.Lazy)
+        if (step.Lazy && !m_touched.empty())
             fieldChanged[size_t(step.Field)] = 1;
     for (TWritten& written : m_written) {
         const auto it = std::lower_bound(rows.begin(), rows.end(), written.Key, byKey);

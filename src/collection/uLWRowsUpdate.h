@@ -43,9 +43,9 @@ public:
     int CommittedCount() const noexcept { return int(m_committed); }
 
     // The committed rows take their new values in memory and the views hear of them; every
-    // picture of a row written (committed or not: a repaint may have read it meanwhile) leaves
-    // the cache. Rows the data set's filter no longer lets through leave its view. Runs once;
-    // later calls do nothing.
+    // picture of a row whose pictures were written (committed or not: a repaint may have read
+    // them meanwhile) leaves the cache. Rows the data set's filter no longer lets through leave its view.
+    // Runs once; later calls do nothing.
     void Apply();
 
 private:

@@ -7,8 +7,10 @@
 #include "ItemsFixture.h"
 #include "TTestVfs.h"
 #include "uLWDataSetModel.h"
+#include "uLWRowsUpdate.h"
 #include "uMultiEdit.h"
 #include "uSQLiteStatement.h"
+#include "uSQLiteTransaction.h"
 
 #include <QDate>
 #include <QFileInfo>
@@ -256,6 +258,30 @@ private Q_SLOTS:
         QCOMPARE(multi.Items.CurrentRow(), 5);
         QCOMPARE(multi.Items.GetValue(QStringLiteral("Owner")).toString(), QStringLiteral("me"));
         CheckAgree(m_path, multi.Items);
+    }
+
+    // The pictures kept of a row leave the cache where its pictures were written, and only there:
+    // a row whose texts alone changed keeps showing its pictures without reading them again.
+    void picturesLeaveTheCacheWhereWritten() {
+        TItemsFixture fixture(m_path);
+        TLWDataSet& items = fixture.Items;
+        const TLWField* status = items.FieldByName(QStringLiteral("Status"));
+        const int thumb = items.FieldByName(QStringLiteral("ThumbFront"))->Index();
+        TLWPictureCache& cache = items.PictureCache();
+        for (const qint64 key : KeysOf({0, 1}))
+            cache.Insert(thumb, key, QByteArrayLiteral("kept"));
+        TLWRowsUpdate update(items, {status, items.Field(thumb)});
+        {
+            TSQLiteTransaction transaction(*items.Connection());
+            update.Write(FirstKey, {QVariant(QStringLiteral("a")), std::nullopt});
+            update.Write(FirstKey + 1, {QVariant(QStringLiteral("b")), QVariant(QByteArrayLiteral("new"))});
+            transaction.Commit();
+        }
+        update.Committed();
+        update.Apply();
+        QVERIFY(cache.Find(thumb, FirstKey).has_value());
+        QVERIFY(!cache.Find(thumb, FirstKey + 1).has_value());
+        QCOMPARE(items.Value(items.RowOfKey(FirstKey), status->Index()).toString(), QStringLiteral("a"));
     }
 
     // An item another program removed stops the write there.

@@ -330,6 +330,8 @@ void Measure(const bench::TFixture& fixture, const QDir& folder, int rounds, TRe
             Check(window, path, resizedKeys, -1, LongStatus, -1);
             ResetStatus(path, resizedKeys);
             const double updateResize = PlainUpdate(path, facts, resized, -1, LongStatus, -1);
+            // The next round's multiedit, like its update, starts from texts of the stored length.
+            ResetStatus(path, resizedKeys);
             if (round < 0)
                 continue;
             all.MultiEdit.push_back(edit.Ms);

@@ -337,7 +337,10 @@ private Q_SLOTS:
         multi.Db.Execute(QStringLiteral("PRAGMA max_page_count = %1").arg(pages + 3));
         TMultiEdit edit(multi.Items,
                         {Change("Description", LongText(6000)), Change("Status", QStringLiteral("s"))});
+        // The page cache raised for the write is put back, after a failure too.
+        multi.Db.Execute(QStringLiteral("PRAGMA cache_size = -1500"));
         const TMultiEditOutcome outcome = edit.Run(KeysOf({0, 1, 2, 3, 4, 5, 6, 7}));
+        QCOMPARE(multi.CountOf(QStringLiteral("PRAGMA cache_size")), -1500);
         QVERIFY(outcome.Failed);
         QVERIFY2(outcome.Changed > 0 && outcome.Changed < Rows, qPrintable(QString::number(outcome.Changed)));
         QVERIFY2(outcome.Reason.contains(QStringLiteral("full")), qPrintable(outcome.Reason));

@@ -174,6 +174,15 @@ TGridGroupProxy::TPath TGridGroupProxy::PathOf(int sourceRow) const {
     return path;
 }
 
+bool TGridGroupProxy::InGroup(int sourceRow, const TNode* leaf) const {
+    if (!leaf || leaf->Level != GroupDepth() - 1)
+        return false;
+    for (const TNode* node = leaf; node->Level >= 0; node = node->Parent)
+        if (!SameValue(node->Value, GroupValue(sourceRow, node->Level)))
+            return false;
+    return true;
+}
+
 TGridGroupProxy::TPath TGridGroupProxy::PathOf(const TNode* node) const {
     TPath path;
     for (; node && node->Level >= 0; node = node->Parent)

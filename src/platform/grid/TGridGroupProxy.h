@@ -158,6 +158,9 @@ private:
     int SourceRowOf(int flatRow) const;
     QVariant GroupValue(int sourceRow, int level) const;
     TPath PathOf(int sourceRow) const;
+    // Whether the source row's group values are the path of the leaf group (a list of them each
+    // row would cost an allocation a row).
+    bool InGroup(int sourceRow, const TNode* leaf) const;
     TPath PathOf(const TNode* node) const;
     TNode* FindGroup(const TPath& path) const;
     void Build();

@@ -255,7 +255,7 @@ void TGridGroupProxy::SourceDataChanged(const QModelIndex& topLeft, const QModel
             bool moved = false;
             for (int r = firstRow; r <= lastRow && !moved; ++r) {
                 const TNode* leaf = LeafAt(r);
-                moved = leaf && !SamePath(PathOf(r), PathOf(leaf));
+                moved = leaf && !InGroup(r, leaf);
             }
             if (moved)
                 Relayout([] {}, true);
@@ -310,7 +310,7 @@ void TGridGroupProxy::SourceRowsAboutToBeMoved(const QModelIndex& parent, int st
     // A row that stays in its group moves there; anything else leaves its group now and enters
     // its new one once the source has moved it.
     TNode* leaf = LeafAt(start);
-    if (start == end && leaf && SamePath(PathOf(start), PathOf(leaf)) && row >= leaf->First &&
+    if (start == end && leaf && InGroup(start, leaf) && row >= leaf->First &&
         row <= leaf->First + leaf->Count) {
         const QModelIndex parentIndex = IndexOf(leaf);
         m_movingInGroup = beginMoveRows(parentIndex, start - leaf->First, start - leaf->First, parentIndex,

@@ -6,8 +6,8 @@
 #include "uLWField.h"
 #include "uLWRowsUpdate.h"
 #include "uPictureRules.h"
+#include "uRaisedPageCache.h"
 #include "uSQLiteConnection.h"
-#include "uSQLiteStatement.h"
 #include "uSQLiteTransaction.h"
 
 #include <QElapsedTimer>
@@ -30,42 +30,8 @@ QString MessageOf(const std::exception& e) {
 
 // The page cache of the connection while many rows are written, in KiB. Each row read and
 // rewritten passes its pages through the cache; a small one fills with the written pages and
-// spills them to the file before the commit, syncing the journal each time.
+// spills them to the file before the commit.
 constexpr qint64 WriteCacheKiB = 64 * 1024;
-
-// Raises the connection's page cache for a write and puts it back after; a cache already as
-// large stays.
-class TWriteCache {
-public:
-    explicit TWriteCache(TSQLiteConnection& db) : m_db(db) {
-        TSQLiteStatement size(db, QStringLiteral("PRAGMA cache_size"));
-        TSQLiteStatement page(db, QStringLiteral("PRAGMA page_size"));
-        if (!size.Step() || !page.Step())
-            return;
-        m_before = size.ColumnInt64(0);
-        const qint64 kib = m_before < 0 ? -m_before : m_before * page.ColumnInt64(0) / 1024;
-        if (kib >= WriteCacheKiB)
-            return;
-        db.Execute(QStringLiteral("PRAGMA cache_size = %1").arg(-WriteCacheKiB));
-        m_raised = true;
-    }
-    ~TWriteCache() {
-        if (!m_raised)
-            return;
-        try {
-            m_db.Execute(QStringLiteral("PRAGMA cache_size = %1").arg(m_before));
-        } catch (...) {
-            // The larger cache stays until the connection closes: nothing is lost.
-        }
-    }
-    TWriteCache(const TWriteCache&) = delete;
-    TWriteCache& operator=(const TWriteCache&) = delete;
-
-private:
-    TSQLiteConnection& m_db;
-    qint64 m_before = 0;
-    bool m_raised = false;
-};
 
 } // namespace
 
@@ -225,7 +191,7 @@ TMultiEditOutcome TMultiEdit::Run(const QList<qint64>& keys, const TProgress& pr
     TSQLiteConnection& db = *m_items.Connection();
     const int nameField = m_items.FieldByName(QStringLiteral("Name"))->Index();
     TLWRowsUpdate update(m_items, m_columns);
-    const TWriteCache cache(db);
+    const TRaisedPageCache cache(db, WriteCacheKiB);
 
     // The items of the open transaction, to write again should SQLite roll all of it back.
     std::vector<std::pair<qint64, TLWRowsUpdate::TValues>> chunk;

@@ -16,8 +16,8 @@
 #include "uDialogs.h"
 #include "uDuplicateRowsModel.h"
 #include "uMainActionImages.h"
+#include "uRaisedPageCache.h"
 #include "uSQLiteConnection.h"
-#include "uSQLiteStatement.h"
 #include "uToolbarImages.h"
 #include "uZTStrings.h"
 
@@ -36,46 +36,11 @@ namespace {
 constexpr int ClientWidth = 947;
 constexpr int ClientHeight = 508;
 
-// The page cache of the connection while the marked items are deleted, in KiB.
+// The page cache of the connection while the marked items are deleted, in KiB. Deleting many
+// items with pictures changes a page of the table for about every other item; with a larger cache
+// the statement syncs the journal a few times rather than every few hundred pages, which on a
+// busy disk is what makes it slow.
 constexpr qint64 DeleteCacheKiB = 8192;
-
-// Deleting many items with pictures changes a page of the table for about every other item. With
-// SQLite's default cache (2 MB) the statement writes changed pages out, and syncs the journal
-// first, every few hundred pages: on a busy disk those syncs are what makes it slow. A larger
-// cache for the one statement keeps them to a few; the cache shrinks back afterwards (also when
-// the statement fails).
-class TDeleteCache {
-public:
-    explicit TDeleteCache(TSQLiteConnection& db) : m_db(db) {
-        TSQLiteStatement size(db, QStringLiteral("PRAGMA cache_size"));
-        TSQLiteStatement page(db, QStringLiteral("PRAGMA page_size"));
-        if (!size.Step() || !page.Step())
-            return;
-        m_saved = size.ColumnInt64(0);
-        // Positive: pages; negative: KiB.
-        const qint64 kib = m_saved >= 0 ? m_saved * page.ColumnInt64(0) / 1024 : -m_saved;
-        if (kib >= DeleteCacheKiB)
-            return;
-        db.Execute(QStringLiteral("PRAGMA cache_size = -%1").arg(DeleteCacheKiB));
-        m_raised = true;
-    }
-    ~TDeleteCache() {
-        if (!m_raised)
-            return;
-        try {
-            m_db.Execute(QStringLiteral("PRAGMA cache_size = %1").arg(m_saved));
-        } catch (const std::exception&) {
-            // The connection keeps the larger cache; nothing else depends on it.
-        }
-    }
-    TDeleteCache(const TDeleteCache&) = delete;
-    TDeleteCache& operator=(const TDeleteCache&) = delete;
-
-private:
-    TSQLiteConnection& m_db;
-    qint64 m_saved = 0;
-    bool m_raised = false;
-};
 
 } // namespace
 
@@ -317,7 +282,7 @@ void FindDuplicates(QWidget* owner, const std::function<void()>& refresh) {
     form.reset();
     // One statement: it deletes every marked item, those the views' filter hides included, or none.
     {
-        const TDeleteCache cache(DM_InternalData->ADConnection);
+        const TRaisedPageCache cache(DM_InternalData->ADConnection, DeleteCacheKiB);
         DM_InternalData->ADConnection.Execute(DuplicatesDeleteSQL(marked));
     }
     if (refresh)

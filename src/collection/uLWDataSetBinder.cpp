@@ -16,17 +16,6 @@ std::function<void(const QString&)>& errorHandler() {
     return handler;
 }
 
-class TSyncing {
-public:
-    explicit TSyncing(int& counter) : m_counter(counter) { ++m_counter; }
-    ~TSyncing() { --m_counter; }
-    TSyncing(const TSyncing&) = delete;
-    TSyncing& operator=(const TSyncing&) = delete;
-
-private:
-    int& m_counter;
-};
-
 } // namespace
 
 TLWDataSetBinder& TLWDataSetBinder::Of(TLWDataSetModel& model) {
@@ -109,7 +98,7 @@ void TLWDataSetBinder::SyncView(TView& view) {
     // A view that does not show the row (its own filter hides it) keeps its focus.
     if (!target.isValid())
         return;
-    TSyncing syncing(m_syncing);
+    const TGridChangeCount syncing(m_syncing);
     selection->setCurrentIndex(target, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }
 

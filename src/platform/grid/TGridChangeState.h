@@ -9,6 +9,19 @@ public:
     virtual bool Changing() const = 0;
 };
 
+// Counts work under way in counter for as long as it lives (a model of ours is Changing() while
+// its counter is above 0).
+class TGridChangeCount {
+public:
+    explicit TGridChangeCount(int& counter) : m_counter(counter) { ++m_counter; }
+    ~TGridChangeCount() { --m_counter; }
+    TGridChangeCount(const TGridChangeCount&) = delete;
+    TGridChangeCount& operator=(const TGridChangeCount&) = delete;
+
+private:
+    int& m_counter;
+};
+
 class QAbstractItemModel;
 // Whether model or any model below it in its proxy chain is changing its rows now.
 bool GridChainChanging(const QAbstractItemModel* model);

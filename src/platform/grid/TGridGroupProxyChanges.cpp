@@ -32,17 +32,6 @@ bool ValueRole(const QList<int>& roles) {
            roles.contains(TGridRole::SortValue);
 }
 
-class TCount {
-public:
-    explicit TCount(int& counter) : m_counter(counter) { ++m_counter; }
-    ~TCount() { --m_counter; }
-    TCount(const TCount&) = delete;
-    TCount& operator=(const TCount&) = delete;
-
-private:
-    int& m_counter;
-};
-
 } // namespace
 
 void TGridGroupProxy::AddCount(TNode* node, int delta) {
@@ -216,7 +205,7 @@ void TGridGroupProxy::RestoreHeldIndexes(const std::function<bool(const THeld&)>
 // Every change of layout here moves rows and keeps the columns: told as a vertical sort, so that a
 // selection model holds one index a selected row rather than one a selected cell.
 void TGridGroupProxy::Relayout(const std::function<void()>& change, bool keepGroups) {
-    const TCount changing(m_changing);
+    const TGridChangeCount changing(m_changing);
     Q_EMIT Rearranging();
     Q_EMIT layoutAboutToBeChanged({}, VerticalSortHint);
     HoldPersistentIndexes();
@@ -240,7 +229,7 @@ void TGridGroupProxy::SourceDataChanged(const QModelIndex& topLeft, const QModel
                                         const QList<int>& roles) {
     if (!topLeft.isValid() || !bottomRight.isValid())
         return;
-    const TCount changing(m_changing);
+    const TGridChangeCount changing(m_changing);
     const int firstRow = topLeft.row();
     const int lastRow = bottomRight.row();
     if (ValueRole(roles)) {
@@ -280,7 +269,7 @@ void TGridGroupProxy::SourceDataChanged(const QModelIndex& topLeft, const QModel
 void TGridGroupProxy::SourceRowsInserted(const QModelIndex& parent, int first, int last) {
     if (parent.isValid())
         return;
-    const TCount changing(m_changing);
+    const TGridChangeCount changing(m_changing);
     InsertFlat(first, last);
     InvalidateSummaries();
 }

@@ -309,7 +309,7 @@ void TGridSortFilterProxy::Reposition(int sourceRow) {
 // ---- settings ----
 
 void TGridSortFilterProxy::SetSortKeys(const QList<TSortKey>& keys) {
-    const TChange change(m_changing);
+    const TGridChangeCount change(m_changing);
     if (keys == m_sortKeys)
         return;
     // The keys of a column sorted by before follow every change of the rows, so they are taken
@@ -322,7 +322,7 @@ void TGridSortFilterProxy::SetSortKeys(const QList<TSortKey>& keys) {
 }
 
 void TGridSortFilterProxy::SetRowFilter(TRowFilter filter) {
-    const TChange change(m_changing);
+    const TGridChangeCount change(m_changing);
     if (!filter && !m_filter)
         return;
     m_filter = std::move(filter);
@@ -330,7 +330,7 @@ void TGridSortFilterProxy::SetRowFilter(TRowFilter filter) {
 }
 
 void TGridSortFilterProxy::InvalidateFilter() {
-    const TChange change(m_changing);
+    const TGridChangeCount change(m_changing);
     Resync(false);
 }
 
@@ -402,7 +402,7 @@ QVariant TGridSortFilterProxy::headerData(int section, Qt::Orientation orientati
 
 void TGridSortFilterProxy::SourceDataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,
                                              const QList<int>& roles) {
-    const TChange change(m_changing);
+    const TGridChangeCount change(m_changing);
     if (!topLeft.isValid() || !bottomRight.isValid() || topLeft.parent().isValid())
         return;
     const int firstRow = topLeft.row();
@@ -447,7 +447,7 @@ void TGridSortFilterProxy::SourceDataChanged(const QModelIndex& topLeft, const Q
 }
 
 void TGridSortFilterProxy::SourceRowsInserted(const QModelIndex& parent, int first, int last) {
-    const TChange change(m_changing);
+    const TGridChangeCount change(m_changing);
     if (parent.isValid())
         return;
     const int count = last - first + 1;
@@ -472,7 +472,7 @@ void TGridSortFilterProxy::SourceRowsInserted(const QModelIndex& parent, int fir
 }
 
 void TGridSortFilterProxy::SourceRowsAboutToBeRemoved(const QModelIndex& parent, int first, int last) {
-    const TChange change(m_changing);
+    const TGridChangeCount change(m_changing);
     if (parent.isValid())
         return;
     std::vector<int> rows;
@@ -483,7 +483,7 @@ void TGridSortFilterProxy::SourceRowsAboutToBeRemoved(const QModelIndex& parent,
 }
 
 void TGridSortFilterProxy::SourceRowsRemoved(const QModelIndex& parent, int first, int last) {
-    const TChange change(m_changing);
+    const TGridChangeCount change(m_changing);
     if (parent.isValid())
         return;
     const int count = last - first + 1;
@@ -497,7 +497,7 @@ void TGridSortFilterProxy::SourceRowsRemoved(const QModelIndex& parent, int firs
 
 void TGridSortFilterProxy::SourceRowsMoved(const QModelIndex& parent, int start, int end,
                                            const QModelIndex& destination, int row) {
-    const TChange change(m_changing);
+    const TGridChangeCount change(m_changing);
     if (parent.isValid() || destination.isValid())
         return;
     const int count = end - start + 1;

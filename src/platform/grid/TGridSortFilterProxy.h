@@ -107,15 +107,6 @@ private:
     void SourceAboutToBeReset();
     void SourceReset();
 
-    // Counts the changes under way (while it is not 0, Changing() is true).
-    struct TChange {
-        explicit TChange(int& counter) : m_counter(counter) { ++m_counter; }
-        ~TChange() { --m_counter; }
-        TChange(const TChange&) = delete;
-        TChange& operator=(const TChange&) = delete;
-        int& m_counter;
-    };
-
     QList<TSortKey> m_sortKeys;
     TRowFilter m_filter;
     int m_changing = 0;

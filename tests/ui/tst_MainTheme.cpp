@@ -1,21 +1,27 @@
 // The main window's themes: the ribbon's style and colour scheme, the skin (an application palette
 // of our own) dark or light, the accent, the style module's colours and the window's own colour;
 // every text readable on its surface; a theme after another as if alone; a burst of previews; a
-// theme without a skin after a preview; the splash window left as the desktop gave it.
+// theme without a skin after a preview; the splash window left as the desktop gave it; what the
+// windows really paint, read against what it is painted on.
 
 // The image module's header needs the data set complete.
 #include "uLWDataSet.h"
 
 #include "MainWindowTest.h"
 #include "TActionList.h"
+#include "TCheckBoxEdit.h"
 #include "TGrid.h"
 #include "TGridTableView.h"
+#include "TLWAction.h"
 #include "TLWStyle.h"
+#include "TPictureEdit.h"
 #include "TRibbon.h"
 #include "TRibbonPopupMenu.h"
 #include "TRibbonStatusBar.h"
 #include "dmStyles.h"
+#include "frmEdit.h"
 #include "frmMain.h"
+#include "frmOptions.h"
 #include "frmSplash.h"
 #include "uDefaults.h"
 #include "uMainFormEvents.h"
@@ -23,10 +29,13 @@
 #include "uThemeSkin.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QHash>
 #include <QLabel>
+#include <QLineEdit>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QStyleOptionButton>
 #include <QToolTip>
 #include <QTreeView>
 #include <QtTest>
@@ -97,13 +106,18 @@ void verifyReadable(const QColor& text, const QColor& surface, const char* what)
                              .arg(ratio, 0, 'f', 2)));
 }
 
-// The strongest contrast a pixel of the area has with the area's most common colour (its surface):
-// what a mark drawn on that surface (an arrow) shows.
-double markContrast(const QImage& image, const QRect& area) {
+// The area of a widget within the window it lies in.
+QRect areaIn(const QWidget& widget, const QWidget& window) {
+    return QRect(widget.mapTo(&window, QPoint(0, 0)), widget.size());
+}
+
+// The most common colour of an area, leaving out the pixels of another: a surface.
+QColor mostCommonColour(const QImage& image, const QRect& area, const QRect& except = QRect()) {
     QHash<QRgb, int> counts;
     for (int y = area.top(); y <= area.bottom(); ++y)
         for (int x = area.left(); x <= area.right(); ++x)
-            ++counts[image.pixel(x, y)];
+            if (!except.contains(x, y))
+                ++counts[image.pixel(x, y)];
     QRgb surface = 0;
     int most = 0;
     for (auto it = counts.cbegin(); it != counts.cend(); ++it)
@@ -111,10 +125,45 @@ double markContrast(const QImage& image, const QRect& area) {
             most = it.value();
             surface = it.key();
         }
+    return QColor(surface);
+}
+
+// The strongest contrast any pixel of an area has with a given surface colour.
+double contrastOn(const QImage& image, const QRect& area, const QColor& surface) {
     double strongest = 1.0;
-    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
-        strongest = std::max(strongest, TRibbonColorScheme::Contrast(QColor(it.key()), QColor(surface)));
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            strongest = std::max(strongest, TRibbonColorScheme::Contrast(QColor(image.pixel(x, y)), surface));
     return strongest;
+}
+
+// The strongest contrast a pixel of the area has with the area's most common colour (its surface):
+// what a mark or a text drawn on that surface shows.
+double markContrast(const QImage& image, const QRect& area) {
+    return contrastOn(image, area, mostCommonColour(image, area));
+}
+
+// The contrast of what is drawn in an area against what lies just around it.
+double contrastWithin(const QImage& image, const QRect& area) {
+    return contrastOn(image, area, mostCommonColour(image, area.adjusted(-3, -3, 3, 3) & image.rect(), area));
+}
+
+// What was measured in one window of one theme, for a message naming every shortfall at once.
+struct TReading {
+    QString What;
+    double Ratio;
+    double Least;
+};
+
+QString shortfalls(const QList<TReading>& readings) {
+    QStringList failed;
+    for (const TReading& reading : readings)
+        if (reading.Ratio < reading.Least)
+            failed << QStringLiteral("%1 %2 : 1 (%3 needed)")
+                          .arg(reading.What)
+                          .arg(reading.Ratio, 0, 'f', 2)
+                          .arg(reading.Least, 0, 'f', 1);
+    return failed.join(QStringLiteral("; "));
 }
 
 } // namespace
@@ -142,6 +191,8 @@ private Q_SLOTS:
     void captionBandsFollowTheMenu();
     void arrowsShowOnTheirSurfaces_data();
     void arrowsShowOnTheirSurfaces();
+    void windowsReadInEveryTheme_data();
+    void windowsReadInEveryTheme();
 };
 
 void TestMainTheme::initTestCase() {
@@ -462,6 +513,100 @@ void TestMainTheme::arrowsShowOnTheirSurfaces() {
     const QImage scroll = bar.grab().toImage();
     const QRect arrow(0, 0, bar.width(), bar.width());
     QVERIFY2(markContrast(scroll, arrow) >= 3.0, qPrintable(QString::number(markContrast(scroll, arrow))));
+}
+
+void TestMainTheme::windowsReadInEveryTheme_data() {
+    QTest::addColumn<int>("theme");
+    for (int theme = 0; theme < 18; ++theme)
+        QTest::addRow("theme %d", theme) << theme;
+}
+
+// In the item editor and the options window as they paint themselves: the editor's captions
+// against its body, a picture's hint against the picture's area and the "Rare" check box against
+// what lies around it at 4.5 : 1, and a disabled field's text against the field at 3 : 1. The
+// default accent is the one that read worst on a body painted in it.
+void TestMainTheme::windowsReadInEveryTheme() {
+    QFETCH(int, theme);
+    QVERIFY(OpenItems(3));
+    TLGWMainForm form;
+    QVERIFY(ShowOn(form, form.actViewTable));
+    form.ApplyTheme(theme, 0);
+    ThemeIndex = theme;
+    ColorSchemeAccentIndex = 0;
+
+    QList<TReading> readings;
+    int editors = 0;
+    TAbstractRibbonDBEditForm::SetShowModalHook([&](TAbstractRibbonDBEditForm& window) {
+        ++editors;
+        auto& editor = static_cast<TLGWEditForm&>(window);
+        editor.show();
+        [&] { QVERIFY(QTest::qWaitForWindowExposed(&editor)); }();
+        auto* rare = qobject_cast<TCheckBoxEdit*>(editor.FieldEditor(QStringLiteral("Rare")));
+        [&] { QVERIFY(rare); }();
+        if (!rare)
+            return int(mrCancel);
+        QCheckBox& box = *rare->CheckBox();
+        box.setCheckState(Qt::Unchecked);
+        for (QWidget* page : {editor.tsGeneralInfo, editor.tsSpecs, editor.tsMorePics}) {
+            editor.lgTabs->setCurrentWidget(page);
+            QCoreApplication::processEvents();
+            const QImage image = editor.grab().toImage();
+            for (QLabel* caption : page->findChildren<QLabel*>())
+                if (caption->isVisible() && !caption->text().isEmpty()) {
+                    const QRect area = areaIn(*caption, editor);
+                    readings << TReading{QStringLiteral("caption \"%1\"").arg(caption->text()),
+                                         markContrast(image, area), 4.5};
+                }
+            for (TPictureEdit* picture : page->findChildren<TPictureEdit*>())
+                if (picture->isVisible() && picture->Picture().Empty())
+                    readings << TReading{QStringLiteral("hint of ") + picture->objectName(),
+                                         markContrast(image, areaIn(*picture, editor).adjusted(2, 2, -2, -2)),
+                                         4.5};
+            if (box.isVisible() && page->isAncestorOf(&box)) {
+                QStyleOptionButton option;
+                option.initFrom(&box);
+                const QRect indicator =
+                    box.style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, &box);
+                const QRect area = indicator.translated(box.mapTo(&editor, QPoint(0, 0)));
+                readings << TReading{QStringLiteral("check box"), contrastWithin(image, area), 4.5};
+            }
+        }
+        window.CancelChanges();
+        return int(mrCancel);
+    });
+    const bool edited = form.actEdit->Execute();
+    TAbstractRibbonDBEditForm::SetShowModalHook({});
+    QVERIFY(edited);
+    QCOMPARE(editors, 1);
+    // Every kind was measured.
+    for (const char* kind : {"caption", "hint", "check box"})
+        QVERIFY2(std::any_of(readings.cbegin(), readings.cend(),
+                             [kind](const TReading& r) { return r.What.startsWith(QLatin1String(kind)); }),
+                 kind);
+
+    // The proxy's fields, disabled while the connection is direct.
+    int options = 0;
+    TAbstractLayoutForm::SetShowModalHook([&](TAbstractLayoutForm& window) {
+        ++options;
+        auto* optionsForm = qobject_cast<TOptionsForm*>(&window);
+        [&] { QVERIFY(optionsForm); }();
+        if (!optionsForm)
+            return;
+        QLineEdit& host = *optionsForm->edtProxyHost;
+        host.setText(QStringLiteral("proxy.example"));
+        window.show();
+        [&] { QVERIFY(QTest::qWaitForWindowExposed(&window)); }();
+        [&] { QVERIFY(host.isVisible() && !host.isEnabled()); }();
+        const QRect field = areaIn(host, window).adjusted(3, 3, -3, -3);
+        const QImage image = window.grab().toImage();
+        readings << TReading{QStringLiteral("disabled field"), markContrast(image, field), 3.0};
+        window.reject();
+    });
+    ShowOptions(&form, true);
+    TAbstractLayoutForm::SetShowModalHook({});
+    QCOMPARE(options, 1);
+    const QString failed = shortfalls(readings);
+    QVERIFY2(failed.isEmpty(), qPrintable(failed));
 }
 
 QTEST_MAIN(TestMainTheme)

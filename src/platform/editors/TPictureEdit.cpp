@@ -2,6 +2,7 @@
 
 #include "TPictureItem.h"
 #include "TWebCamDialog.h"
+#include "uContrast.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -233,7 +234,10 @@ void TPictureEdit::Paint(QWidget* surface) {
     if (m_picture.Empty()) {
         const QString caption = PictureItem().EmptyCaption();
         if (!caption.isEmpty()) {
-            painter.setPen(surface->palette().color(QPalette::Disabled, QPalette::Text));
+            // A hint is quieter than text yet reads on whatever surface the theme gives.
+            const QPalette& palette = surface->palette();
+            painter.setPen(SubduedText(palette.color(surface->foregroundRole()),
+                                       palette.color(surface->backgroundRole()), 4.5));
             painter.drawText(area, Qt::AlignCenter | Qt::TextWordWrap, caption);
         }
     } else {

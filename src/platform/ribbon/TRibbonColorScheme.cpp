@@ -1,9 +1,7 @@
 #include "TRibbonColorScheme.h"
 
+#include "uContrast.h"
 #include "uRibbonPaint.h"
-
-#include <algorithm>
-#include <cmath>
 
 namespace {
 
@@ -25,15 +23,6 @@ constexpr TSchemeColors kSchemes[] = {
     {"Blue", 0xDFE9F5, 0x15428B, 0xEEF3FA, 0x15428B, 0x3E6AAA, 0xA9BFD6, 0xFFFFFF, 0x1E2B3C, false},
     {"Silver", 0xE3E6EB, 0x2A2F36, 0xF2F4F7, 0x2A2F36, 0x4C5561, 0xB8BEC7, 0xFFFFFF, 0x2A2F36, false},
 };
-
-double luminance(const QColor& color) {
-    const QColor c = color.toRgb();
-    const auto channel = [](int v) {
-        const double s = v / 255.0;
-        return s <= 0.03928 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * channel(c.red()) + 0.7152 * channel(c.green()) + 0.0722 * channel(c.blue());
-}
 
 } // namespace
 
@@ -86,9 +75,7 @@ TRibbonColorScheme TRibbonColorScheme::Make(const QString& schemeName, int accen
 }
 
 double TRibbonColorScheme::Contrast(const QColor& a, const QColor& b) {
-    const double la = luminance(a);
-    const double lb = luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+    return ContrastRatio(a, b);
 }
 
 QColor TRibbonColorScheme::AccentColor(int accent) {

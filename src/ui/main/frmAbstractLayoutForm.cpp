@@ -2,6 +2,7 @@
 
 #include "dmStyles.h"
 #include "uModalHook.h"
+#include "uThemeSkin.h"
 #include "uZTStrings.h"
 
 #include <QHBoxLayout>
@@ -90,9 +91,10 @@ void TAbstractLayoutForm::ApplyStyle() {
     // Set once: a theme chosen while the dialog is open does not reach it unless it asks again.
     if (!DM_Styles || !DM_Styles->BackColor.isValid())
         return;
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, DM_Styles->BackColor);
-    setPalette(palette);
+    // With the theme's text, which reads on it whatever the skin.
+    const QColor text = DM_Styles->tvBackground->HasTextColor() ? DM_Styles->tvBackground->TextColor()
+                                                                : palette().color(QPalette::WindowText);
+    setPalette(SurfacePalette(palette(), DM_Styles->BackColor, text));
 }
 
 void TAbstractLayoutForm::reject() {

@@ -1,8 +1,10 @@
 #include "uThemeSkin.h"
 
 #include "TRibbonColorScheme.h"
+#include "uContrast.h"
 
 #include <QApplication>
+#include <QPainter>
 #include <QProxyStyle>
 #include <QStyle>
 #include <QStyleFactory>
@@ -20,25 +22,25 @@ struct TSkinColors {
 const TSkinColors& colorsOf(TThemeSkin skin) {
     static const TSkinColors black{0x262626, 0xF0F0F0, 0x1E1E1E, 0x2A2A2A, 0xF0F0F0, 0x333333,
                                    0xF0F0F0, 0x3A3A3A, 0xF0F0F0, 0x9E9E9E, 0x8AB4F8, 0xC58AF9,
-                                   0x505050, 0x3C3C3C, 0x4A4A4A, 0x141414, 0x000000, 0x7A7A7A};
+                                   0x505050, 0x3C3C3C, 0x4A4A4A, 0x141414, 0x000000, 0x838383};
     static const TSkinColors darkGray{0x3A3A3A, 0xF2F2F2, 0x2E2E2E, 0x363636, 0xF2F2F2, 0x474747,
                                       0xF2F2F2, 0x505050, 0xF2F2F2, 0xA6A6A6, 0x8AB4F8, 0xC58AF9,
-                                      0x5E5E5E, 0x4A4A4A, 0x555555, 0x202020, 0x000000, 0x858585};
+                                      0x5E5E5E, 0x4A4A4A, 0x555555, 0x202020, 0x000000, 0x9A9A9A};
     static const TSkinColors colorful{0xF3F3F3, 0x262626, 0xFFFFFF, 0xF5F5F5, 0x262626, 0xFDFDFD,
                                       0x262626, 0xFFFFFF, 0x262626, 0x6E6E6E, 0x0B5CAD, 0x6B2FA0,
-                                      0xFFFFFF, 0xEAEAEA, 0xC8C8C8, 0xA0A0A0, 0x707070, 0xA0A0A0};
+                                      0xFFFFFF, 0xEAEAEA, 0xC8C8C8, 0xA0A0A0, 0x707070, 0x858585};
     static const TSkinColors white{0xFFFFFF, 0x262626, 0xFFFFFF, 0xF7F7F7, 0x262626, 0xFFFFFF,
                                    0x262626, 0xF7F7F7, 0x262626, 0x6E6E6E, 0x0B5CAD, 0x6B2FA0,
-                                   0xFFFFFF, 0xEFEFEF, 0xCFCFCF, 0xA6A6A6, 0x757575, 0xA6A6A6};
+                                   0xFFFFFF, 0xEFEFEF, 0xCFCFCF, 0xA6A6A6, 0x757575, 0x888888};
     static const TSkinColors lightGray{0xE6E6E6, 0x1F1F1F, 0xFFFFFF, 0xF0F0F0, 0x1F1F1F, 0xF0F0F0,
                                        0x1F1F1F, 0xFFFFFF, 0x1F1F1F, 0x6A6A6A, 0x0B5CAD, 0x6B2FA0,
-                                       0xFFFFFF, 0xDADADA, 0xBDBDBD, 0x9A9A9A, 0x6A6A6A, 0x9A9A9A};
+                                       0xFFFFFF, 0xDADADA, 0xBDBDBD, 0x9A9A9A, 0x6A6A6A, 0x7C7C7C};
     static const TSkinColors blue{0xDCE6F4, 0x1E2B3C, 0xFFFFFF, 0xEEF3FA, 0x1E2B3C, 0xE9F0F9,
                                   0x1E2B3C, 0xFFFFFF, 0x1E2B3C, 0x5F6B7A, 0x15428B, 0x6B2FA0,
-                                  0xFFFFFF, 0xD0DCEC, 0xA9BFD6, 0x7F97B2, 0x4F6480, 0x8E9BAC};
+                                  0xFFFFFF, 0xD0DCEC, 0xA9BFD6, 0x7F97B2, 0x4F6480, 0x707D8E};
     static const TSkinColors silver{0xE9ECEF, 0x202428, 0xFFFFFF, 0xF3F4F6, 0x202428, 0xF5F6F8,
                                     0x202428, 0xFFFFFF, 0x202428, 0x636A73, 0x0B5CAD, 0x6B2FA0,
-                                    0xFFFFFF, 0xDDE1E6, 0xB8BEC7, 0x8E96A0, 0x5E6670, 0x9AA1AA};
+                                    0xFFFFFF, 0xDDE1E6, 0xB8BEC7, 0x8E96A0, 0x5E6670, 0x7A818A};
     switch (skin) {
     case TThemeSkin::Black:
         return black;
@@ -76,6 +78,13 @@ public:
             return;
         }
         QProxyStyle::drawPrimitive(element, option, painter, widget);
+        if (element == PE_IndicatorCheckBox && option)
+            OutlineCheckBox(*option, *painter, widget);
+        // Fusion gives a tab page a shade of its own, drawn from the button colour; within its
+        // frame it takes the window's colour, so that what lies on a page reads as it does on the
+        // window (hints and marks are shaded for the window's colour).
+        if (element == PE_FrameTabWidget && option)
+            painter->fillRect(option->rect.adjusted(2, 2, -3, -3), option->palette.window());
     }
     void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
                             const QWidget* widget) const override {
@@ -91,6 +100,26 @@ public:
     }
 
 private:
+    // Fusion outlines a check box in a shade of the window colour, which on a dark window is as dark
+    // as the box itself: the box vanished. Its outline is drawn again in a shade of the text that
+    // stands out from the surface around the box (the field in a list, the window elsewhere).
+    static void OutlineCheckBox(const QStyleOption& option, QPainter& painter, const QWidget* widget) {
+        if ((option.state & State_HasFocus) && (option.state & State_KeyboardFocusChange))
+            return;
+        const bool inField = qstyleoption_cast<const QStyleOptionViewItem*>(&option) ||
+                             (widget && widget->inherits("QAbstractItemView"));
+        const QPalette& palette = option.palette;
+        const QColor surface = palette.color(inField ? QPalette::Base : QPalette::Window);
+        const QColor text = palette.color(inField ? QPalette::Text : QPalette::WindowText);
+        const double ratio = (option.state & State_Enabled) ? 4.5 : 3.0;
+        painter.save();
+        painter.setRenderHint(QPainter::Antialiasing, true);
+        painter.translate(0.5, 0.5);
+        painter.setBrush(Qt::NoBrush);
+        painter.setPen(SubduedText(text, surface, ratio));
+        painter.drawRect(option.rect.adjusted(0, 0, -1, -1));
+        painter.restore();
+    }
     // Fusion outlines a scroll bar's handle in a shade of the window colour; on a white window that
     // outline all but vanishes against the groove. A light skin's outline is taken from its
     // middle grey instead, so the handle shows.
@@ -178,5 +207,13 @@ QPalette OwnPalette(const QPalette& palette) {
             const auto role = QPalette::ColorRole(r);
             own.setBrush(group, role, palette.brush(group, role));
         }
+    return own;
+}
+
+QPalette SurfacePalette(const QPalette& palette, const QColor& surface, const QColor& text) {
+    QPalette own = palette;
+    own.setColor(QPalette::Window, surface);
+    own.setColor(QPalette::WindowText, text);
+    own.setColor(QPalette::Disabled, QPalette::WindowText, SubduedText(text, surface, 3.3));
     return own;
 }

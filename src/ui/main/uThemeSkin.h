@@ -13,7 +13,8 @@ bool IsDarkSkin(TThemeSkin skin);
 
 // The palette of a skin with an accent (an accent index of the ribbon): every role in every colour
 // group is set; Highlight is the accent, HighlightedText white; every text stands at least
-// 4.5 : 1 against its surface. Unchanged gives the application's palette now.
+// 4.5 : 1 against its surface, a disabled one at least 3 : 1. Unchanged gives the application's
+// palette now.
 QPalette SkinPalette(TThemeSkin skin, int accent);
 
 // The skin on screen: the application's palette now. A window that previews themes keeps what it
@@ -27,3 +28,8 @@ void SetSkinPalette(const QPalette& palette);
 // The palette with every role of every group set as the widget's own, so that a widget given it
 // keeps it whatever skin the application takes later (the splash window).
 QPalette OwnPalette(const QPalette& palette);
+
+// The palette with a surface of its own for a window's body (Window) and the text that reads on it
+// (WindowText, a disabled one quieter but still at least 3 : 1): what lies on a body coloured
+// apart from the skin reads whichever skin is under it.
+QPalette SurfacePalette(const QPalette& palette, const QColor& surface, const QColor& text);

@@ -19,6 +19,7 @@
 #include "uGridHelpers.h"
 #include "uLayoutHelpers.h"
 #include "uRibbonTheme.h"
+#include "uThemeSkin.h"
 #include "uToolbarImages.h"
 #include "uZTStrings.h"
 
@@ -47,10 +48,10 @@ bool ApplyRibbonEditTheme(TRibbon& ribbon, QWidget* window) {
     const TRibbonStyle style = ribbon.Style();
     const bool noGlass = style == rs2013 || style == rs2016 || style == rs2019;
     ribbon.SetSupportNonClientDrawing(ThemeNonClientDrawing);
+    // The body is the band under the ribbon, a neutral one where the ribbon's strip is coloured.
     if (window) {
-        QPalette palette = window->palette();
-        palette.setColor(QPalette::Window, ribbon.ColorScheme().Background);
-        window->setPalette(palette);
+        const TRibbonColorScheme& scheme = ribbon.ColorScheme();
+        window->setPalette(SurfacePalette(window->palette(), scheme.Band, scheme.BandText));
     }
     return noGlass;
 }

@@ -3,6 +3,7 @@
 #include "uErrors.h"
 
 #include "uDialogs.h"
+#include "uWindowFit.h"
 #include <cstdio>
 #include <exception>
 
@@ -15,6 +16,8 @@ std::function<void(const QString&)>& errorHandler() {
 
 TLGWApplication::TLGWApplication(int& argc, char** argv) : QApplication(argc, argv) {
     setApplicationName(QStringLiteral("Ledgerwick"));
+    // No window opens larger than the screen or off it, whichever window it is.
+    InstallWindowFitting();
 }
 
 bool TLGWApplication::notify(QObject* receiver, QEvent* event) {

@@ -4,7 +4,8 @@
 #include <functional>
 
 // The application object. An exception that escapes an event handler is caught here, shown to
-// the user, and the program goes on running.
+// the user, and the program goes on running. Every window it shows opens within its screen
+// (InstallWindowFitting).
 class TLGWApplication : public QApplication {
     Q_OBJECT
 public:

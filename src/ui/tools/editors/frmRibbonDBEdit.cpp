@@ -25,7 +25,6 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QScreen>
 #include <QShowEvent>
 #include <QVBoxLayout>
 #include <exception>
@@ -125,14 +124,11 @@ void TAbstractRibbonDBEditForm::FitToContents() {
     // The sizes the window is drawn with suit its controls in the fonts and language they were
     // chosen for; other fonts and longer captions need more room, and a window narrower than its
     // layout would cut captions and values off. It never gets smaller than its controls need, and
-    // opens as wide as they would like within the screen (the height is the drawn one: text boxes
-    // take what is left).
+    // opens as wide as they would like (the height is the drawn one: text boxes take what is
+    // left); the application fits it to the screen as it shows.
     layout()->activate();
     setMinimumSize(minimumSize().expandedTo(layout()->totalMinimumSize()));
-    const QScreen* screen = parentWidget() ? parentWidget()->screen() : this->screen();
-    QSize opening(qMax(width(), layout()->totalSizeHint().width()), height());
-    if (screen)
-        opening = opening.boundedTo(screen->availableGeometry().size());
+    const QSize opening(qMax(width(), layout()->totalSizeHint().width()), height());
     resize(opening.expandedTo(minimumSize()));
 }
 

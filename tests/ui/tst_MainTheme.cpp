@@ -547,17 +547,22 @@ void TestMainTheme::windowsReadInEveryTheme() {
             return int(mrCancel);
         QCheckBox& box = *rare->CheckBox();
         box.setCheckState(Qt::Unchecked);
+        // Empty pictures beside the pages show their hints on the window's body (the edit is
+        // cancelled).
+        editor.imgObverse->ClearPicture();
+        editor.imgReverse->ClearPicture();
         for (QWidget* page : {editor.tsGeneralInfo, editor.tsSpecs, editor.tsMorePics}) {
             editor.lgTabs->setCurrentWidget(page);
             QCoreApplication::processEvents();
             const QImage image = editor.grab().toImage();
-            for (QLabel* caption : page->findChildren<QLabel*>())
+            // The page and the picture column beside the pages.
+            for (QLabel* caption : editor.LayoutControl->findChildren<QLabel*>())
                 if (caption->isVisible() && !caption->text().isEmpty()) {
                     const QRect area = areaIn(*caption, editor);
                     readings << TReading{QStringLiteral("caption \"%1\"").arg(caption->text()),
                                          markContrast(image, area), 4.5};
                 }
-            for (TPictureEdit* picture : page->findChildren<TPictureEdit*>())
+            for (TPictureEdit* picture : editor.LayoutControl->findChildren<TPictureEdit*>())
                 if (picture->isVisible() && picture->Picture().Empty())
                     readings << TReading{QStringLiteral("hint of ") + picture->objectName(),
                                          markContrast(image, areaIn(*picture, editor).adjusted(2, 2, -2, -2)),

@@ -64,3 +64,7 @@ double StatsSpotPrice(double price);
 // The text the blank database gives vCoinsStats in sqlite_master: a file whose view reads
 // otherwise has its statements run over its own view.
 QString StatsBlankViewSQL();
+
+// The type that the blank database's tblCoins declares for a column (any case); empty for a
+// column it lacks.
+QString StatsBlankColumnType(const QString& column);

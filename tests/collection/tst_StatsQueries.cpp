@@ -223,7 +223,14 @@ private Q_SLOTS:
         QVERIFY(view.Step());
         QCOMPARE(StatsBlankViewSQL(), view.ColumnText(0));
         QVERIFY(StatsBlankViewSQL().contains(QStringLiteral("C.WeightG / 31.1035 AS WeightOZ")));
+        // The shadow's declared types are the blank database's, whatever a file declares.
+        TSQLiteStatement info(db, QStringLiteral("PRAGMA table_info(tblCoins)"));
+        while (info.Step())
+            QCOMPARE(StatsBlankColumnType(info.ColumnText(1).toLower()), info.ColumnText(2));
+        QCOMPARE(StatsBlankColumnType(QStringLiteral("Series")), QStringLiteral("VARCHAR (300)"));
+        QVERIFY(StatsBlankColumnType(QStringLiteral("NoSuchColumn")).isEmpty());
     }
+
 };
 
 QTEST_GUILESS_MAIN(TestStatsQueries)

@@ -37,6 +37,14 @@ const char* OddItems[][2] = {
      "INSERT INTO tblCoins (Name, Metal, WeightG, Qty, Price, MintMark) VALUES ('o', 0, 1, 1, 1, 2)"},
 };
 
+// Declared types of tblCoins rewritten in the file's schema: kind, the blank text, the file's text.
+const char* Declared[][3] = {
+    {"series nocase", "Series VARCHAR (300)", "Series [VARCHAR COLLATE NOCASE]"},
+    {"metal unique", "Metal INTEGER NOT NULL", "Metal [INTEGER UNIQUE] NOT NULL"},
+    {"qty bigint", "Qty INTEGER", "Qty BIGINT"},
+    {"series spaced", "Series VARCHAR (300)", "Series varchar( 300 )"},
+};
+
 // The value of one cell by its storage class, as bytes.
 QByteArray CellBytes(const TSQLiteStatement& s, int column) {
     QByteArray bytes;
@@ -95,6 +103,16 @@ QString Create(const QTemporaryDir& dir, const QString& kind) {
         for (const auto& item : OddItems)
             if (odd == QLatin1String(item[0]))
                 db.Execute(QString::fromLatin1(item[1]));
+    } else if (kind.startsWith(QLatin1String("declared "))) {
+        // A series that differs from an edge item's only in case.
+        db.Execute(QStringLiteral("INSERT INTO tblCoins (Name, Metal, WeightG, Qty, Price, Series) VALUES "
+                                  "('o', 0, 31.1035, 1, 100, 'maple')"));
+        for (const auto& declared : Declared)
+            if (kind.mid(9) == QLatin1String(declared[0]))
+                db.Execute(QStringLiteral("PRAGMA writable_schema = ON; UPDATE sqlite_master SET sql = "
+                                          "replace(sql, '%1', '%2') WHERE name = 'tblCoins'; "
+                                          "PRAGMA writable_schema = OFF")
+                               .arg(QLatin1String(declared[1]), QLatin1String(declared[2])));
     } else if (kind == QLatin1String("other view")) {
         db.Execute(
             QStringLiteral("DROP VIEW vCoinsStats; CREATE VIEW vCoinsStats AS SELECT C.*, C.WeightG / "

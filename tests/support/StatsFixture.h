@@ -18,6 +18,10 @@ namespace StatsFixture {
 // - "edge" followed by "+" and an odd value: the edge items and one more holding it: "year text"
 //   (text in the INTEGER Year), "qty 2.5", "price text" (text in the REAL Price), "bad date"
 //   (PurchaseDate "2021-02-30"), "mintmark 2" (a BOOLEAN the statistics do not read);
+// - "declared " followed by "series nocase", "metal unique", "qty bigint" or "series spaced": the edge
+//   items and a gold item of series "maple", in a file whose tblCoins declares Series as
+//   "[VARCHAR COLLATE NOCASE]", Metal as "[INTEGER UNIQUE]", Qty as "BIGINT", or Series as the blank
+//   database does but for case and spacing ("varchar( 300 )");
 // - "other view": the edge items under a view vCoinsStats whose text differs from the blank one.
 // Returns the file's path.
 QString Create(const QTemporaryDir& dir, const QString& kind);

@@ -7,6 +7,7 @@
 #include "uZTStrings.h"
 
 #include <QHash>
+#include <QRegularExpression>
 #include <cmath>
 #include <cstring>
 #include <sqlite3.h>
@@ -233,4 +234,25 @@ QString StatsBlankViewSQL() {
 
 QString StatsBlankColumnType(const QString& column) {
     return BlankStats().ColumnTypes.value(column.toUpper());
+}
+
+QList<TStatsSumProbe> StatsSumProbes(const QString& sql) {
+    // The rows and groups: from the view up to the ordering of the outer statement.
+    static const QRegularExpression rows(
+        QStringLiteral(R"(FROM vCoinsStats.*?(?=\)\s*T\s+ORDER BY|\s+ORDER BY|$))"),
+        QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression sum(QStringLiteral(R"(SUM\([^()]*\))"));
+    QList<TStatsSumProbe> probes;
+    const QRegularExpressionMatch from = rows.match(sql);
+    if (!from.hasMatch())
+        return probes;
+    QStringList seen;
+    for (const QRegularExpressionMatch& match : sum.globalMatch(sql.left(from.capturedStart()))) {
+        const QString term = match.captured();
+        if (seen.contains(term))
+            continue;
+        seen << term;
+        probes.append({term, QStringLiteral("SELECT %1 %2").arg(term, from.captured())});
+    }
+    return probes;
 }

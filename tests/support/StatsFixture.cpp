@@ -113,6 +113,32 @@ QString Create(const QTemporaryDir& dir, const QString& kind) {
                                           "replace(sql, '%1', '%2') WHERE name = 'tblCoins'; "
                                           "PRAGMA writable_schema = OFF")
                                .arg(QLatin1String(declared[1]), QLatin1String(declared[2])));
+    } else if (kind == QLatin1String("endless view") || kind == QLatin1String("growing view")) {
+        // A recursive view without end: "endless" counts without end before it gives a row;
+        // "growing" gives a new metal code in every row, so its sorts outgrow any memory.
+        const QString counting =
+            QStringLiteral("WITH RECURSIVE N(I) AS (SELECT 0 UNION ALL SELECT I + 1 FROM N)");
+        QString source = QStringLiteral("tblCoins C WHERE (%1 SELECT COUNT(*) FROM N) > 0").arg(counting);
+        QStringList columns;
+        {
+            TSQLiteStatement info(db, QStringLiteral("PRAGMA table_info(tblCoins)"));
+            while (info.Step())
+                columns << QStringLiteral("C.") + info.ColumnText(1);
+        }
+        if (kind == QLatin1String("growing view")) {
+            columns.replaceInStrings(QStringLiteral("C.Metal"), QStringLiteral("N.I AS Metal"));
+            source = QStringLiteral("N, tblCoins C");
+        }
+        db.Execute(
+            QStringLiteral("DROP VIEW vCoinsStats; CREATE VIEW vCoinsStats AS %1 SELECT %2, C.WeightG / "
+                           "31.1035 AS WeightOZ, NULL AS PurchaseYear, NULL AS PurchaseYearMonth FROM %3")
+                .arg(kind == QLatin1String("growing view") ? counting : QString(),
+                     columns.join(QStringLiteral(", ")), source));
+    } else if (kind == QLatin1String("qty overflow")) {
+        // Two quantities whose sum lies beyond 64-bit integers.
+        db.Execute(
+            QStringLiteral("INSERT INTO tblCoins (Name, Metal, WeightG, Qty, Price) VALUES "
+                           "('o1', 0, 1, 5000000000000000000, 1), ('o2', 0, 1, 5000000000000000000, 1)"));
     } else if (kind == QLatin1String("other view")) {
         db.Execute(
             QStringLiteral("DROP VIEW vCoinsStats; CREATE VIEW vCoinsStats AS SELECT C.*, C.WeightG / "

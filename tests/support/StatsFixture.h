@@ -22,6 +22,9 @@ namespace StatsFixture {
 //   items and a gold item of series "maple", in a file whose tblCoins declares Series as
 //   "[VARCHAR COLLATE NOCASE]", Metal as "[INTEGER UNIQUE]", Qty as "BIGINT", or Series as the blank
 //   database does but for case and spacing ("varchar( 300 )");
+// - "endless view" and "growing view": the edge items under a view vCoinsStats that never ends, in
+//   constant space or with ever more distinct metal codes;
+// - "qty overflow": the edge items and two gold items whose quantities sum beyond 64-bit integers;
 // - "other view": the edge items under a view vCoinsStats whose text differs from the blank one.
 // Returns the file's path.
 QString Create(const QTemporaryDir& dir, const QString& kind);

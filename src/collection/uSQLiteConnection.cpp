@@ -1,5 +1,7 @@
 #include "uSQLiteConnection.h"
 
+#include "uSQLiteTempSpace.h"
+
 #include "uDatabaseError.h"
 #include "uDatabaseFiles.h"
 
@@ -58,8 +60,9 @@ void TSQLiteConnection::Open(const QString& fileName, int flags) {
     // A connection is used by one thread at a time: SQLite's lock around each call is not needed.
     if (!(flags & SQLITE_OPEN_FULLMUTEX))
         flags |= SQLITE_OPEN_NOMUTEX;
-    const int rc =
-        sqlite3_open_v2(PathForSQLite(fileName).constData(), &db, flags & ~SQLITE_OPEN_URI, nullptr);
+    // Through the VFS that can bound the temporary files of a statement.
+    const int rc = sqlite3_open_v2(PathForSQLite(fileName).constData(), &db, flags & ~SQLITE_OPEN_URI,
+                                   TSQLiteTempSpaceLimit::VfsName());
     if (rc != SQLITE_OK) {
         TDbCloser closer{db};
         RaiseFromHandle(db, rc);

@@ -6,6 +6,8 @@
 #include "uResources.h"
 #include "uZTStrings.h"
 
+#include <QHash>
+#include <QRegularExpression>
 #include <cmath>
 #include <cstring>
 #include <sqlite3.h>
@@ -176,12 +178,20 @@ double StatsSpotPrice(double price) {
     return std::isfinite(price) ? price : 0.0;
 }
 
-QString StatsBlankViewSQL() {
-    // Read once from the built-in blank database itself, so the two can never drift apart.
-    static const QString text = [] {
+namespace {
+
+// What the statistics take from the built-in blank database, read once from it so that the two can
+// never drift apart.
+struct TBlankStats {
+    QString ViewSQL;
+    QHash<QString, QString> ColumnTypes; // tblCoins' columns by upper-case name
+};
+
+const TBlankStats& BlankStats() {
+    static const TBlankStats blank = [] {
+        TBlankStats read;
         QByteArray bytes = LoadResourceBytes(QStringLiteral("NEW_BLANK_DB"));
         sqlite3* db = nullptr;
-        QString sql;
         if (sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
             auto* buffer = static_cast<unsigned char*>(sqlite3_malloc64(sqlite3_uint64(bytes.size())));
             if (buffer) {
@@ -189,19 +199,60 @@ QString StatsBlankViewSQL() {
                 if (sqlite3_deserialize(db, "main", buffer, bytes.size(), bytes.size(),
                                         SQLITE_DESERIALIZE_FREEONCLOSE | SQLITE_DESERIALIZE_READONLY) ==
                     SQLITE_OK) {
+                    const auto text = [](sqlite3_stmt* stmt, int column) {
+                        return QString::fromUtf8(
+                            reinterpret_cast<const char*>(sqlite3_column_text(stmt, column)));
+                    };
                     sqlite3_stmt* stmt = nullptr;
                     if (sqlite3_prepare_v2(db,
                                            "SELECT sql FROM sqlite_master WHERE type = 'view' AND "
                                            "name = 'vCoinsStats'",
                                            -1, &stmt, nullptr) == SQLITE_OK &&
                         sqlite3_step(stmt) == SQLITE_ROW)
-                        sql = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
+                        read.ViewSQL = text(stmt, 0);
+                    sqlite3_finalize(stmt);
+                    stmt = nullptr;
+                    if (sqlite3_prepare_v2(db, "PRAGMA main.table_info(tblCoins)", -1, &stmt, nullptr) ==
+                        SQLITE_OK)
+                        while (sqlite3_step(stmt) == SQLITE_ROW)
+                            read.ColumnTypes.insert(text(stmt, 1).toUpper(), text(stmt, 2));
                     sqlite3_finalize(stmt);
                 }
             }
         }
         sqlite3_close(db);
-        return sql;
+        return read;
     }();
-    return text;
+    return blank;
+}
+
+} // namespace
+
+QString StatsBlankViewSQL() {
+    return BlankStats().ViewSQL;
+}
+
+QString StatsBlankColumnType(const QString& column) {
+    return BlankStats().ColumnTypes.value(column.toUpper());
+}
+
+QList<TStatsSumProbe> StatsSumProbes(const QString& sql) {
+    // The rows and groups: from the view up to the ordering of the outer statement.
+    static const QRegularExpression rows(
+        QStringLiteral(R"(FROM vCoinsStats.*?(?=\)\s*T\s+ORDER BY|\s+ORDER BY|$))"),
+        QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression sum(QStringLiteral(R"(SUM\([^()]*\))"));
+    QList<TStatsSumProbe> probes;
+    const QRegularExpressionMatch from = rows.match(sql);
+    if (!from.hasMatch())
+        return probes;
+    QStringList seen;
+    for (const QRegularExpressionMatch& match : sum.globalMatch(sql.left(from.capturedStart()))) {
+        const QString term = match.captured();
+        if (seen.contains(term))
+            continue;
+        seen << term;
+        probes.append({term, QStringLiteral("SELECT %1 %2").arg(term, from.captured())});
+    }
+    return probes;
 }

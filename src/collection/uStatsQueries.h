@@ -64,3 +64,17 @@ double StatsSpotPrice(double price);
 // The text the blank database gives vCoinsStats in sqlite_master: a file whose view reads
 // otherwise has its statements run over its own view.
 QString StatsBlankViewSQL();
+
+// The type that the blank database's tblCoins declares for a column (any case); empty for a
+// column it lacks.
+QString StatsBlankColumnType(const QString& column);
+
+// One sum of a statement of the window, with a statement that computes only that sum over the same
+// rows and groups: an error of the statement can so be traced to the sum that caused it.
+struct TStatsSumProbe {
+    QString Sum; // as the statement writes it: "SUM(Qty)"
+    QString SQL;
+};
+
+// The sums of sql, a statement of the window with its values written in, each once, in order.
+QList<TStatsSumProbe> StatsSumProbes(const QString& sql);

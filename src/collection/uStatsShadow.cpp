@@ -8,7 +8,6 @@
 #include "uStatsQueries.h"
 
 #include <QHash>
-#include <QRegularExpression>
 #include <QStringList>
 #include <algorithm>
 #include <vector>
@@ -23,14 +22,6 @@ const QString WeightOZExpression = QStringLiteral("%1 / 31.1035");
 const QString PurchaseYearExpression = QStringLiteral("strftime('%Y', %1)");
 const QString PurchaseYearMonthExpression = QStringLiteral("strftime('%Y-%m', %1)");
 const QString ComputedColumns = QStringLiteral("WeightOZ, PurchaseYear, PurchaseYearMonth");
-
-// A declared type as SQLite writes one: names, then at most two signed numbers in parentheses.
-// Anything else in a file's schema is not copied into a statement of ours.
-bool PlainDeclaredType(const QString& type) {
-    static const QRegularExpression plain(
-        QStringLiteral(R"(^[A-Za-z_][A-Za-z0-9_ ]*(\(\s*[-+]?[0-9]+(\s*,\s*[-+]?[0-9]+)?\s*\))?\s*$)"));
-    return type.isEmpty() || plain.match(type).hasMatch();
-}
 
 bool TempObjectExists(TSQLiteConnection& db) {
     TSQLiteStatement exists(db, QStringLiteral("SELECT 1 FROM temp.sqlite_master WHERE name = 'vCoinsStats' "
@@ -106,9 +97,13 @@ void TStatsShadow::Build(TSQLiteConnection& db, const TLWDataSet& items) {
     for (const QString& column : columns) {
         const auto type = declared.constFind(column.toUpper());
         const TLWField* field = items.FindField(column);
-        if (type == declared.constEnd() || !field || !PlainDeclaredType(*type))
+        // The shadow declares its own types, the blank database's: a type of the file's written into
+        // our statement could carry a collation or a constraint. A file that declares a column
+        // otherwise, in any way, has its statements run over its own view.
+        const QString blankType = StatsBlankColumnType(column);
+        if (type == declared.constEnd() || !field || blankType.isEmpty() || *type != blankType)
             return decide(TFill::None);
-        definitions << (type->isEmpty() ? column : column + QLatin1Char(' ') + *type);
+        definitions << column + QLatin1Char(' ') + blankType;
         fields.push_back(field);
         odd = odd || items.ReadOddValue(field->Index());
     }

@@ -11,7 +11,8 @@ class TSQLiteConnection;
 // pages; unqualified names find the temp schema first, so the window's statements read the shadow
 // and the file is never touched.
 //
-// It holds the columns the statistics read, declared as the file's tblCoins declares them, with
+// It holds the columns the statistics read, declared as the blank database's tblCoins declares them
+// (a file that declares one of them otherwise gets no shadow), with
 // WeightOZ, PurchaseYear and PurchaseYearMonth computed by the view's own expressions, and an
 // index on Metal. It is filled in one transaction, metal by metal and each metal's rows in key
 // order (no statement sums over two metals, so every sum adds up in the file's order), from the

@@ -2,12 +2,14 @@
 #include "uDatabaseError.h"
 #include "uSQLiteConnection.h"
 #include "uSQLiteStatement.h"
+#include "uSQLiteTempSpace.h"
 #include "uSQLiteTransaction.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <thread>
 
 class TestSQLiteWrapper : public QObject {
     Q_OBJECT
@@ -270,6 +272,42 @@ private Q_SLOTS:
         } catch (const EDatabaseError& e) {
             QCOMPARE(e.message(), QStringLiteral("The database is not open"));
         }
+    }
+
+    // A bound on temporary space ends a sort that outgrows it, on its own thread only and only
+    // while it lives; the same sort runs to its end without one.
+    void temporarySpaceBound() {
+        QTemporaryDir dir;
+        TSQLiteConnection db;
+        db.Open(dir.filePath(QStringLiteral("a.db")));
+        // About 8 MB of rows to sort, more than the page cache holds.
+        const QString sort = QStringLiteral("WITH RECURSIVE N(I) AS (SELECT 0 UNION ALL SELECT I + 1 FROM N "
+                                            "LIMIT 40000) SELECT COUNT(*) FROM (SELECT DISTINCT I, "
+                                            "randomblob(200) FROM N ORDER BY 2)");
+        const auto run = [&] {
+            TSQLiteStatement s(db, sort);
+            return s.Step() ? s.ColumnInt64(0) : -1;
+        };
+        {
+            TSQLiteTempSpaceLimit limit(qint64(1) << 20);
+            try {
+                run();
+                QFAIL("the sort outgrew the bound");
+            } catch (const EDatabaseError& e) {
+                QCOMPARE(e.ResultCode(), SQLITE_FULL);
+            }
+            QVERIFY(limit.Exceeded());
+            qint64 elsewhere = -1;
+            std::thread other([&] {
+                TSQLiteConnection own;
+                own.Open(dir.filePath(QStringLiteral("a.db")));
+                TSQLiteStatement s(own, sort);
+                elsewhere = s.Step() ? s.ColumnInt64(0) : -1;
+            });
+            other.join();
+            QCOMPARE(elsewhere, 40000);
+        }
+        QCOMPARE(run(), 40000);
     }
 };
 

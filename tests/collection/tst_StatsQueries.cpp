@@ -223,6 +223,44 @@ private Q_SLOTS:
         QVERIFY(view.Step());
         QCOMPARE(StatsBlankViewSQL(), view.ColumnText(0));
         QVERIFY(StatsBlankViewSQL().contains(QStringLiteral("C.WeightG / 31.1035 AS WeightOZ")));
+        // The shadow's declared types are the blank database's, whatever a file declares.
+        TSQLiteStatement info(db, QStringLiteral("PRAGMA table_info(tblCoins)"));
+        while (info.Step())
+            QCOMPARE(StatsBlankColumnType(info.ColumnText(1).toLower()), info.ColumnText(2));
+        QCOMPARE(StatsBlankColumnType(QStringLiteral("Series")), QStringLiteral("VARCHAR (300)"));
+        QVERIFY(StatsBlankColumnType(QStringLiteral("NoSuchColumn")).isEmpty());
+    }
+
+    // Every sum of a statement of the window, alone over the same rows and groups.
+    void sumProbes() {
+        const QStringList grouped = {
+            QStringLiteral("SELECT SUM(WeightG * Qty) FROM vCoinsStats\r\nGROUP BY Metal, Year"),
+            QStringLiteral("SELECT SUM(WeightOZ * Qty) FROM vCoinsStats\r\nGROUP BY Metal, Year"),
+            QStringLiteral("SELECT SUM(Price * Qty) FROM vCoinsStats\r\nGROUP BY Metal, Year"),
+            QStringLiteral("SELECT SUM(Qty) FROM vCoinsStats\r\nGROUP BY Metal, Year"),
+            QStringLiteral("SELECT SUM(ExpectedPremium * Qty) FROM vCoinsStats\r\nGROUP BY Metal, Year")};
+        const QList<TStatsPanelStatement> panel = StatsMetalStatements(2, 1850.25);
+        const struct {
+            QString SQL;
+            QStringList Probes;
+        } cases[] = {
+            {StatsGroupedSQL(StatsCategories()[2]).join(QStringLiteral("\r\n")), grouped},
+            {panel[0].SQL, {QStringLiteral("SELECT SUM(WeightOZ * Qty) FROM vCoinsStats WHERE Metal = 2")}},
+            {panel[7].SQL,
+             {QStringLiteral("SELECT SUM(WeightOZ * Qty) FROM vCoinsStats WHERE Metal = 2"),
+              QStringLiteral("SELECT SUM(ExpectedPremium * Qty) FROM vCoinsStats WHERE Metal = 2"),
+              QStringLiteral("SELECT SUM(Price * Qty) FROM vCoinsStats WHERE Metal = 2")}},
+            {panel[8].SQL,
+             {QStringLiteral(
+                 "SELECT SUM(WeightOZ * Qty) FROM vCoinsStats WHERE Metal = 2 GROUP BY CoinType")}},
+            {StatsMetalsSQL(), {}},
+        };
+        for (const auto& c : cases) {
+            QStringList probes;
+            for (const TStatsSumProbe& probe : StatsSumProbes(c.SQL))
+                probes << probe.SQL;
+            QCOMPARE(probes, c.Probes);
+        }
     }
 };
 

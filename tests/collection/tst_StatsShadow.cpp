@@ -73,6 +73,10 @@ private Q_SLOTS:
         QTest::newRow("odd column not read") << "edge+mintmark 2" << false << F::FromMemory;
         QTest::newRow("odd and read-only") << "edge+qty 2.5" << true << F::FromView;
         QTest::newRow("other view") << "other view" << false << F::None;
+        QTest::newRow("collation in a type") << "declared series nocase" << false << F::None;
+        QTest::newRow("constraint in a type") << "declared metal unique" << false << F::None;
+        QTest::newRow("other type") << "declared qty bigint" << false << F::None;
+        QTest::newRow("same type spaced otherwise") << "declared series spaced" << false << F::None;
     }
     // Every statement gives over the shadow what it gives over the file's view: names, declared
     // types, rows, storage classes and bits.

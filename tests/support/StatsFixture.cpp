@@ -37,6 +37,14 @@ const char* OddItems[][2] = {
      "INSERT INTO tblCoins (Name, Metal, WeightG, Qty, Price, MintMark) VALUES ('o', 0, 1, 1, 1, 2)"},
 };
 
+// Declared types of tblCoins rewritten in the file's schema: kind, the blank text, the file's text.
+const char* Declared[][3] = {
+    {"series nocase", "Series VARCHAR (300)", "Series [VARCHAR COLLATE NOCASE]"},
+    {"metal unique", "Metal INTEGER NOT NULL", "Metal [INTEGER UNIQUE] NOT NULL"},
+    {"qty bigint", "Qty INTEGER", "Qty BIGINT"},
+    {"series spaced", "Series VARCHAR (300)", "Series varchar( 300 )"},
+};
+
 // The value of one cell by its storage class, as bytes.
 QByteArray CellBytes(const TSQLiteStatement& s, int column) {
     QByteArray bytes;
@@ -95,6 +103,42 @@ QString Create(const QTemporaryDir& dir, const QString& kind) {
         for (const auto& item : OddItems)
             if (odd == QLatin1String(item[0]))
                 db.Execute(QString::fromLatin1(item[1]));
+    } else if (kind.startsWith(QLatin1String("declared "))) {
+        // A series that differs from an edge item's only in case.
+        db.Execute(QStringLiteral("INSERT INTO tblCoins (Name, Metal, WeightG, Qty, Price, Series) VALUES "
+                                  "('o', 0, 31.1035, 1, 100, 'maple')"));
+        for (const auto& declared : Declared)
+            if (kind.mid(9) == QLatin1String(declared[0]))
+                db.Execute(QStringLiteral("PRAGMA writable_schema = ON; UPDATE sqlite_master SET sql = "
+                                          "replace(sql, '%1', '%2') WHERE name = 'tblCoins'; "
+                                          "PRAGMA writable_schema = OFF")
+                               .arg(QLatin1String(declared[1]), QLatin1String(declared[2])));
+    } else if (kind == QLatin1String("endless view") || kind == QLatin1String("growing view")) {
+        // A recursive view without end: "endless" counts without end before it gives a row;
+        // "growing" gives a new metal code in every row, so its sorts outgrow any memory.
+        const QString counting =
+            QStringLiteral("WITH RECURSIVE N(I) AS (SELECT 0 UNION ALL SELECT I + 1 FROM N)");
+        QString source = QStringLiteral("tblCoins C WHERE (%1 SELECT COUNT(*) FROM N) > 0").arg(counting);
+        QStringList columns;
+        {
+            TSQLiteStatement info(db, QStringLiteral("PRAGMA table_info(tblCoins)"));
+            while (info.Step())
+                columns << QStringLiteral("C.") + info.ColumnText(1);
+        }
+        if (kind == QLatin1String("growing view")) {
+            columns.replaceInStrings(QStringLiteral("C.Metal"), QStringLiteral("N.I AS Metal"));
+            source = QStringLiteral("N, tblCoins C");
+        }
+        db.Execute(
+            QStringLiteral("DROP VIEW vCoinsStats; CREATE VIEW vCoinsStats AS %1 SELECT %2, C.WeightG / "
+                           "31.1035 AS WeightOZ, NULL AS PurchaseYear, NULL AS PurchaseYearMonth FROM %3")
+                .arg(kind == QLatin1String("growing view") ? counting : QString(),
+                     columns.join(QStringLiteral(", ")), source));
+    } else if (kind == QLatin1String("qty overflow")) {
+        // Two quantities whose sum lies beyond 64-bit integers.
+        db.Execute(
+            QStringLiteral("INSERT INTO tblCoins (Name, Metal, WeightG, Qty, Price) VALUES "
+                           "('o1', 0, 1, 5000000000000000000, 1), ('o2', 0, 1, 5000000000000000000, 1)"));
     } else if (kind == QLatin1String("other view")) {
         db.Execute(
             QStringLiteral("DROP VIEW vCoinsStats; CREATE VIEW vCoinsStats AS SELECT C.*, C.WeightG / "

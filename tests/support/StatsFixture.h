@@ -18,6 +18,13 @@ namespace StatsFixture {
 // - "edge" followed by "+" and an odd value: the edge items and one more holding it: "year text"
 //   (text in the INTEGER Year), "qty 2.5", "price text" (text in the REAL Price), "bad date"
 //   (PurchaseDate "2021-02-30"), "mintmark 2" (a BOOLEAN the statistics do not read);
+// - "declared " followed by "series nocase", "metal unique", "qty bigint" or "series spaced": the edge
+//   items and a gold item of series "maple", in a file whose tblCoins declares Series as
+//   "[VARCHAR COLLATE NOCASE]", Metal as "[INTEGER UNIQUE]", Qty as "BIGINT", or Series as the blank
+//   database does but for case and spacing ("varchar( 300 )");
+// - "endless view" and "growing view": the edge items under a view vCoinsStats that never ends, in
+//   constant space or with ever more distinct metal codes;
+// - "qty overflow": the edge items and two gold items whose quantities sum beyond 64-bit integers;
 // - "other view": the edge items under a view vCoinsStats whose text differs from the blank one.
 // Returns the file's path.
 QString Create(const QTemporaryDir& dir, const QString& kind);

@@ -231,6 +231,8 @@ private Q_SLOTS:
         QTest::newRow("edge") << "edge" << TStatsShadow::TFill::FromMemory;
         QTest::newRow("odd values") << "edge+qty 2.5" << TStatsShadow::TFill::FromView;
         QTest::newRow("other view") << "other view" << TStatsShadow::TFill::None;
+        QTest::newRow("collation in a type") << "declared series nocase" << TStatsShadow::TFill::None;
+        QTest::newRow("constraint in a type") << "declared metal unique" << TStatsShadow::TFill::None;
     }
     void statementsAgainstView() {
         QFETCH(QString, kind);

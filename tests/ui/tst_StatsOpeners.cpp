@@ -7,12 +7,18 @@
 #include "MainWindowTest.h"
 #include "StatsFixture.h"
 #include "TActionList.h"
+#include "TCommandProgress.h"
 #include "TLWAction.h"
 #include "dmInternalData.h"
 #include "frmMain.h"
 #include "frmStats.h"
+#include "uApplication.h"
+#include "uDefaults.h"
 #include "uSQLiteStatement.h"
+#include "uStatsGuard.h"
 
+#include <QDir>
+#include <QProgressDialog>
 #include <QtTest>
 
 class TestStatsOpeners : public QObject, private TMainWindowTest {
@@ -62,6 +68,73 @@ private Q_SLOTS:
         QCOMPARE(opened[2].ActiveValue, QStringLiteral("Silver"));
         QCOMPARE(opened[3].ActiveValue, QStringLiteral("Platinum"));
         QVERIFY(StatsFixture::TempObjects(m_dm->ADConnection).isEmpty());
+    }
+
+    // A file whose statistics cannot be read: the window does not open, a message names the file
+    // and says why, and the file stays open and usable. The progress window is answered by its
+    // test hook: Cancel once it shows, or never.
+    void refused_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("cancel");
+        QTest::addColumn<qint64>("tempSpace");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<bool>("progressShown");
+        QTest::newRow("endless view, cancelled")
+            << "endless view" << true << TStatsGuard::DefaultTempSpaceBytes
+            << "The statistics of \"%1\" were not shown: reading them was cancelled." << true;
+        QTest::newRow("temporary space used up")
+            << "growing view" << false << (qint64(1) << 20)
+            << "The statistics of \"%1\" were not shown: they needed more than 1.0 Mb of temporary space."
+            << false;
+        QTest::newRow("sum beyond integers")
+            << "qty overflow" << false << TStatsGuard::DefaultTempSpaceBytes
+            << "The statistics of \"%1\" cannot be shown: SUM(Qty) is larger than the largest whole number "
+               "SQLite can hold (integer overflow)."
+            << false;
+    }
+    void refused() {
+        QFETCH(QString, kind);
+        QFETCH(bool, cancel);
+        QFETCH(qint64, tempSpace);
+        QFETCH(QString, message);
+        QFETCH(bool, progressShown);
+        int opened = 0;
+        TStatsForm::SetShowModalHook([&](TStatsForm&) {
+            ++opened;
+            return 2;
+        });
+        QStringList errors;
+        SetErrorMessageHandler([&](const QString& text) { errors << text; });
+        QString progressLabel;
+        TCommandProgress::SetHook([&](qint64, qint64) {
+            for (QWidget* window : QApplication::topLevelWidgets())
+                if (auto* dialog = qobject_cast<QProgressDialog*>(window); dialog && dialog->isVisible())
+                    progressLabel = dialog->labelText();
+            return !cancel || progressLabel.isEmpty();
+        });
+        TStatsGuard::TempSpaceBytes = tempSpace;
+        StatsGroupByFieldIndex = 0;
+        struct TRestore {
+            ~TRestore() {
+                TStatsGuard::TempSpaceBytes = TStatsGuard::DefaultTempSpaceBytes;
+                TCommandProgress::SetHook({});
+                SetErrorMessageHandler({});
+            }
+        } restore;
+
+        TLGWMainForm main;
+        const QString path = StatsFixture::Create(*m_dir, kind);
+        QVERIFY(m_dm->OpenDatabase(path));
+        QVERIFY(main.actStats->Execute());
+        QCOMPARE(opened, 0);
+        QCOMPARE(errors, QStringList{message.arg(QDir::toNativeSeparators(path))});
+        if (progressShown)
+            QVERIFY2(progressLabel.contains(QDir::toNativeSeparators(path)), qPrintable(progressLabel));
+        QVERIFY(!QApplication::activeModalWidget());
+        QVERIFY(StatsFixture::TempObjects(m_dm->ADConnection).isEmpty());
+        TSQLiteStatement count(m_dm->ADConnection, QStringLiteral("SELECT COUNT(*) FROM tblCoins"));
+        QVERIFY(count.Step());
+        QVERIFY(count.ColumnInt64(0) >= 6);
     }
 };
 

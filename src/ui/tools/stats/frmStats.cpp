@@ -22,6 +22,7 @@
 #include "uMetalTypes.h"
 #include "uSQLiteStatement.h"
 #include "uSpot.h"
+#include "uStatsGuard.h"
 #include "uStatsPanelModel.h"
 #include "uZTStrings.h"
 
@@ -123,25 +124,27 @@ TStatsForm::TStatsForm(QWidget* owner)
         Localize();
         ApplyTheme();
         Ribbon->SetActiveTab(rtGeneral);
-        // Every statement below reads vCoinsStats: the shadow first.
-        if (DM_InternalData && DM_InternalData->Connected())
-            m_shadow.Build(DM_InternalData->ADConnection, DM_InternalData->qDS_Items);
-        FillMetalSummary();
-        m_categories = StatsCategories();
-        for (QAction* entry : grpCategory->actions())
-            delete entry;
-        for (int i = 0; i < m_categories.size(); ++i) {
-            QAction* entry = pmCategory->addAction(m_categories[i].Caption);
-            entry->setObjectName(QStringLiteral("btnCategory%1").arg(i));
-            entry->setCheckable(true);
-            entry->setData(i);
-            grpCategory->addAction(entry);
-        }
-        RestoreLayout();
-        if (StatsGroupByFieldIndex >= 0 && StatsGroupByFieldIndex < m_categories.size()) {
-            SetChosenCategory(StatsGroupByFieldIndex);
-            btnCategoryClick();
-        }
+        RunGuarded([this] {
+            // Every statement below reads vCoinsStats: the shadow first.
+            if (DM_InternalData && DM_InternalData->Connected())
+                m_shadow.Build(DM_InternalData->ADConnection, DM_InternalData->qDS_Items);
+            FillMetalSummary();
+            m_categories = StatsCategories();
+            for (QAction* entry : grpCategory->actions())
+                delete entry;
+            for (int i = 0; i < m_categories.size(); ++i) {
+                QAction* entry = pmCategory->addAction(m_categories[i].Caption);
+                entry->setObjectName(QStringLiteral("btnCategory%1").arg(i));
+                entry->setCheckable(true);
+                entry->setData(i);
+                grpCategory->addAction(entry);
+            }
+            RestoreLayout();
+            if (StatsGroupByFieldIndex >= 0 && StatsGroupByFieldIndex < m_categories.size()) {
+                SetChosenCategory(StatsGroupByFieldIndex);
+                btnCategoryClick();
+            }
+        });
     } catch (...) {
         m_destroyed = true;
         Q.Close();
@@ -375,6 +378,7 @@ void TStatsForm::FillMetalSummary() {
         TSQLiteConnection& db = DM_InternalData->ADConnection;
         QList<qint64> metals;
         {
+            NoteStatement(StatsMetalsSQL());
             TSQLiteStatement query(db, StatsMetalsSQL());
             while (query.Step())
                 metals << query.ColumnInt64(0);
@@ -383,6 +387,7 @@ void TStatsForm::FillMetalSummary() {
             rows.append({true, MetalName(int(metal)), QVariant(), nullptr, false});
             for (const TStatsPanelStatement& s : StatsMetalStatements(int(metal), SpotPriceOf(metal))) {
                 const TEditRepositoryItem* editor = RepositoryItem(s.Editor);
+                NoteStatement(s.SQL);
                 TSQLiteStatement query(db, s.SQL);
                 if (s.Kind == TStatsPanelStatement::Summary) {
                     // A row only for exactly one record whose value is not Null.
@@ -441,7 +446,7 @@ void TStatsForm::btnCategoryClick() {
     if (index < 0 || index >= m_categories.size())
         return;
     const TCategoryField& category = m_categories[index];
-    {
+    RunGuarded([&] {
         GridChartView->BeginUpdate();
         GridTableView->BeginUpdate();
         Q.DisableControls();
@@ -454,7 +459,9 @@ void TStatsForm::btnCategoryClick() {
             }
         } resume{this};
         Q.Close();
-        Q.SetSQL(StatsGroupedSQL(category).join(QStringLiteral("\r\n")));
+        const QString sql = StatsGroupedSQL(category).join(QStringLiteral("\r\n"));
+        Q.SetSQL(sql);
+        NoteStatement(sql);
         Q.FieldByName(QStringLiteral("GroupedField"))->SetDisplayLabel(category.Caption);
         Q.FieldByName(QStringLiteral("GroupedFieldCalc"))->SetDisplayLabel(category.Caption);
         Q.Open();
@@ -462,9 +469,30 @@ void TStatsForm::btnCategoryClick() {
         const int grouped = GridTableView->FindItemByFieldName(QStringLiteral("GroupedField"));
         GridTableView->SetItemEditor(grouped, category.RepositoryItem);
         GridTableView->SetItemCaption(grouped, category.Caption);
-    }
+    });
     // Once the views have the new rows.
     ApplyDrill();
+}
+
+void TStatsForm::RunGuarded(const std::function<void()>& work) {
+    if (m_guard || !DM_InternalData || !DM_InternalData->Connected())
+        return work();
+    TStatsGuard guard(this, DM_InternalData->ADConnection);
+    m_guard = &guard;
+    struct TRelease {
+        TStatsForm* Form;
+        ~TRelease() { Form->m_guard = nullptr; }
+    } release{this};
+    try {
+        work();
+    } catch (const EDatabaseError& e) {
+        guard.Raise(e);
+    }
+}
+
+void TStatsForm::NoteStatement(const QString& sql) {
+    if (m_guard)
+        m_guard->SetStatement(sql);
 }
 
 void TStatsForm::QCalcFields(TLWDataSet& ds) {

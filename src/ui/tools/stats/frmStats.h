@@ -31,6 +31,7 @@ class TRibbonGroup;
 class TRibbonPopupMenu;
 class TRibbonStatusBar;
 class TRibbonTab;
+class TStatsGuard;
 class TStatsPanelModel;
 class TVerticalGrid;
 
@@ -204,7 +205,14 @@ private:
     // The drill state on the rows of Q: the table shows the chosen metal's first row.
     void ApplyDrill();
 
+    // Runs work, which runs statements, under a guard (uStatsGuard.h): one for the whole of work
+    // however deep the calls nest.
+    void RunGuarded(const std::function<void()>& work);
+    // Tells the guard, when there is one, of the statement about to run.
+    void NoteStatement(const QString& sql);
+
     QList<TCategoryField> m_categories;
+    TStatsGuard* m_guard = nullptr;
     TStatsShadow m_shadow;
     TStatsPanelModel* m_panel = nullptr;
     TDrill m_drill;

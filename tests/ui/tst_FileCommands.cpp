@@ -33,9 +33,9 @@
 
 #include <QDir>
 #include <QLabel>
-#include <QPushButton>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest>
 

@@ -3,7 +3,9 @@
 #include "uCollectionFile.h"
 #include "uDatabaseError.h"
 #include "uFileUtils.h"
+#include "uFormat.h"
 #include "uSQLiteConnection.h"
+#include "uZTStrings.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -30,10 +32,9 @@ QString TCollectionCompaction::SpaceProblem(const QString& fileName) {
         return disk.isValid() && disk.bytesAvailable() >= 0 && disk.bytesAvailable() < needed;
     };
     if (shared ? lacks(fileDisk, 2 * size) : lacks(fileDisk, size) || lacks(tempDisk, size)) {
-        return QStringLiteral("Compacting \"%1\" needs %2 of free space on the disk of the file and of the "
-                              "temporary folder \"%3\".")
-            .arg(QDir::toNativeSeparators(fileName), FormatFileSize(shared ? 2 * size : size),
-                 QDir::toNativeSeparators(temp));
+        return FormatText(LangText(QStringLiteral("cSMainCompactNeedsSpaceFmt")),
+                          {QDir::toNativeSeparators(fileName), FormatFileSize(shared ? 2 * size : size),
+                           QDir::toNativeSeparators(temp)});
     }
     return {};
 }

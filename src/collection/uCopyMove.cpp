@@ -2,9 +2,11 @@
 
 #include "uCollectionFile.h"
 #include "uDatabaseError.h"
+#include "uFormat.h"
 #include "uSQLiteConnection.h"
 #include "uSQLiteStatement.h"
 #include "uSQLiteTransaction.h"
+#include "uZTStrings.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -24,6 +26,14 @@ struct TCancelled {};
 
 QString Native(const QString& path) {
     return QDir::toNativeSeparators(path);
+}
+
+QString Text(const char* id) {
+    return LangText(QLatin1String(id));
+}
+
+QString Format(const char* id, const QVariantList& args) {
+    return FormatText(Text(id), args);
 }
 
 // A column name read from a file goes into a statement only as a quoted identifier.
@@ -77,8 +87,7 @@ public:
         for (const QString& column : sourceColumns)
             if (column.compare(table.KeyField, Qt::CaseInsensitive) != 0 &&
                 !present.contains(column.toUpper()))
-                throw ECopyMoveError(
-                    TargetText(QStringLiteral("its table %1 has no column %2").arg(table.TableName, column)));
+                throw ECopyMoveError(TargetText(Format("cSSMCMNoColumnFmt", {table.TableName, column})));
         for (const auto& child : table.Children)
             CheckColumns(*child);
     }
@@ -96,8 +105,7 @@ public:
         try {
             return f();
         } catch (const EDatabaseError& e) {
-            throw ECopyMoveError(QStringLiteral("Cannot read the items from \"%1\": %2")
-                                     .arg(Native(m_source.FileName()), e.message()));
+            throw ECopyMoveError(Format("cSSMCMCannotReadFmt", {Native(m_source.FileName()), e.message()}));
         }
     }
     template <class F> std::invoke_result_t<F> OnTarget(F f) const {
@@ -108,8 +116,7 @@ public:
         }
     }
     QString TargetText(const QString& reason) const {
-        return QStringLiteral("Cannot copy the items into \"%1\": %2")
-            .arg(Native(m_target.FileName()), reason);
+        return Format("cSSMCMCannotCopyFmt", {Native(m_target.FileName()), reason});
     }
 
 private:
@@ -160,10 +167,19 @@ private:
                     insert.BindInt64(linkParameter, parent->second);
             }
             const qint64 newKey = OnTarget([&] {
-                if (!insert.Step())
-                    throw EDatabaseError(QStringLiteral("the new row received no key"), SQLITE_ERROR,
-                                         SQLITE_ERROR);
+                // A view, or a trigger in the way, can take an insert without storing the row and
+                // without failing; a key column that is no row id can come back empty. Either would
+                // lose the item once a move deletes it, so the copy stops and is rolled back.
+                const auto notStored = [&] {
+                    return EDatabaseError(Format("cSSMCMNotStoredFmt", {desc.TableName}), SQLITE_ERROR,
+                                          SQLITE_ERROR);
+                };
+                if (!insert.Step() || insert.ColumnType(0) != SQLITE_INTEGER)
+                    throw notStored();
                 const qint64 key = insert.ColumnInt64(0);
+                // Run to its end: only then does the count of changed rows hold this insert.
+                if (insert.Step() || sqlite3_changes(m_target.Connection().Handle()) != 1)
+                    throw notStored();
                 insert.Reset();
                 return key;
             });
@@ -196,6 +212,40 @@ qint64 DeleteRows(TSQLiteConnection& db, const TSMCVTable& table, const std::vec
 
 bool IsReadOnly(const TSMCMSide& side) {
     return sqlite3_db_readonly(side.Connection().Handle(), "main") == 1;
+}
+
+// Asked of the file system that the side's connection uses, as SQLite asks it.
+bool CanWrite(const TSMCMSide& side, const QString& path) {
+    sqlite3_vfs* vfs = nullptr;
+    if (sqlite3_file_control(side.Connection().Handle(), "main", SQLITE_FCNTL_VFS_POINTER, &vfs) !=
+            SQLITE_OK ||
+        !vfs)
+        return true;
+    int writable = 0;
+    return vfs->xAccess(vfs, TSQLiteConnection::PathForSQLite(path).constData(), SQLITE_ACCESS_READWRITE,
+                        &writable) != SQLITE_OK ||
+           writable != 0;
+}
+
+// The items' tables and the mints their MintID refers to. Writing into a view in place of one
+// neither fails nor stores anything, so a side whose tables are not all real ones is refused.
+void AddTableNames(const TSMCVTable& table, QStringList& names) {
+    names << table.TableName;
+    for (const auto& child : table.Children)
+        AddTableNames(*child, names);
+}
+
+void CheckTables(const TSQLiteConnection& db, const TSMCVTable& table) {
+    QStringList names;
+    AddTableNames(table, names);
+    names << QStringLiteral("tblMints");
+    for (const QString& name : names) {
+        TSQLiteStatement type(db, QStringLiteral("SELECT type FROM main.sqlite_schema WHERE name = ?1 "
+                                                 "COLLATE NOCASE AND type IN ('table', 'view')"));
+        type.BindText(1, name);
+        if (!type.Step() || type.ColumnText(0) != QLatin1String("table"))
+            throw EDatabaseError(Format("cSSMCMNotATableFmt", {name}), SQLITE_ERROR, SQLITE_ERROR);
+    }
 }
 
 } // namespace
@@ -247,8 +297,8 @@ void TSMCMSide::Connect(const QString& fileName, const TSMCVTable& table, const 
     Disconnect();
     const QString fullPath = FullPathOf(fileName);
     if (!QFileInfo::exists(fullPath))
-        throw EDatabaseError(CannotOpenCollectionText(fullPath, QStringLiteral("it does not exist")),
-                             SQLITE_CANTOPEN, SQLITE_CANTOPEN);
+        throw EDatabaseError(CannotOpenCollectionText(fullPath, Text("cSSMCMDoesNotExist")), SQLITE_CANTOPEN,
+                             SQLITE_CANTOPEN);
     if (other && other->Connected() && IsSameFile(other->FileName(), fullPath)) {
         m_db = other->m_db;
         m_fileName = fullPath;
@@ -262,10 +312,12 @@ void TSMCMSide::Connect(const QString& fileName, const TSMCVTable& table, const 
         // The file was found: it is never created here, should it vanish meanwhile.
         db->Open(fullPath, SQLITE_OPEN_READWRITE);
         SetConnectionParameters(*db);
+        CheckTables(*db, table);
     } catch (const EDatabaseError& e) {
         throw EDatabaseError(CannotOpenCollectionText(fullPath, e.message()), e.ResultCode(),
                              e.ExtendedCode());
     }
+
     m_db = std::move(db);
     m_fileName = fullPath;
 }
@@ -279,7 +331,7 @@ TSMCMResult CopyItems(const TSMCMSide& source, const TSMCMSide& target, const st
                       const TSMCVTable& table, bool move, const TSMCMCallbacks& callbacks) {
     TSMCMResult result;
     if (!source.Connected() || !target.Connected())
-        throw ECopyMoveError(QStringLiteral("Both databases must be connected"));
+        throw ECopyMoveError(Text("cSSMCMNotConnected"));
     if (keys.empty())
         return result;
     // A key given twice is copied once.
@@ -290,13 +342,16 @@ TSMCMResult CopyItems(const TSMCMSide& source, const TSMCMSide& target, const st
             unique.push_back(key);
     TCopier copier(source, target, qint64(unique.size()), callbacks);
     if (IsReadOnly(target))
-        throw ECopyMoveError(copier.TargetText(QStringLiteral("it is read-only")));
+        throw ECopyMoveError(copier.TargetText(Text("cSSMCMReadOnly")));
     const auto sourceText = [&](const QString& reason) {
-        return QStringLiteral("Cannot move the items out of \"%1\": %2")
-            .arg(Native(source.FileName()), reason);
+        return Format("cSSMCMCannotMoveFmt", {Native(source.FileName()), reason});
     };
-    if (move && IsReadOnly(source))
-        throw ECopyMoveError(sourceText(QStringLiteral("it is read-only")));
+    if (move && (IsReadOnly(source) || !CanWrite(source, source.FileName())))
+        throw ECopyMoveError(sourceText(Text("cSSMCMReadOnly")));
+    // The delete needs its journal beside the file: found out only after the copy was committed,
+    // a folder that cannot be written would leave the items in both files.
+    if (move && !CanWrite(source, QFileInfo(source.FileName()).absolutePath()))
+        throw ECopyMoveError(sourceText(Text("cSSMCMFolderReadOnly")));
     copier.CheckColumns(table);
 
     const bool shared = source.SharesConnectionWith(target);
@@ -338,10 +393,8 @@ TSMCMResult CopyItems(const TSMCMSide& source, const TSMCMSide& target, const st
         sourceTransaction->Commit();
     } catch (const EDatabaseError& e) {
         sourceTransaction->Rollback();
-        throw ECopyMoveError(
-            QStringLiteral("The items were copied into \"%1\" but cannot be deleted from \"%2\": %3. "
-                           "They are now in both files.")
-                .arg(Native(target.FileName()), Native(source.FileName()), e.message()));
+        throw ECopyMoveError(Format("cSSMCMInBothFilesFmt",
+                                    {Native(target.FileName()), Native(source.FileName()), e.message()}));
     }
     return result;
 }

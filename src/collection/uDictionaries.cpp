@@ -42,8 +42,8 @@ const std::array<DictInfo, DictCount>& dictInfos() {
         {"Dict.Locations", {"Vault", "Secret location #1", "Secret location #2"}},
         {"Dict.Owners", {"Me"}},
         {"Dict.Stores",
-         {"Local coin shop", "Apmex", "SD Bullion", "JM Bullion", "Coin Invest", "Bullion By Post",
-          "Silver Gold Bull", "Provident Metals"}},
+         {"Local coin shop", "Apmex", "SD Bullion", "JM Bullion", "Money Metals Exchange", "Coin Invest",
+          "Bullion By Post", "Silver Gold Bull", "Provident Metals"}},
         {"Dict.Grades", grades()},
         {"Dict.GradeServices", {"Not graded", "PCGS", "NGC", "ICG", "ANACS"}},
     }};

@@ -11,6 +11,9 @@
 #include <QSaveFile>
 
 #include <cmath>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -142,17 +145,30 @@ TRegValues TRegValues::Load(const QString& keyFolder) {
         values.m_state = TState::Missing;
         return values;
     }
-    QFile file(path);
-    if (QFileInfo(path).isDir() || !file.open(QIODevice::ReadOnly)) {
+    // Only a regular file is read: a named pipe in its place would block the open (hence O_NONBLOCK,
+    // which a regular file ignores) and a device could be read without end.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    struct stat info {};
+    if (fd >= 0 && (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))) {
+        ::close(fd);
         values.m_state = TState::Unreadable;
         return values;
     }
-    const QByteArray json = file.readAll();
+    QFile file;
+    if (fd < 0 || !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        if (fd >= 0)
+            ::close(fd);
+        values.m_state = TState::Unreadable;
+        return values;
+    }
+    // One byte past the cap tells a file that is too large from one that just fits.
+    const QByteArray json = file.read(MaxFileBytes + 1);
     if (file.error() != QFileDevice::NoError) {
         values.m_state = TState::Unreadable;
         return values;
     }
-    values.m_state = Parse(json, values.m_values) ? TState::Loaded : TState::Corrupt;
+    values.m_state =
+        json.size() <= MaxFileBytes && Parse(json, values.m_values) ? TState::Loaded : TState::Corrupt;
     if (values.m_state == TState::Corrupt)
         values.m_values.clear();
     return values;
@@ -243,6 +259,9 @@ bool TRegValues::WriteFile(QString* reason) {
         m_state = TState::Missing;
     }
     const QByteArray json = ToJson();
+    // Never a file that the next read would take as damaged.
+    if (json.size() > MaxFileBytes)
+        return fail(QStringLiteral("The values are too large to be stored"));
     QSaveFile file(m_folder + FileName());
     if (!file.open(QIODevice::WriteOnly))
         return fail(file.errorString());

@@ -22,6 +22,9 @@ public:
 
     // The values file's name inside a key's folder; no subkey may take this name.
     static QString FileName();
+    // Most bytes of a values file that are read, and written: a larger file is taken as damaged.
+    // A stored layout is one value of such a file, and is bounded by it too.
+    static constexpr qsizetype MaxFileBytes = 256 * 1024;
 
     // Reads the values file of the key whose folder is given (ending in "/").
     static TRegValues Load(const QString& keyFolder);

@@ -137,6 +137,7 @@ QString Reshaped(const QTemporaryDir& dir, const QString& name, bool reversed, c
     TSQLiteConnection db;
     db.Open(path);
     db.Execute(QStringLiteral("CREATE TABLE tblCoins (%1)").arg(columns.join(QStringLiteral(", "))));
+    db.Execute(QStringLiteral("CREATE TABLE tblMints (ID INTEGER PRIMARY KEY AUTOINCREMENT, Name TEXT)"));
     return path;
 }
 
@@ -162,6 +163,8 @@ private Q_SLOTS:
     void cleanup();
     void joinAndSelectedKeys();
     void connectRefusesWhatIsNoCollection();
+    void connectRefusesViewsForTables_data();
+    void connectRefusesViewsForTables();
     void columnsByName_data();
     void columnsByName();
     void valuesMintsAndPicturesCarriedWithNewKeys();
@@ -171,6 +174,8 @@ private Q_SLOTS:
     void cancelChangesNothing();
     void readOnlyFilesAreRefusedBeforeAnyWrite_data();
     void readOnlyFilesAreRefusedBeforeAnyWrite();
+    void rowsNotStoredStopTheCopy_data();
+    void rowsNotStoredStopTheCopy();
     void lockedFilesAreRefusedBeforeAnyWrite_data();
     void lockedFilesAreRefusedBeforeAnyWrite();
     void aFailedDeleteSaysTheItemsAreInBothFiles();
@@ -249,6 +254,50 @@ void TestCopyMove::connectRefusesWhatIsNoCollection() {
     QCOMPARE(pragma.ColumnInt64(0), qint64(3)); // EXTRA
     pragma = TSQLiteStatement();
     QCOMPARE(side.Connection().BusyTimeout(), CollectionBusyTimeoutMs);
+}
+
+// Writing into a view neither fails nor stores anything: a side whose items or mints are a view
+// (with or without a trigger that takes the rows) is not connected.
+void TestCopyMove::connectRefusesViewsForTables_data() {
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("trigger");
+    QTest::newRow("items a view") << "tblCoins" << QString();
+    QTest::newRow("items a view whose trigger drops the rows") << "tblCoins"
+                                                               << "SELECT 1;";
+    QTest::newRow("mints a view") << "tblMints" << QString();
+}
+
+void TestCopyMove::connectRefusesViewsForTables() {
+    QFETCH(QString, table);
+    QFETCH(QString, trigger);
+    QTemporaryDir dir;
+    const QString path = Target(dir);
+    {
+        TSQLiteConnection db;
+        db.Open(path);
+        db.Execute(QStringLiteral("ALTER TABLE %1 RENAME TO %1Data; CREATE VIEW %1 AS SELECT * FROM %1Data")
+                       .arg(table));
+        if (!trigger.isEmpty())
+            db.Execute(QStringLiteral("CREATE TRIGGER %1Insert INSTEAD OF INSERT ON %1 BEGIN %2 END")
+                           .arg(table, trigger));
+    }
+    const QByteArray before = [&] {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    const TSMCVTable coins = Coins();
+    TSMCMSide side;
+    try {
+        side.Connect(path, coins);
+        QFAIL("a side with a view for a table was connected");
+    } catch (const EDatabaseError& e) {
+        QCOMPARE(e.message(), QStringLiteral("Cannot open the collection file \"%1\": %2 is not a table")
+                                  .arg(Native(path), table));
+    }
+    QVERIFY(!side.Connected());
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), before);
 }
 
 void TestCopyMove::columnsByName_data() {
@@ -455,16 +504,21 @@ void TestCopyMove::cancelChangesNothing() {
 
 void TestCopyMove::readOnlyFilesAreRefusedBeforeAnyWrite_data() {
     QTest::addColumn<bool>("sourceReadOnly");
+    QTest::addColumn<bool>("folder"); // the file's folder read-only, not the file
     QTest::addColumn<bool>("move");
     QTest::addColumn<bool>("refused");
-    QTest::newRow("target read-only, copy") << false << false << true;
-    QTest::newRow("target read-only, move") << false << true << true;
-    QTest::newRow("source read-only, move") << true << true << true;
-    QTest::newRow("source read-only, copy") << true << false << false;
+    QTest::newRow("target read-only, copy") << false << false << false << true;
+    QTest::newRow("target read-only, move") << false << false << true << true;
+    QTest::newRow("source read-only, move") << true << false << true << true;
+    QTest::newRow("source read-only, copy") << true << false << false << false;
+    // The delete needs a journal in the source's folder.
+    QTest::newRow("source's folder read-only, move") << true << true << true << true;
+    QTest::newRow("source's folder read-only, copy") << true << true << false << false;
 }
 
 void TestCopyMove::readOnlyFilesAreRefusedBeforeAnyWrite() {
     QFETCH(bool, sourceReadOnly);
+    QFETCH(bool, folder);
     QFETCH(bool, move);
     QFETCH(bool, refused);
     TTestVfs::Instance().SetHonourFileModes(true);
@@ -472,8 +526,13 @@ void TestCopyMove::readOnlyFilesAreRefusedBeforeAnyWrite() {
     const QString source = Source(dir);
     const QString target = Target(dir);
     const QString readOnly = sourceReadOnly ? source : target;
-    QVERIFY(QFile::setPermissions(readOnly,
-                                  QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+    const QString made = folder ? QFileInfo(readOnly).absolutePath() : readOnly;
+    const auto restore =
+        qScopeGuard([&] { QFile::setPermissions(made, QFileInfo(dir.path()).permissions()); });
+    QVERIFY(QFile::setPermissions(
+        made, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther |
+                  (folder ? QFileDevice::ExeOwner | QFileDevice::ExeGroup | QFileDevice::ExeOther
+                          : QFileDevice::Permissions())));
     const auto sourceBefore = Items(source);
     const auto targetBefore = Items(target);
     {
@@ -484,7 +543,8 @@ void TestCopyMove::readOnlyFilesAreRefusedBeforeAnyWrite() {
         } catch (const ECopyMoveError& e) {
             QVERIFY2(refused, qPrintable(e.message()));
             QVERIFY2(e.message().contains(Native(readOnly)) &&
-                         e.message().contains(QStringLiteral("it is read-only")),
+                         e.message().endsWith(folder ? QStringLiteral(": its folder cannot be written")
+                                                     : QStringLiteral(": it is read-only")),
                      qPrintable(e.message()));
         }
     }
@@ -493,6 +553,65 @@ void TestCopyMove::readOnlyFilesAreRefusedBeforeAnyWrite() {
         QCOMPARE(Items(target), targetBefore);
     else
         QCOMPARE(Items(target).size(), targetBefore.size() + 2);
+}
+
+// The target takes a row without storing it (a view put in place of the table after the sides were
+// connected, with or without a trigger that drops the rows) or without giving it a key (a key
+// column that is no row id): the copy is rolled back, a move deletes nothing, and the message names
+// the target.
+void TestCopyMove::rowsNotStoredStopTheCopy_data() {
+    QTest::addColumn<QString>("trouble");
+    QTest::addColumn<bool>("move");
+    for (const bool move : {false, true}) {
+        const char* what = move ? ", move" : ", copy";
+        QTest::addRow("a view%s", what) << "view" << move;
+        QTest::addRow("a view whose trigger drops the rows%s", what) << "trigger" << move;
+        QTest::addRow("a key that is no row id%s", what) << "no row id" << move;
+    }
+}
+
+void TestCopyMove::rowsNotStoredStopTheCopy() {
+    QFETCH(QString, trouble);
+    QFETCH(bool, move);
+    QTemporaryDir dir;
+    const QString source = Source(dir);
+    const QString target = trouble == QLatin1String("no row id")
+                               ? Reshaped(dir, QStringLiteral("plain.db"), false, QStringLiteral("ID"),
+                                          QStringLiteral("ID INTEGER"))
+                               : Target(dir);
+    const auto sourceBefore = Items(source);
+    const auto targetBefore = Items(target);
+    // Where the target's items are once a view stands in for their table.
+    const QString stored = trouble == QLatin1String("no row id") ? Table : QStringLiteral("tblCoinsData");
+    {
+        TSides sides(source, target);
+        if (trouble != QLatin1String("no row id")) {
+            // Another program reshapes the target meanwhile.
+            TSQLiteConnection other;
+            other.Open(target);
+            other.Execute(QStringLiteral("ALTER TABLE tblCoins RENAME TO tblCoinsData; CREATE VIEW tblCoins "
+                                         "AS SELECT * FROM tblCoinsData"));
+            if (trouble == QLatin1String("trigger"))
+                other.Execute(
+                    QStringLiteral("CREATE TRIGGER tblCoinsInsert INSTEAD OF INSERT ON tblCoins BEGIN "
+                                   "SELECT 1; END"));
+        }
+        bool committed = false;
+        TSMCMCallbacks callbacks;
+        callbacks.Committed = [&](qint64) { committed = true; };
+        try {
+            CopyItems(sides.Source, sides.Target, {265, 266}, sides.Table, move, callbacks);
+            QFAIL("a copy that stored nothing went through");
+        } catch (const ECopyMoveError& e) {
+            QCOMPARE(e.message(),
+                     QStringLiteral(
+                         "Cannot copy the items into \"%1\": its table tblCoins did not store a copied item")
+                         .arg(Native(target)));
+        }
+        QVERIFY(!committed);
+    }
+    QCOMPARE(Items(source), sourceBefore);
+    QCOMPARE(Items(target, stored), targetBefore);
 }
 
 void TestCopyMove::lockedFilesAreRefusedBeforeAnyWrite_data() {

@@ -60,7 +60,7 @@ private Q_SLOTS:
     void proxyPasswordIsStoredProtected();
     void failedSaveWritesNothing_data();
     void failedSaveWritesNothing();
-    void editedPickListStaysEmpty();
+    void editedPickListStaysAsStored();
     void handEditedValueIsOverwritten();
     void brandingNamesAreChecked_data();
     void brandingNamesAreChecked();
@@ -316,16 +316,25 @@ void TestDefaults::failedSaveWritesNothing() {
     QCOMPARE(RegReadString(HKEY_CURRENT_USER, kKey, QStringLiteral("Currency"), {}), QStringLiteral("CHF"));
 }
 
-void TestDefaults::editedPickListStaysEmpty() {
+void TestDefaults::editedPickListStaysAsStored() {
     InitializeDefaults(m_branding);
     Dicts.Stores.Current.clear();
     FinalizeDefaults();
     InitializeDefaults(m_branding);
     QCOMPARE(Dicts.Stores.Current, QString());
     QCOMPARE(Dicts.Stores.Default, BuiltInDict(7));
-    QCOMPARE(Dicts.Stores.Default, QStringLiteral("Local coin shop\r\nApmex\r\nSD Bullion\r\nJM Bullion\r\n"
-                                                  "Coin Invest\r\nBullion By Post\r\nSilver Gold Bull\r\n"
-                                                  "Provident Metals\r\n"));
+    QCOMPARE(Dicts.Stores.Default,
+             QStringLiteral("Local coin shop\r\nApmex\r\nSD Bullion\r\nJM Bullion\r\n"
+                            "Money Metals Exchange\r\nCoin Invest\r\nBullion By Post\r\nSilver Gold Bull\r\n"
+                            "Provident Metals\r\n"));
+    // A list the user stored is kept as stored, also one without the built-in list's newer entries.
+    const QString eight =
+        QStringLiteral("Local coin shop\r\nApmex\r\nSD Bullion\r\nJM Bullion\r\nCoin Invest\r\n"
+                       "Bullion By Post\r\nSilver Gold Bull\r\nProvident Metals\r\n");
+    Dicts.Stores.Current = eight;
+    FinalizeDefaults();
+    InitializeDefaults(m_branding);
+    QCOMPARE(Dicts.Stores.Current, eight);
 }
 
 void TestDefaults::handEditedValueIsOverwritten() {

@@ -11,6 +11,7 @@
 #include <QtTest>
 
 #include <csignal>
+#include <optional>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -90,8 +91,10 @@ private Q_SLOTS:
     void corruptFileIsSetAside_data();
     void corruptFileIsSetAside();
     void handEditedFileIsRead();
+    void failedWriteKeepsPreviousFile_data();
     void failedWriteKeepsPreviousFile();
     void writeWithoutPermissionKeepsPreviousFile();
+    void unreadableValuesFileIsNeverReplaced_data();
     void unreadableValuesFileIsNeverReplaced();
     void defaultRootFolder_data();
     void defaultRootFolder();
@@ -338,6 +341,10 @@ void TestRegistryStore::corruptFileIsSetAside_data() {
         << QByteArray(R"({"A": {"type": "REG_MULTI_SZ", "data": [1]}})");
     QTest::newRow("names differing in case only")
         << QByteArray(R"({"A": {"type": "REG_SZ", "data": "x"}, "a": {"type": "REG_SZ", "data": "y"}})");
+    // Well-formed, but larger than any file the store writes.
+    const QByteArray valid = R"({"A": {"type": "REG_SZ", "data": "x"}})";
+    QTest::newRow("past the size cap")
+        << valid + QByteArray(TRegValues::MaxFileBytes + 1 - valid.size(), ' ');
 }
 
 void TestRegistryStore::corruptFileIsSetAside() {
@@ -379,7 +386,18 @@ void TestRegistryStore::handEditedFileIsRead() {
     QCOMPARE(registry.ReadData(QStringLiteral("Extra"))->Text(), QStringLiteral("x"));
 }
 
+void TestRegistryStore::failedWriteKeepsPreviousFile_data() {
+    QTest::addColumn<bool>("diskLimit");
+    QTest::addColumn<int>("bytes");
+    // The new file would be far larger than the limit, so writing it fails part-way.
+    QTest::newRow("the disk refuses") << true << 64 * 1024;
+    // The file would be larger than the store reads back (hex doubles the bytes).
+    QTest::newRow("past the size cap") << false << int(TRegValues::MaxFileBytes / 2);
+}
+
 void TestRegistryStore::failedWriteKeepsPreviousFile() {
+    QFETCH(bool, diskLimit);
+    QFETCH(int, bytes);
     TTempSettingsRoot root;
     TRegistry registry;
     QVERIFY(registry.OpenKey(kKey, true));
@@ -387,10 +405,12 @@ void TestRegistryStore::failedWriteKeepsPreviousFile() {
     const QString folder = root.Path() + QStringLiteral("Acme/Vault/");
     const QByteArray before = FileBytes(ValuesFile(folder));
     {
-        // The new file would be far larger than the limit, so writing it fails part-way.
-        TFileSizeLimit limit(4096);
-        QVERIFY(limit.IsActive());
-        QVERIFY(!registry.WriteData(QStringLiteral("Big"), TRegData::FromBinary(QByteArray(64 * 1024, 'x'))));
+        std::optional<TFileSizeLimit> limit;
+        if (diskLimit) {
+            limit.emplace(4096);
+            QVERIFY(limit->IsActive());
+        }
+        QVERIFY(!registry.WriteData(QStringLiteral("Big"), TRegData::FromBinary(QByteArray(bytes, 'x'))));
     }
     QCOMPARE(FileBytes(ValuesFile(folder)), before);
     QCOMPARE(FolderEntries(folder),
@@ -414,19 +434,42 @@ void TestRegistryStore::writeWithoutPermissionKeepsPreviousFile() {
     QCOMPARE(FileBytes(ValuesFile(folder)), before);
 }
 
+// What stands in place of the values file and is no regular file is not read (a named pipe would
+// block the read, a device would never end it) and never replaced.
+void TestRegistryStore::unreadableValuesFileIsNeverReplaced_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("folder") << "folder";
+    QTest::newRow("named pipe") << "pipe";
+    QTest::newRow("link to an endless device") << "device";
+}
+
 void TestRegistryStore::unreadableValuesFileIsNeverReplaced() {
+    QFETCH(QString, kind);
     TTempSettingsRoot root;
     TRegistry registry;
     QVERIFY(registry.OpenKey(kKey, true));
     const QString folder = root.Path() + QStringLiteral("Acme/Vault/");
-    QVERIFY(QDir().mkdir(ValuesFile(folder)));
-    WriteFile(ValuesFile(folder) + QStringLiteral("/inside"), "data");
+    const QString path = ValuesFile(folder);
+    QStringList entries{TRegValues::FileName()};
+    if (kind == QLatin1String("folder")) {
+        QVERIFY(QDir().mkdir(path));
+        WriteFile(path + QStringLiteral("/inside"), "data");
+        entries << TRegValues::FileName() + QStringLiteral("/inside");
+    } else if (kind == QLatin1String("pipe")) {
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    } else {
+        QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path));
+    }
 
     QVERIFY(!registry.ValueExists(QStringLiteral("A")));
     QVERIFY(!registry.WriteData(QStringLiteral("A"), TRegData::FromDword(1)));
-    QVERIFY(!registry.DeleteKey(kKey));
-    QCOMPARE(FolderEntries(folder),
-             QStringList({TRegValues::FileName(), TRegValues::FileName() + QStringLiteral("/inside")}));
+    if (kind == QLatin1String("folder"))
+        QVERIFY(!registry.DeleteKey(kKey));
+    QCOMPARE(FolderEntries(folder), entries);
+    const QFileInfo info(path);
+    QVERIFY(kind == QLatin1String("device")
+                ? info.isSymLink() && info.symLinkTarget() == QLatin1String("/dev/zero")
+                : !info.isFile());
 }
 
 void TestRegistryStore::defaultRootFolder_data() {

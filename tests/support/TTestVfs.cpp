@@ -138,6 +138,17 @@ bool withoutWritePermission(const char* name) {
     return ::stat(name, &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & 0222) == 0;
 }
 
+bool lacksWriteBits(const QString& path) {
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 && (st.st_mode & 0222) == 0;
+}
+
+bool honouringModes() {
+    TSettings& s = settings();
+    const std::lock_guard<std::mutex> guard(s.lock);
+    return s.honourModes;
+}
+
 int shimOpen(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* f, int flags, int* outFlags) {
     auto* file = reinterpret_cast<TShimFile*>(f);
     file->real = reinterpret_cast<sqlite3_file*>(file + 1);
@@ -154,6 +165,12 @@ int shimOpen(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* f, int flags, in
         if (s.honourModes && (flags & SQLITE_OPEN_MAIN_DB) && (flags & SQLITE_OPEN_READWRITE) &&
             withoutWritePermission(name))
             flags = (flags & ~(SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE)) | SQLITE_OPEN_READONLY;
+        // A journal cannot be made in a folder that may not be written.
+        if (s.honourModes && (flags & SQLITE_OPEN_CREATE) && !info.exists() &&
+            lacksWriteBits(info.absolutePath())) {
+            file->base.pMethods = nullptr;
+            return SQLITE_CANTOPEN;
+        }
     }
     const int rc = g_real->xOpen(g_real, name, file->real, flags, outFlags);
     file->base.pMethods = rc == SQLITE_OK && file->real->pMethods ? &ShimMethods : nullptr;
@@ -164,6 +181,10 @@ int shimDelete(sqlite3_vfs*, const char* name, int syncDir) {
     return g_real->xDelete(g_real, name, syncDir);
 }
 int shimAccess(sqlite3_vfs*, const char* name, int flags, int* result) {
+    if (flags == SQLITE_ACCESS_READWRITE && honouringModes() && lacksWriteBits(QFile::decodeName(name))) {
+        *result = 0;
+        return SQLITE_OK;
+    }
     return g_real->xAccess(g_real, name, flags, result);
 }
 int shimFullPathname(sqlite3_vfs*, const char* name, int size, char* out) {

@@ -23,8 +23,9 @@ public:
     // `bytes` bytes of the file, as on a disk with that much room for each file. An empty folder
     // ends it.
     void SetFullFolder(const QString& folder, qint64 bytes);
-    // Database files without any write permission open read-only, for the super-user too, as for
-    // any other user.
+    // Database files without any write permission open read-only, no file is made in a folder
+    // without write permission, and asking whether such a file or folder can be written says no:
+    // for the super-user too, as for any other user.
     void SetHonourFileModes(bool honour);
     // hook runs at the first write to a file whose name (without folder) matches the regular
     // expression `pattern`; it may stop the process there. An empty pattern ends it.

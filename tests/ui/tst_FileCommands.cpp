@@ -5,6 +5,7 @@
 #include "uLWDataSet.h"
 
 #include "CollectionFixture.h"
+#include "MarkedLanguage.h"
 #include "MessageDlgAnswer.h"
 #include "TActionList.h"
 #include "TCommandProgress.h"
@@ -19,6 +20,7 @@
 #include "dmImages.h"
 #include "dmInternalData.h"
 #include "dmStyles.h"
+#include "frmDBProperties.h"
 #include "frmMain.h"
 #include "uApplication.h"
 #include "uBlankDatabase.h"
@@ -30,12 +32,18 @@
 #include "uZTStrings.h"
 
 #include <QDir>
+#include <QLabel>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -562,6 +570,105 @@ private Q_SLOTS:
         QVERIFY(form->actPrintPreview->Execute());
         TGridReportLink::SetPreviewHook({});
         QVERIFY(pages >= 3);
+    }
+
+    // The commands' questions, messages and progress texts come from the language file: with a
+    // language whose text of the id is marked, the text shown carries the mark.
+    void textsFollowTheLanguage_data() {
+        QTest::addColumn<QString>("id");
+        QTest::newRow("replacing a file") << "cSMainFileReplaceFmt";
+        QTest::newRow("replacing the open collection") << "cSMainFileReplaceOpenFmt";
+        QTest::newRow("a file that does not exist") << "cSMainFileNotExistFmt";
+        QTest::newRow("export progress") << "cSMainExportProgressFmt";
+        QTest::newRow("no printer") << "cSMainNoPrinter";
+        QTest::newRow("compaction progress") << "cSMainCompactProgress";
+        QTest::newRow("compaction failure after a removal") << "cSMainCompactFailedFmt";
+        QTest::newRow("compaction failure in the database properties") << "cSDBPropertiesCompactFailedFmt";
+    }
+
+    void textsFollowTheLanguage() {
+        QFETCH(QString, id);
+        if (id == QLatin1String("cSMainNoPrinter") && TGridReportLink::HasDefaultPrinter())
+            QSKIP("this machine has a printer");
+        const TMarkedLanguage language({id});
+        QVERIFY(language.Loaded());
+        QStringList shown;
+        std::atomic_bool polled = false;
+        TCommandProgress::SetHook(
+            [&polled, record = TMarkedLanguage::RecordProgressTexts(shown)](qint64 done, qint64 total) {
+                polled = true;
+                return record(done, total);
+            });
+        TTestVfs& vfs = TTestVfs::Instance();
+        const std::shared_ptr<void> restore(nullptr, [&vfs](void*) {
+            TCommandProgress::SetHook({});
+            vfs.Reset();
+        });
+        // No to a replacement, Yes to a removal, OK to the rest.
+        TMessageDlgAnswerer answers([](QDialog& dialog) {
+            const auto* message = dialog.findChild<QLabel*>(QStringLiteral("Message"));
+            const bool question = dialog.findChild<QWidget*>(QStringLiteral("Yes")) != nullptr;
+            const bool replace = message && message->text().contains(QStringLiteral("replace"));
+            TMessageDlgAnswerer::PressButton(replace    ? QStringLiteral("No")
+                                             : question ? QStringLiteral("Yes")
+                                                        : QStringLiteral("OK"))(dialog);
+        });
+        auto form = NewForm();
+        TReportFixtureView view;
+        form->SetGridView(TLGWMainForm::GridLevelTableView, &view);
+        form->actViewTable->Execute();
+        if (id == QLatin1String("cSMainFileReplaceFmt")) {
+            QFile existing(Path("report.csv"));
+            QVERIFY(existing.open(QIODevice::WriteOnly));
+            existing.close();
+            m_answers << Path("report.csv");
+            QVERIFY(form->actExportCSV->Execute());
+        } else if (id == QLatin1String("cSMainFileReplaceOpenFmt")) {
+            const QString path = CollectionFixture::Create(*m_dir, 2);
+            QVERIFY(m_dm->OpenDatabase(path));
+            m_answers << path;
+            QVERIFY(form->actDBNew->Execute());
+        } else if (id == QLatin1String("cSMainFileNotExistFmt")) {
+            m_answers << Path("gone.db");
+            QVERIFY(form->actDBOpen->Execute());
+        } else if (id == QLatin1String("cSMainExportProgressFmt")) {
+            m_answers << Path("report.csv");
+            QVERIFY(form->actExportCSV->Execute());
+        } else if (id == QLatin1String("cSMainNoPrinter")) {
+            QVERIFY(form->actPrintQuick->Execute());
+        } else {
+            const QString path = CollectionFixture::Create(*m_dir, 5, 20000);
+            QVERIFY(m_dm->OpenDatabase(path));
+            if (id != QLatin1String("cSMainCompactFailedFmt")) {
+                if (id == QLatin1String("cSDBPropertiesCompactFailedFmt")) {
+                    // Every write to the folder fails.
+                    vfs.SetFullFolder(m_dir->path(), 0);
+                } else {
+                    // The compaction's first write waits until its progress window has been asked.
+                    vfs.SetWriteHook(QStringLiteral("^collection\\.db"), [&polled] {
+                        for (int i = 0; i < 1000 && !polled; ++i)
+                            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                    });
+                }
+                auto properties = TAbstractLayoutForm::Create<TDBPropertiesForm>(form.get());
+                properties->btnVacuum->click();
+            } else {
+                const TItemsWindow window = ShowItems();
+                window.View->SetSelected({1, 3});
+                // The deletion's journal is the first write; the compaction's writes fail.
+                const QString folder = m_dir->path();
+                vfs.SetWriteHook(QStringLiteral("^collection\\.db-journal$"),
+                                 [&vfs, folder] { vfs.SetFullFolder(folder, 0); });
+                QVERIFY(window.Form->actRemoveSelected->Execute());
+            }
+        }
+        for (const TMessageDlgSeen& seen : answers.Seen())
+            shown << seen.Text;
+        shown << m_errors;
+        const QString mark = TMarkedLanguage::Mark(id);
+        QVERIFY2(std::any_of(shown.begin(), shown.end(),
+                             [&mark](const QString& text) { return text.startsWith(mark); }),
+                 qPrintable(shown.join(QLatin1Char('\n'))));
     }
 };
 

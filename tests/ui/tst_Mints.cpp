@@ -7,6 +7,7 @@
 #include "uLWDataSet.h"
 
 #include "CollectionFixture.h"
+#include "MarkedLanguage.h"
 #include "MessageDlgAnswer.h"
 #include "ModalResults.h"
 #include "PictureSamples.h"
@@ -58,6 +59,7 @@
 #include <QtTest>
 
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -422,29 +424,48 @@ void TestMints::emptyNameIsRefused() {
 
 void TestMints::removeAsksTwice_data() {
     QTest::addColumn<QStringList>("answers");
+    QTest::addColumn<QList<int>>("rows");
     QTest::addColumn<int>("left");
-    QTest::newRow("Yes, OK") << QStringList{"Yes", "OK"} << 64;
-    QTest::newRow("No") << QStringList{"No"} << 67;
-    QTest::newRow("Yes, Cancel") << QStringList{"Yes", "Cancel"} << 67;
+    // The second question's text is read from the language file: this language marks it.
+    QTest::addColumn<bool>("marked");
+    const QList<int> three{1, 4, 9};
+    QTest::newRow("Yes, OK") << QStringList{"Yes", "OK"} << three << 64 << false;
+    QTest::newRow("No") << QStringList{"No"} << three << 67 << false;
+    QTest::newRow("Yes, Cancel") << QStringList{"Yes", "Cancel"} << three << 67 << false;
+    QTest::newRow("one mint, Yes, OK") << QStringList{"Yes", "OK"} << QList<int>{4} << 66 << false;
+    QTest::newRow("marked language") << QStringList{"Yes", "Cancel"} << three << 67 << true;
+    QTest::newRow("marked language, one mint") << QStringList{"Yes", "Cancel"} << QList<int>{4} << 67 << true;
 }
 
 void TestMints::removeAsksTwice() {
     QFETCH(QStringList, answers);
+    QFETCH(QList<int>, rows);
     QFETCH(int, left);
+    QFETCH(bool, marked);
+    const QString id =
+        rows.size() > 1 ? QStringLiteral("cSMintsDeleteRecords") : QStringLiteral("cSMintsDeleteRecord");
+    std::optional<TMarkedLanguage> language;
+    if (marked) {
+        language.emplace(QStringList{id});
+        QVERIFY(language->Loaded());
+    }
     TMessageDlgAnswerer answerer(inTurn(answers));
     auto form = NewList();
     TGridTableView& view = *form->GridDBTableViewMints;
-    SelectRows(view, {1, 4, 9});
-    QCOMPARE(view.SelectedRecordCount(), 3);
+    SelectRows(view, rows);
+    QCOMPARE(view.SelectedRecordCount(), int(rows.size()));
     const QStringList names = ListNames(view);
     QVERIFY(form->actRemove->Execute());
     QCOMPARE(answerer.Seen().size(), answers.size());
     QCOMPARE(answerer.Seen()[0].Text, QStringLiteral("Do you want to delete selected item(s)?"));
     QCOMPARE(answerer.Seen()[0].DefaultButton, QStringLiteral("No"));
     if (answers.size() > 1)
-        QCOMPARE(answerer.Seen()[1].Text, QStringLiteral("Delete all selected records?"));
+        QCOMPARE(answerer.Seen()[1].Text,
+                 (marked ? TMarkedLanguage::Mark(id) : QString()) +
+                     (rows.size() > 1 ? QStringLiteral("Delete all selected records?")
+                                      : QStringLiteral("Delete record?")));
     QCOMPARE(MintCount(), left);
-    for (int r : {1, 4, 9}) {
+    for (int r : rows) {
         const QString sql = QStringLiteral("SELECT COUNT(*) FROM tblMints WHERE Name = '%1'")
                                 .arg(QString(names[r]).replace(QLatin1Char('\''), QStringLiteral("''")));
         QCOMPARE(FileValue(sql).toInt(), left == 67 ? 1 : 0);

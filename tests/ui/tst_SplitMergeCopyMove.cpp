@@ -8,6 +8,7 @@
 #include "CollectionFixture.h"
 #include "LayoutFormAnswer.h"
 #include "MainWindowTest.h"
+#include "MarkedLanguage.h"
 #include "TActionList.h"
 #include "TCommandProgress.h"
 #include "TFileDialog.h"
@@ -571,22 +572,42 @@ private Q_SLOTS:
     // A file that cannot be written or is locked: the message names it and its reason, and neither
     // file changes; a target without a source column is refused naming the column.
     void refusals_data() {
-        QTest::addColumn<QString>("trouble"); // "read-only", "locked" or "no column"
+        // "read-only", "read-only folder", "locked", "no column" or "view" (put in place of the table
+        // after the sides were connected)
+        QTest::addColumn<QString>("trouble");
         QTest::addColumn<bool>("onSource");
         QTest::addColumn<bool>("move");
         QTest::addColumn<QString>("message"); // %1: the file in trouble
+        QTest::addColumn<QStringList>("ids"); // of the message's texts in the language file
+        const QStringList copyReadOnly{"cSSMCMCannotCopyFmt", "cSSMCMReadOnly"};
         QTest::newRow("target read-only, copy")
-            << "read-only" << false << false << "Cannot copy the items into \"%1\": it is read-only";
+            << "read-only" << false << false << "Cannot copy the items into \"%1\": it is read-only"
+            << copyReadOnly;
         QTest::newRow("target read-only, move")
-            << "read-only" << false << true << "Cannot copy the items into \"%1\": it is read-only";
+            << "read-only" << false << true << "Cannot copy the items into \"%1\": it is read-only"
+            << copyReadOnly;
         QTest::newRow("source read-only, move")
-            << "read-only" << true << true << "Cannot move the items out of \"%1\": it is read-only";
-        QTest::newRow("target locked") << "locked" << false << false << "Cannot copy the items into \"%1\": ";
+            << "read-only" << true << true << "Cannot move the items out of \"%1\": it is read-only"
+            << QStringList{"cSSMCMCannotMoveFmt", "cSSMCMReadOnly"};
+        QTest::newRow("target locked")
+            << "locked" << false << false
+            << "Cannot copy the items into \"%1\": " << QStringList{"cSSMCMCannotCopyFmt"};
         QTest::newRow("source of a move locked")
-            << "locked" << true << true << "Cannot move the items out of \"%1\": ";
+            << "locked" << true << true
+            << "Cannot move the items out of \"%1\": " << QStringList{"cSSMCMCannotMoveFmt"};
         QTest::newRow("target without a column")
             << "no column" << false << false
-            << "Cannot copy the items into \"%1\": its table tblCoins has no column Custom10";
+            << "Cannot copy the items into \"%1\": its table tblCoins has no column Custom10"
+            << QStringList{"cSSMCMCannotCopyFmt", "cSSMCMNoColumnFmt"};
+        QTest::newRow("source's folder read-only, move")
+            << "read-only folder" << true << true
+            << "Cannot move the items out of \"%1\": its folder cannot be written"
+            << QStringList{"cSSMCMCannotMoveFmt", "cSSMCMFolderReadOnly"};
+        for (const bool move : {false, true})
+            QTest::addRow("target's items a view, %s", move ? "move" : "copy")
+                << "view" << false << move
+                << "Cannot copy the items into \"%1\": its table tblCoins did not store a copied item"
+                << QStringList{"cSSMCMCannotCopyFmt", "cSSMCMNotStoredFmt"};
     }
 
     void refusals() {
@@ -594,6 +615,67 @@ private Q_SLOTS:
         QFETCH(bool, onSource);
         QFETCH(bool, move);
         QFETCH(QString, message);
+        QString troubled;
+        Refuse(trouble, onSource, move, troubled);
+        QCOMPARE(m_errors.size(), 1);
+        QVERIFY2(m_errors.at(0).startsWith(message.arg(native(troubled))), qPrintable(m_errors.at(0)));
+        if (trouble == QLatin1String("locked"))
+            QVERIFY2(m_errors.at(0).contains(QStringLiteral("locked")), qPrintable(m_errors.at(0)));
+    }
+
+    // The same refusals in a language that marks the texts: each text of the message is the
+    // language's.
+    void refusalsFollowTheLanguage_data() { refusals_data(); }
+    void refusalsFollowTheLanguage() {
+        QFETCH(QString, trouble);
+        QFETCH(bool, onSource);
+        QFETCH(bool, move);
+        QFETCH(QStringList, ids);
+        const TMarkedLanguage language(ids);
+        QVERIFY(language.Loaded());
+        QString troubled;
+        Refuse(trouble, onSource, move, troubled);
+        QCOMPARE(m_errors.size(), 1);
+        for (const QString& id : ids)
+            QVERIFY2(m_errors.at(0).contains(TMarkedLanguage::Mark(id)), qPrintable(m_errors.at(0)));
+        QVERIFY2(m_errors.at(0).startsWith(TMarkedLanguage::Mark(ids.at(0))), qPrintable(m_errors.at(0)));
+    }
+
+    // The progress window of a copy and of a move says so in the language's words.
+    void progressFollowsTheLanguage_data() {
+        QTest::addColumn<bool>("move");
+        QTest::addColumn<QString>("id");
+        QTest::newRow("copy") << false << "cSSMCMDlgCopyingFmt";
+        QTest::newRow("move") << true << "cSSMCMDlgMovingFmt";
+    }
+
+    void progressFollowsTheLanguage() {
+        QFETCH(bool, move);
+        QFETCH(QString, id);
+        const QString left = MakeFile(QStringLiteral("left.db"), 4);
+        const QString right = MakeFile(QStringLiteral("right.db"), 2);
+        QStringList labels;
+        TCommandProgress::SetHook(TMarkedLanguage::RecordProgressTexts(labels));
+        const TMarkedLanguage language({id});
+        QVERIFY(language.Loaded());
+        QVERIFY(RunWindow([&](TSplitMergeCopyMoveForm& form) {
+            connectSide(form, Left, left);
+            connectSide(form, Right, right);
+            selectNames(form, Left, {"Coin 1", "Coin 2"});
+            (move ? form.btnMoveRight : form.btnCopyRight)->click();
+        }));
+        QVERIFY2(m_errors.isEmpty(), qPrintable(m_errors.join(QLatin1Char('\n'))));
+        QVERIFY(!labels.isEmpty());
+        for (const QString& label : labels)
+            QCOMPARE(label, TMarkedLanguage::Mark(id) +
+                                QStringLiteral("%1 the items to \"right.db\"...")
+                                    .arg(move ? QStringLiteral("Moving") : QStringLiteral("Copying")));
+    }
+
+private:
+    // Copy (or move) two items from left to right when trouble stands in the way: the window shows
+    // one message (in m_errors) and neither file changes. troubled receives the file in trouble.
+    void Refuse(const QString& trouble, bool onSource, bool move, QString& troubled) {
         const QString left = MakeFile(QStringLiteral("left.db"), 4);
         const QString right = MakeFile(QStringLiteral("right.db"), 2);
         if (trouble == QLatin1String("no column")) {
@@ -601,13 +683,19 @@ private Q_SLOTS:
             db.Open(right);
             db.Execute(QStringLiteral("ALTER TABLE tblCoins DROP COLUMN Custom10"));
         }
-        const QString troubled = onSource ? left : right;
+        troubled = onSource ? left : right;
         if (trouble == QLatin1String("read-only")) {
             TTestVfs::Instance().SetHonourFileModes(true);
             QVERIFY(QFile::setPermissions(troubled, QFileDevice::ReadOwner | QFileDevice::ReadGroup |
                                                         QFileDevice::ReadOther));
         }
-        const QByteArray leftBefore = fileBytes(left), rightBefore = fileBytes(right);
+        const QFileDevice::Permissions folderPermissions = QFileInfo(m_dir->path()).permissions();
+        const auto restore = qScopeGuard([&] { QFile::setPermissions(m_dir->path(), folderPermissions); });
+        if (trouble == QLatin1String("read-only folder")) {
+            TTestVfs::Instance().SetHonourFileModes(true);
+            QVERIFY(QFile::setPermissions(m_dir->path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+        }
+        QByteArray leftBefore = fileBytes(left), rightBefore = fileBytes(right);
         TSQLiteConnection other;
         QVERIFY(RunWindow([&](TSplitMergeCopyMoveForm& form) {
             connectSide(form, Left, left);
@@ -618,6 +706,14 @@ private Q_SLOTS:
                 other.Open(troubled);
                 other.Execute(QStringLiteral("BEGIN IMMEDIATE; UPDATE tblCoins SET Name = Name"));
             }
+            if (trouble == QLatin1String("view")) {
+                other.Open(troubled);
+                other.Execute(
+                    QStringLiteral("ALTER TABLE tblCoins RENAME TO tblCoinsData; CREATE VIEW tblCoins AS "
+                                   "SELECT * FROM tblCoinsData"));
+                other.Close();
+                rightBefore = fileBytes(right);
+            }
             selectNames(form, Left, {"Coin 1", "Coin 2"});
             (move ? form.btnMoveRight : form.btnCopyRight)->click();
             if (trouble == QLatin1String("locked"))
@@ -626,13 +722,11 @@ private Q_SLOTS:
             QCOMPARE(form.List(Right)->RecordCount(), 2);
             QVERIFY(form.ChangedFiles().isEmpty());
         }));
-        QCOMPARE(m_errors.size(), 1);
-        QVERIFY2(m_errors.at(0).startsWith(message.arg(native(troubled))), qPrintable(m_errors.at(0)));
-        if (trouble == QLatin1String("locked"))
-            QVERIFY2(m_errors.at(0).contains(QStringLiteral("locked")), qPrintable(m_errors.at(0)));
         QCOMPARE(fileBytes(left), leftBefore);
         QCOMPARE(fileBytes(right), rightBefore);
     }
+
+private Q_SLOTS:
 
     // The copy committed but the source could not be changed: the message says where the items are,
     // and the target's list shows the copies.
@@ -760,6 +854,10 @@ private Q_SLOTS:
                                      << "";
         QTest::newRow("no items table") << "other table"
                                         << "tblCoins";
+        QTest::newRow("items a view") << "items view"
+                                      << "tblCoins is not a table";
+        QTest::newRow("mints a view") << "mints view"
+                                      << "tblMints is not a table";
     }
 
     void filesThatCannotBeConnected() {
@@ -770,10 +868,16 @@ private Q_SLOTS:
             QFile file(path);
             QVERIFY(file.open(QIODevice::WriteOnly));
             file.write(QByteArray(4096, 'x'));
-        } else {
+        } else if (kind == QLatin1String("other table")) {
             TSQLiteConnection db;
             db.Open(path);
             db.Execute(QStringLiteral("CREATE TABLE tblOther (ID INTEGER PRIMARY KEY)"));
+        } else {
+            const QString table =
+                kind == QLatin1String("items view") ? QStringLiteral("tblCoins") : QStringLiteral("tblMints");
+            MakeFile(QStringLiteral("strange.db"), 2,
+                     {QStringLiteral("ALTER TABLE %1 RENAME TO %1Data").arg(table),
+                      QStringLiteral("CREATE VIEW %1 AS SELECT * FROM %1Data").arg(table)});
         }
         const QByteArray before = fileBytes(path);
         QVERIFY(RunWindow([&](TSplitMergeCopyMoveForm& form) {

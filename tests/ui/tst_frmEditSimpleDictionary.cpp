@@ -159,8 +159,9 @@ void TestFrmEditSimpleDictionary::dialogAndTexts() {
                  QCOMPARE(dict.liField->text(), QStringLiteral("Stores"));
                  QCOMPARE(dict.btnResetToDefault->text(), QStringLiteral("Reset to defaults"));
                  QCOMPARE(dict.Memo->toPlainText(),
-                          QStringLiteral("Local coin shop\nApmex\nSD Bullion\nJM Bullion\nCoin Invest\n"
-                                         "Bullion By Post\nSilver Gold Bull\nProvident Metals"));
+                          QStringLiteral("Local coin shop\nApmex\nSD Bullion\nJM Bullion\n"
+                                         "Money Metals Exchange\nCoin Invest\nBullion By Post\n"
+                                         "Silver Gold Bull\nProvident Metals"));
                  // Top to bottom; Reset on the left of the button row, OK and Cancel on the right.
                  QVERIFY(dict.liDesc->geometry().bottom() < dict.liField->geometry().top());
                  QVERIFY(dict.liField->geometry().bottom() < dict.Memo->geometry().top());

@@ -1,3 +1,4 @@
+#include "MarkedLanguage.h"
 #include "MessageDlgAnswer.h"
 #include "PictureSamples.h"
 #include "TPictureView.h"
@@ -291,15 +292,16 @@ void TestFrmPic::setPictureShowsACopy() {
 
 void TestFrmPic::unreadableData_data() {
     QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("id"); // of the viewer's own reason in the language file, if it gives one
 
-    QTest::newRow("empty") << QByteArray();
-    QTest::newRow("text") << QByteArray("not a picture at all");
+    QTest::newRow("empty") << QByteArray() << "cSPictureNoData";
+    QTest::newRow("text") << QByteArray("not a picture at all") << QString();
     QByteArray truncated = PictureSamples::Encoded(64, 64, "png");
     truncated.truncate(20);
-    QTest::newRow("truncated") << truncated;
+    QTest::newRow("truncated") << truncated << QString();
     // Headers that announce more than the bounds: refused before decoding.
-    QTest::newRow("too wide") << PictureSamples::ClaimedPng(kMaxPictureSide + 1, 1);
-    QTest::newRow("too many pixels") << PictureSamples::ClaimedPng(30000, 30000);
+    QTest::newRow("too wide") << PictureSamples::ClaimedPng(kMaxPictureSide + 1, 1) << "cSPictureTooLarge";
+    QTest::newRow("too many pixels") << PictureSamples::ClaimedPng(30000, 30000) << QString();
 }
 
 void TestFrmPic::unreadableData() {
@@ -322,6 +324,15 @@ void TestFrmPic::unreadableData() {
     QString reason;
     QVERIFY(!form.SetPictureData(bytes, &reason));
     QVERIFY(answerer.Last().Text.contains(reason));
+
+    // The viewer's own reasons follow the language.
+    QFETCH(QString, id);
+    if (id.isEmpty())
+        return;
+    const TMarkedLanguage language({id});
+    QVERIFY(language.Loaded());
+    QVERIFY(!form.SetPictureData(bytes, &reason));
+    QVERIFY2(reason.startsWith(TMarkedLanguage::Mark(id)), qPrintable(reason));
 }
 
 void TestFrmPic::captionAndReadingOrder() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "TGridTypes.h"
+#include "TRegValues.h"
 
 #include <QByteArray>
 #include <QJsonObject>
@@ -36,9 +37,10 @@ struct TGridViewLayout {
 
     bool operator==(const TGridViewLayout&) const = default;
 
-    // Limits of what a stored layout may hold; past them it is not read at all.
+    // Limits of what a stored layout may hold; past them it is not read at all. A layout is stored as
+    // one value of the settings store, whose files are read up to the same size.
     static constexpr int MaxItems = 1024;
-    static constexpr qsizetype MaxBytes = 256 * 1024;
+    static constexpr qsizetype MaxBytes = TRegValues::MaxFileBytes;
     static constexpr int MaxWidth = 100000;
 
     // The layout as text (JSON) for the settings store.

@@ -20,6 +20,7 @@
 #include "uDialogs.h"
 #include "uErrors.h"
 #include "uFileUtils.h"
+#include "uFormat.h"
 #include "uViewExport.h"
 #include "uZTStrings.h"
 
@@ -111,8 +112,7 @@ bool TLGWMainForm::AskCollectionFile(bool save, const QString& title, QString& f
 bool TLGWMainForm::ConfirmReplace(const QString& fileName) {
     if (!QFileInfo::exists(fileName))
         return true;
-    return MessageDlgZT(QStringLiteral("The file \"%1\" already exists.\nDo you want to replace it?")
-                            .arg(nativeName(fileName)),
+    return MessageDlgZT(FormatText(LangText(QStringLiteral("cSMainFileReplaceFmt")), {nativeName(fileName)}),
                         mtConfirmation, {mbYes, mbNo}, mbNo) == mrYes;
 }
 
@@ -125,9 +125,7 @@ void TLGWMainForm::DBNew() {
         // The open collection is closed before the new file takes its name: never replaced under a
         // live connection.
         if (MessageDlgZT(
-                QStringLiteral("\"%1\" is the collection open now.\nDo you want to replace it with a new, "
-                               "empty collection? All its items will be lost.")
-                    .arg(nativeName(fileName)),
+                FormatText(LangText(QStringLiteral("cSMainFileReplaceOpenFmt")), {nativeName(fileName)}),
                 mtConfirmation, {mbYes, mbNo}, mbNo) != mrYes)
             return;
     } else if (!ConfirmReplace(fileName)) {
@@ -145,8 +143,8 @@ void TLGWMainForm::DBOpen() {
     if (!AskCollectionFile(false, LangText(QStringLiteral("cSMainactDBOpen")), fileName))
         return;
     if (!QFileInfo::exists(fileName)) {
-        MessageDlgZT(QStringLiteral("The file \"%1\" does not exist.").arg(nativeName(fileName)), mtWarning,
-                     {mbOK}, mbOK);
+        MessageDlgZT(FormatText(LangText(QStringLiteral("cSMainFileNotExistFmt")), {nativeName(fileName)}),
+                     mtWarning, {mbOK}, mbOK);
         return;
     }
     PrepareItemsLoad();
@@ -195,11 +193,9 @@ void TLGWMainForm::CompactAfterRemove() {
     const TCompactionOutcome compaction =
         CompactCollectionFile(this, LangText(QStringLiteral("cSMainactRemoveSelected")), fileName);
     if (compaction.Result == TCollectionCompaction::Failed) {
-        MessageDlgZT(
-            QStringLiteral("The selected items were deleted, but the collection file \"%1\" could not be "
-                           "compacted.\n%2")
-                .arg(nativeName(fileName), compaction.Error),
-            mtWarning, {mbOK}, mbOK);
+        MessageDlgZT(FormatText(LangText(QStringLiteral("cSMainCompactFailedFmt")),
+                                {nativeName(fileName), compaction.Error}),
+                     mtWarning, {mbOK}, mbOK);
     }
 }
 
@@ -253,7 +249,7 @@ void TLGWMainForm::ExportPDF() {
     const QString fileName = dialog.FileName;
     PrepareReport();
     TCommandProgress progress(this, LangText(QStringLiteral("cSMainactExportPDF")),
-                              QStringLiteral("Writing \"%1\"...").arg(QFileInfo(fileName).fileName()));
+                              ExportProgressText(fileName));
     const TGridExportResult result = dxComponentPrinterLinkGrid->ExportPDF(
         *view, fileName, options.Title(),
         [&progress](qint64 done, qint64 total) { return progress.Step(done, total); });

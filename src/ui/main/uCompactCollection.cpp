@@ -1,6 +1,7 @@
 #include "uCompactCollection.h"
 
 #include "TCommandProgress.h"
+#include "uZTStrings.h"
 
 #include <QEventLoop>
 #include <QProgressDialog>
@@ -8,7 +9,7 @@
 
 TCompactionOutcome CompactCollectionFile(QWidget* parent, const QString& caption, const QString& fileName) {
     TCollectionCompaction compaction(fileName);
-    TCommandProgress progress(parent, caption, QStringLiteral("Compacting the collection file..."));
+    TCommandProgress progress(parent, caption, LangText(QStringLiteral("cSMainCompactProgress")));
     progress.SetOnCancel([&compaction] { compaction.Cancel(); });
     QEventLoop loop;
     bool finished = false;

@@ -4,6 +4,8 @@
 #include "TFileDialog.h"
 #include "TGridReportLink.h"
 #include "uDialogs.h"
+#include "uFormat.h"
+#include "uZTStrings.h"
 
 #include <QFileInfo>
 #include <QProgressDialog>
@@ -22,8 +24,7 @@ TGridExportResult ExportViewToFile(QWidget* parent, const TGridView& view, TGrid
     fileName = TGridExporter::FileNameFor(dialog.FileName, format);
     if (confirm && !confirm(fileName))
         return {TGridExportResult::Cancelled, {}};
-    TCommandProgress progress(parent, caption,
-                              QStringLiteral("Writing \"%1\"...").arg(QFileInfo(fileName).fileName()));
+    TCommandProgress progress(parent, caption, ExportProgressText(fileName));
     const TGridExportResult result =
         TGridExporter::Export(view, format, fileName, {title},
                               [&progress](qint64 done, qint64 total) { return progress.Step(done, total); });
@@ -31,11 +32,13 @@ TGridExportResult ExportViewToFile(QWidget* parent, const TGridView& view, TGrid
     return result;
 }
 
+QString ExportProgressText(const QString& fileName) {
+    return FormatText(LangText(QStringLiteral("cSMainExportProgressFmt")), {QFileInfo(fileName).fileName()});
+}
+
 bool DefaultPrinterReady() {
     if (TGridReportLink::HasDefaultPrinter())
         return true;
-    MessageDlgZT(QStringLiteral("No printer is installed, so nothing can be printed.\nInstall a printer, or "
-                                "export the view to PDF."),
-                 mtWarning, {mbOK}, mbOK);
+    MessageDlgZT(LangText(QStringLiteral("cSMainNoPrinter")), mtWarning, {mbOK}, mbOK);
     return false;
 }

@@ -19,6 +19,9 @@ TGridExportResult ExportViewToFile(QWidget* parent, const TGridView& view, TGrid
                                    const std::function<bool(const QString& fileName)>& confirm,
                                    QString& fileName);
 
+// The progress window's text while an export writes fileName.
+QString ExportProgressText(const QString& fileName);
+
 // Quick printing: true when the system has a default printer; otherwise the user is told that
 // nothing can be printed, and false.
 bool DefaultPrinterReady();

@@ -126,8 +126,8 @@ void TDBPropertiesForm::btnVacuumClick() {
         CompactCollectionFile(this, LangText(QStringLiteral("cSDBPropertiesCaption")), name);
     if (outcome.Result == TCollectionCompaction::Failed) {
         // The texts keep what they showed: the file is as it was.
-        ShowErrorMessage(QStringLiteral("The collection file \"%1\" could not be compacted.\n%2")
-                             .arg(QDir::toNativeSeparators(name), outcome.Error));
+        ShowErrorMessage(FormatText(LangText(QStringLiteral("cSDBPropertiesCompactFailedFmt")),
+                                    {QDir::toNativeSeparators(name), outcome.Error}));
         return;
     }
     // Stopped, the file is as it was; the size is read again either way.

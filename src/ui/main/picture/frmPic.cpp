@@ -113,14 +113,13 @@ bool TShowPictureForm::SetPictureData(const QByteArray& value, QString* reason) 
     TImagePicture picture;
     QString why;
     if (!PictureDataWithinBounds(value))
-        why = value.isEmpty() ? QStringLiteral("there is no picture data")
-                              : QStringLiteral("the picture is too large");
+        why = LangText(value.isEmpty() ? QStringLiteral("cSPictureNoData")
+                                       : QStringLiteral("cSPictureTooLarge"));
     else if (!picture.LoadFromData(value))
         why = picture.ErrorString();
     else if (!PictureWithinBounds(value.size(), picture.Image().size()))
-        why = QStringLiteral("the picture is too large (%1 x %2 pixels)")
-                  .arg(picture.Width())
-                  .arg(picture.Height());
+        why = FormatText(LangText(QStringLiteral("cSPictureTooLargeSizeFmt")),
+                         {picture.Width(), picture.Height()});
     if (!why.isEmpty()) {
         if (reason)
             *reason = why;

@@ -342,10 +342,9 @@ void TSplitMergeCopyMoveForm::CopyOrMove(TSide from, bool move) {
     const TSMCMSide& source = Connection(from);
     const TSMCMSide& target = Connection(to);
     const QString targetName = QFileInfo(target.FileName()).fileName();
-    TCommandProgress progress(this, windowTitle(),
-                              (move ? QStringLiteral("Moving the items to \"%1\"...")
-                                    : QStringLiteral("Copying the items to \"%1\"..."))
-                                  .arg(targetName));
+    TCommandProgress progress(
+        this, windowTitle(),
+        FormatText(text(move ? "cSSMCMDlgMovingFmt" : "cSSMCMDlgCopyingFmt"), {targetName}));
     bool committed = false;
     TSMCMCallbacks callbacks;
     callbacks.Progress = [&progress](qint64 done, qint64 total) { return progress.Step(done, total); };
@@ -356,8 +355,8 @@ void TSplitMergeCopyMoveForm::CopyOrMove(TSide from, bool move) {
         // The delete runs to its end: there is nothing left to cancel.
         QProgressDialog* dialog = progress.Dialog();
         dialog->setCancelButton(nullptr);
-        dialog->setLabelText(QStringLiteral("Deleting the moved items from \"%1\"...")
-                                 .arg(QFileInfo(source.FileName()).fileName()));
+        dialog->setLabelText(
+            FormatText(text("cSSMCMDlgDeletingFmt"), {QFileInfo(source.FileName()).fileName()}));
         if (dialog->isVisible())
             dialog->repaint();
     };

@@ -58,10 +58,6 @@ constexpr int SplitterWidth = 8;
 constexpr int PanelLogoHeight = 120;
 constexpr int PanelMemoHeight = 120;
 
-// The table's own question before its rows go, as the grid asks it (not from the language files).
-const char* const GridDeleteRecord = "Delete record?";
-const char* const GridDeleteRecords = "Delete all selected records?";
-
 } // namespace
 
 TMintsForm::TMintsForm(QWidget* owner) : QDialog(owner) {
@@ -257,7 +253,8 @@ void TMintsForm::actRemoveExecute() {
         return;
     if (MessageDlgZT(text("cSConfirmDelete"), mtConfirmation, {mbYes, mbNo}, mbNo) != mrYes)
         return;
-    if (MessageDlgZT(QString::fromLatin1(count > 1 ? GridDeleteRecords : GridDeleteRecord), mtConfirmation,
+    // The table's own question before its rows go, as the grid asks it.
+    if (MessageDlgZT(text(count > 1 ? "cSMintsDeleteRecords" : "cSMintsDeleteRecord"), mtConfirmation,
                      {mbOK, mbCancel}, mbOK) != mrOk)
         return;
     Guarded([&view] { view.DeleteSelection(); });

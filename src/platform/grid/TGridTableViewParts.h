@@ -53,6 +53,15 @@ protected:
         const TGridGroupProxy* group = m_view->m_group;
         const TGridGroupProxy::TRowKind kind = group->RowKind(index);
         if (kind == TGridGroupProxy::DataRow) {
+            // A row with a colour of its own (a mark) shows the focus in that colour: the style
+            // lays a wash of the highlight over the focused row, which would dim its text.
+            const QVariant background = index.sibling(index.row(), 0).data(Qt::BackgroundRole);
+            if (background.canConvert<QBrush>()) {
+                QStyleOptionViewItem own = option;
+                own.palette.setBrush(QPalette::Highlight, background.value<QBrush>());
+                QTreeView::drawRow(painter, own, index);
+                return;
+            }
             QTreeView::drawRow(painter, option, index);
             return;
         }

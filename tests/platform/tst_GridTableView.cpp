@@ -13,6 +13,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QListWidget>
+#include <QMap>
 #include <QMenu>
 #include <QStandardItemModel>
 #include <QTreeView>
@@ -450,6 +451,83 @@ private Q_SLOTS:
         f.View.ApplyBestFit();
         QVERIFY(f.View.ItemWidth(f.Item("Name")) > 30);
         QCOMPARE(header->sectionSize(f.Column("Name")), f.View.ItemWidth(f.Item("Name")));
+    }
+
+    // A sorted column shows its caption whole, as unsorted, and its arrow where the caption leaves
+    // room: beside it at the end, else above it. Up for ascending, down for descending. Best fit
+    // leaves the arrow its room beside the caption.
+    void sortArrowAfterTheCaption_data() {
+        QTest::addColumn<QString>("width");
+        QTest::addColumn<bool>("ascending");
+        QTest::addColumn<bool>("beside");
+        QTest::newRow("wide, ascending") << "wide" << true << true;
+        QTest::newRow("wide, descending") << "wide" << false << true;
+        QTest::newRow("narrow, ascending") << "narrow" << true << false;
+        QTest::newRow("narrow, descending") << "narrow" << false << false;
+        QTest::newRow("best fit") << "best fit" << true << true;
+    }
+    void sortArrowAfterTheCaption() {
+        QFETCH(QString, width);
+        QFETCH(bool, ascending);
+        QFETCH(bool, beside);
+        TFixture f;
+        QVERIFY(QTest::qWaitForWindowExposed(&f.View));
+        f.View.SetColumnAutoWidth(false);
+        // As high as the main window's header, which holds its customisation button.
+        f.View.SetHeaderReserve(QSize(0, 34));
+        QHeaderView* header = f.View.Tree()->header();
+        const QFontMetrics metrics(header->font());
+        const int margin = header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+        const int column = f.Column("Price");
+        const int caption = metrics.horizontalAdvance(QStringLiteral("Price"));
+        if (width == QLatin1String("wide"))
+            f.View.SetItemWidth(f.Item("Price"), caption + 100);
+        else if (width == QLatin1String("narrow"))
+            f.View.SetItemWidth(f.Item("Price"), caption + 4 * margin + 1);
+        const auto section = [&] {
+            QCoreApplication::processEvents();
+            return header->viewport()
+                ->grab(QRect(header->sectionViewportPosition(column), 0, header->sectionSize(column),
+                             header->height()))
+                .toImage()
+                .convertToFormat(QImage::Format_RGB32);
+        };
+        QImage unsorted;
+        if (width != QLatin1String("best fit"))
+            unsorted = section();
+        f.View.SetItemSorting(f.Item("Price"), 0,
+                              ascending ? TGridSortOrder::Ascending : TGridSortOrder::Descending);
+        if (width == QLatin1String("best fit")) {
+            f.View.ApplyBestFit();
+            f.View.SetItemSorting(f.Item("Price"), -1, TGridSortOrder::None);
+            unsorted = section();
+            f.View.SetItemSorting(f.Item("Price"), 0, TGridSortOrder::Ascending);
+        }
+        const QImage sorted = section();
+        QCOMPARE(sorted.size(), unsorted.size());
+        // What sorting changed is the arrow alone: a small patch, the caption is untouched.
+        QRect arrow;
+        QMap<int, int> inkPerRow;
+        for (int y = 0; y < sorted.height(); ++y)
+            for (int x = 0; x < sorted.width(); ++x)
+                if (sorted.pixel(x, y) != unsorted.pixel(x, y)) {
+                    arrow |= QRect(x, y, 1, 1);
+                    ++inkPerRow[y];
+                }
+        QVERIFY(!arrow.isEmpty());
+        QVERIFY2(arrow.width() <= metrics.height() && arrow.height() <= metrics.height() / 2 + 2,
+                 qPrintable(QStringLiteral("changed %1x%2").arg(arrow.width()).arg(arrow.height())));
+        if (beside) {
+            QVERIFY(arrow.left() >= margin + caption);
+            QVERIFY(std::abs(arrow.center().y() - sorted.height() / 2) <= 2);
+        } else {
+            QVERIFY(arrow.bottom() < (sorted.height() - metrics.height()) / 2 + 1);
+        }
+        // The point is where the row holds least.
+        const int top = inkPerRow.value(arrow.top());
+        const int bottom = inkPerRow.value(arrow.bottom());
+        QVERIFY2(ascending ? top < bottom : top > bottom,
+                 qPrintable(QStringLiteral("%1 over %2").arg(top).arg(bottom)));
     }
 
     // Fitted columns share the room in proportion to what their captions and rows need: a long

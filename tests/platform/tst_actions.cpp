@@ -8,6 +8,7 @@
 #include <QActionGroup>
 #include <QApplication>
 #include <QEventLoop>
+#include <QMenu>
 #include <QTimer>
 #include <QtTest>
 
@@ -19,6 +20,8 @@ private Q_SLOTS:
     void executeUpdatesFirstAndActsOnlyWhenEnabled();
     void clickOnAStaleEnabledButtonDoesNothing();
     void checkActionsFollowTheirGroup();
+    void clickedCheckActionsReadTheirNewCheck_data();
+    void clickedCheckActionsReadTheirNewCheck();
     void shortcutRunsTheActionOnlyWhileEnabled();
     void picturesComeFromTheListByIndex();
     void idleUpdatesRunTheListHandler();
@@ -106,6 +109,54 @@ void TestActions::checkActionsFollowTheirGroup() {
     filter->setEnabled(false);
     QVERIFY(!filter->Execute());
     QVERIFY(!filter->isChecked());
+}
+
+void TestActions::clickedCheckActionsReadTheirNewCheck_data() {
+    QTest::addColumn<QString>("by");
+    for (const char* by : {"menu entry", "button", "shortcut"})
+        QTest::newRow(by) << QString::fromLatin1(by);
+}
+
+// The window's update handler sets the check from what it shows; a click turns the check first,
+// and the command must read the check the click asked for, not the one the update put back.
+void TestActions::clickedCheckActionsReadTheirNewCheck() {
+    QFETCH(QString, by);
+    QWidget window;
+    TActionList list;
+    list.SetIdleUpdates(false);
+    auto* action = new TLWAction(QStringLiteral("actAutoWidth"), &list);
+    action->setText(QStringLiteral("Auto width"));
+    action->setCheckable(true);
+    action->setShortcut(QKeySequence(Qt::Key_F7));
+    window.addAction(action);
+    bool shown = true;
+    list.SetOnUpdate([&](TLWAction*) { action->setChecked(shown); });
+    action->SetOnExecute([&] { shown = action->isChecked(); });
+    list.UpdateActions();
+    TRibbonButton button(action, TRibbonButton::Large, &window);
+    QMenu menu;
+    menu.addAction(action);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.activateWindow();
+    const auto click = [&] {
+        if (by == QLatin1String("menu entry")) {
+            menu.popup(window.mapToGlobal(QPoint(0, 0)));
+            QVERIFY(QTest::qWaitForWindowExposed(&menu));
+            QTest::mouseClick(&menu, Qt::LeftButton, {}, menu.actionGeometry(action).center());
+        } else if (by == QLatin1String("button")) {
+            QTest::mouseClick(&button, Qt::LeftButton);
+        } else {
+            QTest::keyClick(&window, Qt::Key_F7);
+        }
+    };
+    for (const bool expected : {false, true}) {
+        click();
+        QCOMPARE(shown, expected);
+        QCOMPARE(action->isChecked(), expected);
+        list.UpdateActions();
+        QCOMPARE(action->isChecked(), expected);
+    }
 }
 
 void TestActions::shortcutRunsTheActionOnlyWhileEnabled() {

@@ -103,6 +103,7 @@ private Q_SLOTS:
     void totalsOnlyForMetalsWithItems_data();
     void totalsOnlyForMetalsWithItems();
     void totalsFollowTheItems();
+    void refreshCountsTheTotalsOfUnchangedRows();
     void spotButtons();
     void newPricesRevalueUnlessAnItemIsEdited();
 };
@@ -538,6 +539,17 @@ void TestMainCardViews::totalsFollowTheItems() {
     items.SetFiltered(true);
     form.UpdateTotals();
     QVERIFY(form.btnTotalOzGold->isVisible());
+}
+
+void TestMainCardViews::refreshCountsTheTotalsOfUnchangedRows() {
+    QVERIFY(OpenItems(5));
+    TLGWMainForm form;
+    form.ActionList->SetIdleUpdates(false);
+    QCoreApplication::processEvents();
+    form.btnTotalOzGold->setText(QStringLiteral("stale"));
+    // F5 reads every row back as it was: the views hear nothing, the totals are counted again.
+    QVERIFY(form.actRefresh->Execute());
+    QTRY_COMPARE(form.btnTotalOzGold->text(), QStringLiteral("Gold total: 17.0 oz"));
 }
 
 void TestMainCardViews::spotButtons() {

@@ -232,7 +232,7 @@ void TestMainLocalize::languageLackingIdsGivesEmptyTexts() {
     // And comes back.
     Switch(form, QStringLiteral("English"));
     QCOMPARE(form.actEdit->text(), QStringLiteral("Edit focused item"));
-    QCOMPARE(form.btnTotalOzGold->text(), QStringLiteral("Gold total: 0.0 oz"));
+    QCOMPARE(form.btnTotalOzGold->text(), QStringLiteral("Gold total: 17.0 oz"));
     QCOMPARE(HeaderOf(*form.GridTableView, QStringLiteral("Name")), QStringLiteral("Name"));
 }
 
@@ -474,8 +474,8 @@ void TestMainLocalize::switchWithACollectionOpen() {
              QStringLiteral("Ordina crescente"));
     // Qt's catalogue for the language's locale.
     QCOMPARE(qtCancel(), QStringLiteral("Annulla"));
-    // The totals read 0.0 until they are counted again.
-    QCOMPARE(form.btnTotalOzGold->text(), QStringLiteral("Oro totale: 0.0 oz"));
+    // The totals of the open file are counted again, in the new texts.
+    QCOMPARE(form.btnTotalOzGold->text(), QStringLiteral("Oro totale: 66.0 oz"));
 
     Switch(form, QStringLiteral("English"));
     QCOMPARE(HeaderOf(view, QStringLiteral("Name")), QStringLiteral("Name"));

@@ -13,6 +13,7 @@
 #include "TGridTableView.h"
 #include "TLWAction.h"
 #include "TRibbonButton.h"
+#include "TRibbonPopupMenu.h"
 #include "dmImages.h"
 #include "dmInternalData.h"
 #include "frmMain.h"
@@ -20,6 +21,7 @@
 #include "uZTStrings.h"
 
 #include <QHeaderView>
+#include <QMenu>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -83,6 +85,8 @@ private Q_SLOTS:
     void metalFilterKeepsGroupsSelectionAndFocus();
     void regenerateKeepsFocusSelectionAndScroll();
     void layoutsSurviveARestart();
+    void autoWidthFromTheMenu_data();
+    void autoWidthFromTheMenu();
 };
 
 void TestMainTableViews::initTestCase() {
@@ -379,6 +383,81 @@ void TestMainTableViews::layoutsSurviveARestart() {
     QCOMPARE(next.GridTableViewROI->ItemGroupIndex(
                  next.GridTableViewROI->FindItemByFieldName(QStringLiteral("Metal"))),
              0);
+}
+
+void TestMainTableViews::autoWidthFromTheMenu_data() {
+    QTest::addColumn<int>("level");
+    QTest::addColumn<QString>("fit"); // the entry chosen while the widths are free
+    QTest::addColumn<bool>("scrolls");
+    const int table = TLGWMainForm::GridLevelTableView;
+    QTest::newRow("table, best fit") << table << "actApplyBestFit" << false;
+    QTest::newRow("table, purchase information") << table << "btnTableViewCustomizationPurchaseData" << true;
+    QTest::newRow("table, all fields") << table << "btnTableViewCustomizationAllFields" << true;
+    QTest::newRow("quick stats, best fit")
+        << int(TLGWMainForm::GridLevelTableViewROI) << "actApplyBestFit" << false;
+}
+
+// "Columns auto-width" clicked in the customisation menu frees the columns, and clicked again fits
+// them to the width. Free, best fit and the presets give every column its best width, and the rows
+// scroll sideways where the columns are wider than the view.
+void TestMainTableViews::autoWidthFromTheMenu() {
+    QFETCH(int, level);
+    QFETCH(QString, fit);
+    QFETCH(bool, scrolls);
+    QVERIFY(OpenItems(5));
+    TLGWMainForm form;
+    const bool table = level == TLGWMainForm::GridLevelTableView;
+    QVERIFY(ShowOn(form, table ? form.actViewTable : form.actViewROI));
+    auto* view = dynamic_cast<TGridTableView*>(form.Grid->ActiveView());
+    QVERIFY(view);
+    QMenu* menu = table ? form.pmTableViewCustomize : form.pmQuickStatsCustomize;
+    const auto choose = [&](const QString& name) {
+        QAction* entry = nullptr;
+        for (QAction* action : menu->actions())
+            if (action->objectName() == name)
+                entry = action;
+        QVERIFY2(entry, qPrintable(name));
+        // The menu shows the states of the idle update that runs before it opens.
+        form.ActionList->UpdateActions();
+        TRibbonButton* button = form.btnTableViewCustomize;
+        menu->popup(button->mapToGlobal(QPoint(0, button->height())));
+        QVERIFY(QTest::qWaitForWindowExposed(menu));
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(entry).center());
+        QTRY_VERIFY(!menu->isVisible());
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    };
+    QTreeView* tree = view->Tree();
+    QHeaderView* header = tree->header();
+    QVERIFY(view->ColumnAutoWidth());
+    choose(QStringLiteral("actTableViewShowHorScroll"));
+    QVERIFY(!view->ColumnAutoWidth());
+    form.ActionList->UpdateActions();
+    QVERIFY(!form.actTableViewShowHorScroll->isChecked());
+
+    choose(fit);
+    if (QTest::currentTestFailed())
+        return;
+    const QFontMetrics metrics(header->font());
+    for (const int column : VisibleSections(*header)) {
+        const QString caption = header->model()->headerData(column, Qt::Horizontal).toString();
+        struct TAccess : QTreeView {
+            using QTreeView::sizeHintForColumn;
+        };
+        const int content = (tree->*&TAccess::sizeHintForColumn)(column);
+        const int needs = std::max(content, metrics.horizontalAdvance(caption));
+        QVERIFY2(header->sectionSize(column) >= needs,
+                 qPrintable(
+                     QStringLiteral("%1: %2 < %3").arg(caption).arg(header->sectionSize(column)).arg(needs)));
+    }
+    const bool wider = header->length() + view->HeaderReserve().width() > tree->viewport()->width();
+    if (scrolls)
+        QVERIFY(wider);
+    QTRY_COMPARE(tree->horizontalScrollBar()->isVisible(), wider);
+
+    choose(QStringLiteral("actTableViewShowHorScroll"));
+    QVERIFY(view->ColumnAutoWidth());
+    QTRY_VERIFY(!tree->horizontalScrollBar()->isVisible());
 }
 
 QTEST_MAIN(TestMainTableViews)

@@ -21,6 +21,7 @@
 #include "uApplication.h"
 #include "uDuplicateRowsModel.h"
 #include "uSQLiteStatement.h"
+#include "uThemeSkin.h"
 #include "uZTStrings.h"
 
 #include <QComboBox>
@@ -31,6 +32,7 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -156,6 +158,39 @@ int countItems(const QString& path, const QString& where = QString()) {
 qint64 cacheSize(const TSQLiteConnection& db) {
     TSQLiteStatement size(db, QStringLiteral("PRAGMA cache_size"));
     return size.Step() ? size.ColumnInt64(0) : 0;
+}
+
+// The contrast of two colours as the readability guidelines measure it: (L1 + 0.05) / (L2 + 0.05)
+// of their relative luminances, the lighter over the darker.
+double contrast(const QColor& a, const QColor& b) {
+    const auto luminance = [](const QColor& c) {
+        const auto channel = [](double v) {
+            return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+    };
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The text of a painted cell against its background: the colour of most of its pixels is the
+// background, and the pixel that stands out from it most is the text's own colour (the others are
+// its smoothed edges). 1 where the cell shows nothing on its background.
+double cellContrast(const QImage& image, const QRect& cell, QColor* background) {
+    QHash<QRgb, int> counts;
+    for (int y = cell.top(); y <= cell.bottom(); ++y)
+        for (int x = cell.left(); x <= cell.right(); ++x)
+            ++counts[image.pixel(x, y)];
+    QRgb most = 0;
+    for (auto it = counts.constBegin(); it != counts.constEnd(); ++it)
+        if (it.value() > counts.value(most))
+            most = it.key();
+    *background = QColor(most);
+    double best = 1;
+    for (auto it = counts.constBegin(); it != counts.constEnd(); ++it)
+        best = std::max(best, contrast(QColor(it.key()), *background));
+    return best;
 }
 
 } // namespace
@@ -477,6 +512,58 @@ private Q_SLOTS:
         });
         // Cancel deletes nothing.
         QCOMPARE(countItems(m_dm->DBFileName()), 4);
+    }
+
+    // A marked row is pure red, and every cell of it reads at least 4.5 : 1 in every skin, the
+    // focused row too: measured on what the grid paints.
+    void markedRowsReadable() {
+        const QPalette found = CurrentSkinPalette();
+        RunFinder(4, fixture(QStringLiteral("years differ")), [&](TDuplicatesForm& form) {
+            search(form, 0);
+            clickButton(form, FirstKey + 1);
+            clickButton(form, FirstKey + 2);
+            QTreeView* tree = form.GridDBTableView->Tree();
+            tree->setCurrentIndex(rowOfKey(form, FirstKey + 1));
+            for (const TThemeSkin skin :
+                 {TThemeSkin::Black, TThemeSkin::DarkGray, TThemeSkin::Colorful, TThemeSkin::White,
+                  TThemeSkin::LightGray, TThemeSkin::Blue, TThemeSkin::Silver}) {
+                SetSkinPalette(SkinPalette(skin, 0));
+                QCoreApplication::processEvents();
+                const QImage image = tree->viewport()->grab().toImage();
+                for (const qint64 key : {FirstKey + 1, FirstKey + 2}) {
+                    const QModelIndex row = rowOfKey(form, key);
+                    int texts = 0;
+                    for (int column = 0; column < form.DS->MarkColumn(); ++column) {
+                        const QModelIndex cell = row.sibling(row.row(), column);
+                        if (tree->isColumnHidden(column) ||
+                            cell.data(TGridRole::DisplayText).toString().isEmpty())
+                            continue;
+                        // Inside the focus frame, which is drawn round the cell.
+                        const QRect rect = tree->visualRect(cell).adjusted(2, 2, -2, -2);
+                        if (rect.width() < 8 || !image.rect().contains(rect))
+                            continue;
+                        QColor background;
+                        const double ratio = cellContrast(image, rect, &background);
+                        const QString where = QStringLiteral("skin %1, item %2, column %3, %4: %5 : 1")
+                                                  .arg(int(skin))
+                                                  .arg(key)
+                                                  .arg(column)
+                                                  .arg(background.name())
+                                                  .arg(ratio, 0, 'f', 2);
+                        // Pure red; on the focused row under the focus frame's faint wash of it.
+                        QVERIFY2(key == FirstKey + 1 ? background.red() == 255 && background.green() < 32 &&
+                                                           background.blue() < 32
+                                                     : background == QColor(Qt::red),
+                                 qPrintable(where));
+                        QVERIFY2(ratio >= 4.5, qPrintable(where));
+                        ++texts;
+                    }
+                    QVERIFY(texts >= 3);
+                }
+            }
+            form.btnCancel->click();
+        });
+        SetSkinPalette(found);
     }
 
     // Apply: with marks it asks (Yes and No, No the default); any answer but Yes keeps the window

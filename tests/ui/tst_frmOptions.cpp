@@ -5,6 +5,7 @@
 // The image module's header needs the data set complete.
 #include "uLWDataSet.h"
 
+#include "CollectionFixture.h"
 #include "LayoutFormAnswer.h"
 #include "MessageDlgAnswer.h"
 #include "TActionList.h"
@@ -190,6 +191,8 @@ private Q_SLOTS:
     void unwritableSettingsFolder();
     void passwordStoredProtectedOnly();
     void newCurrencyRefreshesThePrices();
+    void totalsStayAfterTheWindow_data();
+    void totalsStayAfterTheWindow();
 };
 
 void TestFrmOptions::initTestCase() {
@@ -773,6 +776,29 @@ void TestFrmOptions::newCurrencyRefreshesThePrices() {
     QTRY_VERIFY_WITH_TIMEOUT(!SpotPrices->Busy(), 20000);
     FinalizeSpot();
     BuildConfig::Reset();
+}
+
+void TestFrmOptions::totalsStayAfterTheWindow_data() {
+    QTest::addColumn<bool>("ok");
+    QTest::newRow("OK") << true;
+    QTest::newRow("Cancel") << false;
+}
+
+// The window closed with nothing changed: the status bar still shows the open file's totals.
+void TestFrmOptions::totalsStayAfterTheWindow() {
+    QFETCH(bool, ok);
+    QTemporaryDir dir;
+    QVERIFY(m_dm->OpenDatabase(CollectionFixture::Create(dir, 5)));
+    m_form->UpdateTotals();
+    const QStringList totals{QStringLiteral("Gold total: 17.0 oz"), QStringLiteral("Silver total: 29.0 oz"),
+                             QStringLiteral("Platinum total: 9.0 oz")};
+    const auto shown = [this] {
+        return QStringList{m_form->btnTotalOzGold->text(), m_form->btnTotalOzSilver->text(),
+                           m_form->btnTotalOzPlatinum->text()};
+    };
+    QCOMPARE(shown(), totals);
+    QCOMPARE(OpenFromMainWindow(ok ? TLayoutFormAnswerer::PressOK() : TLayoutFormAnswerer::PressCancel()), 1);
+    QCOMPARE(shown(), totals);
 }
 
 QTEST_MAIN(TestFrmOptions)

@@ -45,11 +45,16 @@ bool TLWAction::Execute() {
 
 void TLWAction::OnTriggered() {
     // A button, menu entry or shortcut may have started an action whose state the last idle
-    // update left stale: update now and act only when it is still enabled.
+    // update left stale: update now and act only when it is still enabled. Qt has turned the check
+    // before telling us; an update handler that sets the check from the window turns it back, so
+    // the check the click asked for is put back before the command reads it.
     if (!m_updated) {
+        const bool clicked = isChecked();
         Update();
         if (!isEnabled())
             return;
+        if (isCheckable())
+            setChecked(clicked);
     }
     if (m_onExecute)
         m_onExecute();

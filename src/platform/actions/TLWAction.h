@@ -13,6 +13,8 @@ class TActionList;
 //   the action executes;
 // - it acts only when it is enabled after that last update, whoever starts it (code through
 //   Execute(), a button, a menu entry or the shortcut);
+// - a check action's command reads the check the click asked for, whatever the update handlers
+//   set it to before;
 // - its picture is an index into the list's images.
 class TLWAction : public QAction {
     Q_OBJECT

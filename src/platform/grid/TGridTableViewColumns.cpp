@@ -110,7 +110,7 @@ void TGridTableView::ScheduleFit() {
 // (a hidden tree would lay out every row to answer) and remembered for when it is not.
 int TGridTableView::BestFitWidth(int column) const {
     // A caption that wraps needs its longest word, not its whole length on one line.
-    int width = m_header->WordWrap() ? m_header->MinimumWidth(column) : m_header->sectionSizeHint(column);
+    int width = m_header->WordWrap() ? m_header->MinimumWidth(column) : m_header->BestWidth(column);
     if (m_tree->isVisible()) {
         const int content = m_tree->ContentWidth(column);
         m_bestFit.insert(column, content);
@@ -364,7 +364,7 @@ void TGridTableView::ApplyBestFit() {
         const int column = m_columns[i];
         if (column < 0 || m_header->isSectionHidden(column))
             continue;
-        const int width = std::max(m_tree->ContentWidth(column), m_header->sectionSizeHint(column));
+        const int width = std::max(m_tree->ContentWidth(column), m_header->BestWidth(column));
         m_items[i].Width = std::max(width, m_header->minimumSectionSize());
         m_items[i].UserWidth = false;
         m_header->resizeSection(column, m_items[i].Width);

@@ -53,6 +53,15 @@ protected:
         const TGridGroupProxy* group = m_view->m_group;
         const TGridGroupProxy::TRowKind kind = group->RowKind(index);
         if (kind == TGridGroupProxy::DataRow) {
+            // A row with a colour of its own (a mark) shows the focus in that colour: the style
+            // lays a wash of the highlight over the focused row, which would dim its text.
+            const QVariant background = index.sibling(index.row(), 0).data(Qt::BackgroundRole);
+            if (background.canConvert<QBrush>()) {
+                QStyleOptionViewItem own = option;
+                own.palette.setBrush(QPalette::Highlight, background.value<QBrush>());
+                QTreeView::drawRow(painter, own, index);
+                return;
+            }
             QTreeView::drawRow(painter, option, index);
             return;
         }
@@ -208,6 +217,16 @@ public:
             longest = std::max(longest, fontMetrics().horizontalAdvance(word));
         return std::max(minimumSectionSize(), longest + TextMargins(logical) + 2);
     }
+    // The width a section wants for its caption on one line, whole, with its sort arrow beside it
+    // (the arrow is ours: the style's measure need not count it).
+    int BestWidth(int logical) const {
+        if (!model())
+            return sectionSizeHint(logical);
+        const QString text = model()->headerData(logical, Qt::Horizontal, Qt::DisplayRole).toString();
+        const int margin = style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, this);
+        return std::max(sectionSizeHint(logical),
+                        fontMetrics().horizontalAdvance(text) + TextMargins(logical) + 2 * margin);
+    }
     QSize sizeHint() const override {
         QSize size = QHeaderView::sizeHint();
         if (m_wordWrap && model()) {
@@ -234,16 +253,14 @@ protected:
     }
     void initStyleOptionForIndex(QStyleOptionHeader* option, int logical) const override {
         QHeaderView::initStyleOptionForIndex(option, logical);
+        // The sort arrow is ours (paintSection): the style's would take its room from the caption.
+        option->sortIndicator = QStyleOptionHeader::None;
         if (textElideMode() == Qt::ElideNone || !model())
             return;
         QStyleOptionHeader section(*option);
         section.rect = orientation() == Qt::Horizontal ? QRect(0, 0, sectionSize(logical), height())
                                                        : QRect(0, 0, width(), sectionSize(logical));
         int margin = 2 * style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, this);
-        const auto arrows =
-            Qt::Alignment(style()->styleHint(QStyle::SH_Header_ArrowAlignment, nullptr, this));
-        if (isSortIndicatorShown() && sortIndicatorSection() == logical && (arrows & Qt::AlignVCenter))
-            margin += style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, this);
         if (!option->icon.isNull())
             margin += style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, this) +
                       style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, this);
@@ -251,6 +268,36 @@ protected:
         const QString caption = model()->headerData(logical, orientation(), Qt::DisplayRole).toString();
         option->text =
             option->fontMetrics.elidedText(caption, textElideMode(), std::max(0, label.width() - margin));
+    }
+    // The caption first; the sort arrow where the caption leaves room: at the section's end, or
+    // else above the caption. It points up for ascending and down for descending (the style's
+    // arrow points the other way).
+    void paintSection(QPainter* painter, const QRect& rect, int logical) const override {
+        QHeaderView::paintSection(painter, rect, logical);
+        if (!rect.isValid() || !model() || !isSortIndicatorShown() || sortIndicatorSection() != logical)
+            return;
+        QStyleOptionHeader option;
+        initStyleOption(&option);
+        initStyleOptionForIndex(&option, logical);
+        option.rect = rect;
+        const QRect arrow = SortArrowRect(option);
+        if (arrow.isEmpty())
+            return;
+        const bool up = sortIndicatorOrder() == Qt::AscendingOrder;
+        const QPolygonF triangle =
+            up ? QPolygonF({QPointF(arrow.left(), arrow.bottom() + 1),
+                            QPointF(arrow.right() + 1, arrow.bottom() + 1),
+                            QPointF(arrow.left() + arrow.width() / 2.0, arrow.top())})
+               : QPolygonF({QPointF(arrow.left(), arrow.top()), QPointF(arrow.right() + 1, arrow.top()),
+                            QPointF(arrow.left() + arrow.width() / 2.0, arrow.bottom() + 1)});
+        painter->save();
+        // The style leaves the painter clipped to the caption it drew.
+        painter->setClipRect(rect);
+        painter->setRenderHint(QPainter::Antialiasing);
+        painter->setPen(Qt::NoPen);
+        painter->setBrush(option.palette.color(QPalette::ButtonText));
+        painter->drawPolygon(triangle);
+        painter->restore();
     }
     void mousePressEvent(QMouseEvent* event) override {
         m_pressed = logicalIndexAt(event->position().toPoint());
@@ -289,12 +336,41 @@ protected:
     }
 
 private:
+    // The sort arrow: a triangle as wide as twice its height and one, from the font's height.
+    QSize ArrowSize() const {
+        const int height = std::max(4, (fontMetrics().height() + 2) / 4);
+        return {2 * height + 1, height};
+    }
+    // Where the arrow goes in a section: at its end when the caption leaves it room beside it,
+    // else centred above the caption when there is room there; empty where there is none.
+    QRect SortArrowRect(const QStyleOptionHeader& option) const {
+        const int margin = style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, this);
+        const QSize arrow = ArrowSize();
+        const QRect section = option.rect;
+        const QRect label = style()->subElementRect(QStyle::SE_HeaderLabel, &option, this);
+        const QRect caption =
+            option.text.isEmpty()
+                ? QRect(label.topLeft(), QSize(0, 0))
+                : option.fontMetrics.boundingRect(label, int(option.textAlignment), option.text)
+                      .intersected(label);
+        if (label.width() - caption.width() >= arrow.width() + margin) {
+            const QRect end(section.right() + 1 - margin - arrow.width(),
+                            section.top() + (section.height() - arrow.height()) / 2, arrow.width(),
+                            arrow.height());
+            return QStyle::visualRect(option.direction, section, end);
+        }
+        const int above = caption.isEmpty() ? section.height() / 2 : caption.top() - section.top();
+        if (above < arrow.height() + 2 || section.width() < arrow.width() + 2)
+            return {};
+        return {section.left() + (section.width() - arrow.width()) / 2,
+                section.top() + (above - arrow.height()) / 2, arrow.width(), arrow.height()};
+    }
     // What a section takes beside its caption: the margins and the sort arrow.
     int TextMargins(int logical) const {
         const int margin = style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, this);
         const int arrow =
             sortIndicatorSection() == logical || m_view->ItemSortIndex(m_view->ItemOfColumn(logical)) >= 0
-                ? style()->pixelMetric(QStyle::PM_HeaderMarkSize, nullptr, this) + margin
+                ? ArrowSize().width() + margin
                 : 0;
         return 2 * margin + arrow;
     }

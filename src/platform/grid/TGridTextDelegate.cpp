@@ -47,6 +47,10 @@ QStyleOptionViewItem TGridTextDelegate::PaintPanel(QPainter* painter, const QSty
     painter->fillRect(option.rect, background.value<QBrush>());
     QStyleOptionViewItem cell = option;
     cell.state &= ~QStyle::State_Selected;
+    // The model that colours the cell says in what its text reads there; the theme's text need not.
+    const QVariant foreground = index.data(Qt::ForegroundRole);
+    if (foreground.canConvert<QBrush>())
+        cell.palette.setBrush(QPalette::Text, foreground.value<QBrush>());
     return cell;
 }
 

@@ -39,7 +39,8 @@ protected:
     // Paints a cell's panel: the model's background brush (Qt::BackgroundRole) where it gives one,
     // selected or not, so that a colour that marks a row stays visible on the focused row; otherwise
     // the style's item panel (selection, hover). Returns the option to draw the cell's text with:
-    // over a brush of the model, not selected.
+    // over a brush of the model, not selected, in the model's text colour (Qt::ForegroundRole)
+    // where it gives one.
     static QStyleOptionViewItem PaintPanel(QPainter* painter, const QStyleOptionViewItem& option,
                                            const QModelIndex& index);
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;

@@ -150,13 +150,15 @@ void TLGWMainForm::ConnectHandlers() {
         if (SpotPrices)
             SpotPrices->Refresh();
     });
-    actRefresh->SetOnExecute([] {
+    actRefresh->SetOnExecute([this] {
         if (SpotPrices)
             SpotPrices->Refresh();
         if (DM_InternalData) {
             PostAndRefresh(DM_InternalData->tblMints);
             PostAndRefresh(DM_InternalData->qDS_Items);
         }
+        // Rows read back as they were tell the views nothing; the totals are counted all the same.
+        ScheduleTotals();
     });
 
     connect(RibbonBackstageView, &TRibbonBackstageView::AboutToPopup, this,

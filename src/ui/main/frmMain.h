@@ -79,6 +79,9 @@ public:
     void btnTableViewCustomizationAllFieldsClick();
     // The three total-weight buttons from the open file's totals per metal.
     void UpdateTotals();
+    // The totals are counted again once the events now waiting are handled (many changes at once
+    // count them once).
+    void ScheduleTotals();
     // While the items arrive: the status bar's progress, the totals.
     void ItemsLoadProgress(int done, int total);
     // Commands that need every item run once they are in, under a busy cursor.

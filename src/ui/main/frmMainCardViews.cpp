@@ -199,19 +199,7 @@ void TLGWMainForm::ConnectCardViews() {
     actThumbSize->SetOnExecute([this] { ApplyThumbSize(); });
     actFlipACoin->SetOnExecute([this] { FlipACoin(); });
     // Every change of the items (opening, refreshing, filtering, editing) counts the totals again.
-    connect(GridThumbsView->Events(), &TGridViewEvents::DataChanged, this, [this] {
-        m_totalsStale = true;
-        if (m_totalsPending)
-            return;
-        m_totalsPending = true;
-        QMetaObject::invokeMethod(
-            this,
-            [this] {
-                m_totalsPending = false;
-                UpdateTotals();
-            },
-            Qt::QueuedConnection);
-    });
+    connect(GridThumbsView->Events(), &TGridViewEvents::DataChanged, this, [this] { ScheduleTotals(); });
     if (DM_InternalData) {
         TLWDataSet& data = DM_InternalData->qDS_Items;
         // The details show the items' current row, which the views' focused record moves.
@@ -459,6 +447,20 @@ void TLGWMainForm::ShowDetailsPicture(const QString& fieldName) {
     const TLWDataSet& data = DM_InternalData->qDS_Items;
     const QVariant value = data.Value(record, data.FieldByName(fieldName)->Index());
     ShowPictureDataModal(this, value.toByteArray());
+}
+
+void TLGWMainForm::ScheduleTotals() {
+    m_totalsStale = true;
+    if (m_totalsPending)
+        return;
+    m_totalsPending = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_totalsPending = false;
+            UpdateTotals();
+        },
+        Qt::QueuedConnection);
 }
 
 void TLGWMainForm::UpdateTotals() {

@@ -58,7 +58,7 @@ void TLGWMainForm::LocalizeUI() {
         if (view)
             view->SetNoDataText(text("cSNoDataToDisplay"));
 
-    // Status bar: the totals read 0.0 until they are computed.
+    // Status bar: the totals read 0.0 until they are computed (at the end, when a file is open).
     const auto total = [](const char* id) { return FormatText(text(id), {0.0}); };
     btnTotalOzGold->setText(total("cSMainStatusBarTotalGoldFmt"));
     btnTotalOzSilver->setText(total("cSMainStatusBarTotalSilverFmt"));
@@ -215,6 +215,9 @@ void TLGWMainForm::LocalizeUI() {
     item(BackstageGalleryExport, "rgPrintItemQuickPrint", "cSMainactPrintQuick");
 
     LocalizeDetailsPane();
+    // With a file open the totals are counted again at once, in the new texts: the 0.0 set above
+    // never stays.
+    UpdateTotals();
     // The customisation button goes to where the column headers end in this reading order.
     QCoreApplication::postEvent(this, new QEvent(WM_USER_PLACE_CUSTOMIZE_BUTTON));
 }

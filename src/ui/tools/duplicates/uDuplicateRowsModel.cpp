@@ -13,6 +13,8 @@
 
 const QString TDuplicateRowsModel::MarkFieldName = QStringLiteral("#Mark");
 const QColor TDuplicateRowsModel::MarkColor = QColor(255, 0, 0);
+// Black reads 5.3:1 on the pure red; white, or a theme's dark grey, under 4.5:1.
+const QColor TDuplicateRowsModel::MarkTextColor = QColor(0, 0, 0);
 
 TDuplicateRowsModel::TDuplicateRowsModel(QObject* parent) : QAbstractTableModel(parent) {}
 
@@ -208,8 +210,11 @@ QVariant TDuplicateRowsModel::data(const QModelIndex& index, int role) const {
     const int column = index.column();
     if (role == TGridRole::Key)
         return QVariant(qlonglong(m_keys[size_t(row)]));
-    if (role == Qt::BackgroundRole)
-        return column == MarkColumn() || Marked(row) ? QVariant(QBrush(MarkColor)) : QVariant();
+    if (role == Qt::BackgroundRole || role == Qt::ForegroundRole) {
+        if (column != MarkColumn() && !Marked(row))
+            return QVariant();
+        return QBrush(role == Qt::BackgroundRole ? MarkColor : MarkTextColor);
+    }
     if (column == MarkColumn())
         return role == TGridRole::DisplayText ? QVariant(Marked(row) ? m_unmarkText : m_markText)
                                               : QVariant();

@@ -24,8 +24,9 @@ class TDuplicateRowsModel : public QAbstractTableModel {
 public:
     // The field name the mark column gives the grid.
     static const QString MarkFieldName;
-    // The colour of the mark column and of marked rows.
+    // The colour of the mark column and of marked rows, and of the texts on it.
     static const QColor MarkColor;
+    static const QColor MarkTextColor;
     // Rows whose columns after the pictures are read at once.
     static constexpr int LateBlockRows = 64;
 

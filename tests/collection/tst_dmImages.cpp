@@ -198,7 +198,7 @@ private Q_SLOTS:
         const TDataModuleImages& m = *DataModuleImages;
         QCOMPARE(m.ilToolbarSmall.Count(), ToolbarImageCount);
         QCOMPARE(m.ilToolbarLarge.Count(), ToolbarImageCount);
-        QCOMPARE(ToolbarImageCount, 67);
+        QCOMPARE(ToolbarImageCount, 71);
         for (int i = 0; i < ToolbarImageCount; ++i) {
             QCOMPARE(m.ilToolbarSmall.Image(i).size(), QSize(16, 16));
             QCOMPARE(m.ilToolbarLarge.Image(i).size(), QSize(32, 32));

@@ -17,6 +17,7 @@
 #include "TGridTableView.h"
 #include "TLWAction.h"
 #include "TPdfOptionsDialog.h"
+#include "TRibbonButton.h"
 #include "dmImages.h"
 #include "dmInternalData.h"
 #include "frmStats.h"
@@ -26,6 +27,7 @@
 #include "uGridLayoutStore.h"
 #include "uSQLiteConnection.h"
 #include "uSpot.h"
+#include "uToolbarImages.h"
 #include "uZTStrings.h"
 
 #include <QAbstractBarSeries>
@@ -613,6 +615,28 @@ private Q_SLOTS:
         for (const auto& pair : pairs) {
             form.GridChartView->SetActiveDiagram(pair.Diagram);
             QVERIFY(pair.Button->isChecked());
+        }
+    }
+
+    // Each chart button shows a picture of its own diagram kind, drawn with the other pictures.
+    void chartButtonsHaveTheirOwnPictures() {
+        QVERIFY(Open(QStringLiteral("edge")));
+        TStatsForm form;
+        Show(form);
+        const struct {
+            TRibbonButton* Button;
+            int Image;
+        } buttons[] = {{form.btnChartColumn, tiChartColumn},
+                       {form.btnPieChart, tiChartPie},
+                       {form.btnChartLine, tiChartLine},
+                       {form.btnChartBar, tiChartBar},
+                       {form.btnChartArea, tiChartArea}};
+        QList<QImage> shown;
+        for (const auto& button : buttons) {
+            const QImage image = button.Button->icon().pixmap(32, 32).toImage();
+            QCOMPARE(image, DataModuleImages->ToolbarIcon(button.Image).pixmap(32, 32).toImage());
+            QVERIFY2(!shown.contains(image), qPrintable(button.Button->objectName()));
+            shown << image;
         }
     }
 

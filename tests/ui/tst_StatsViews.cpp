@@ -317,6 +317,46 @@ private Q_SLOTS:
         }
     }
 
+    // Every slice of a pie follows one rule for its caption: a slice never lacks the caption that a
+    // smaller one has. Here platinum's 1.6 % lies beside three smaller slices.
+    void pieCaptionsFollowOneRule_data() {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("large") << QSize(1200, 760);
+        QTest::newRow("small") << QSize(800, 520);
+    }
+    void pieCaptionsFollowOneRule() {
+        QFETCH(QSize, size);
+        QVERIFY(OpenStats(QStringLiteral("empty"), {}, [](const QString& path) {
+            TSQLiteConnection db;
+            db.Open(path);
+            // 100, 20, 2, 0.9, 0.6 and 0.4 oz.
+            db.Execute(QStringLiteral(
+                "INSERT INTO tblCoins (Name, Metal, WeightG, Qty) VALUES ('g', 0, 3110.35, 1), "
+                "('s', 1, 622.07, 1), ('p', 2, 62.207, 1), ('d', 3, 27.99315, 1), "
+                "('r', 4, 18.6621, 1), ('c', 5, 12.4414, 1)"));
+        }));
+        TStatsForm form;
+        Show(form);
+        form.resize(size);
+        QCoreApplication::processEvents();
+        TGridChartView& chart = *form.GridChartView;
+        form.actPieChart->trigger();
+        chart.Refresh();
+        const QStringList captions = chart.CaptionTexts();
+        // Largest first: whether each has its caption.
+        QString captioned;
+        for (const char* metal : {"Gold", "Silver", "Platinum", "Palladium", "Rhodium", "Copper"}) {
+            const bool has =
+                !captions.filter(QRegularExpression(QStringLiteral("^%1\\n").arg(QLatin1String(metal))))
+                     .isEmpty();
+            captioned += has ? QLatin1Char('y') : QLatin1Char('n');
+        }
+        QVERIFY2(!captioned.contains(QStringLiteral("ny")), qPrintable(captioned));
+        QVERIFY2(captioned.startsWith(QStringLiteral("yyy")), qPrintable(captioned));
+        QVERIFY(captions.contains(
+            QStringLiteral("Platinum\n2 oz\n%1%").arg(QLocale().toString(2 / 123.9 * 100, 'f', 1))));
+    }
+
     void selectMetal_data() {
         QTest::addColumn<int>("saved");
         QTest::addColumn<int>("metal");

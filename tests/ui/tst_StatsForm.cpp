@@ -57,6 +57,17 @@ QStringList Section(const QStringList& lines, const QString& metal) {
     return section;
 }
 
+// The rows of one breakdown of a section: those after its header, up to the next header (a row
+// without a value).
+QStringList Breakdown(const QStringList& section, const QString& header) {
+    const qsizetype start = section.indexOf(header + QStringLiteral(" = "));
+    QStringList rows;
+    for (qsizetype i = start + 1;
+         start >= 0 && i < section.size() && !section[i].endsWith(QLatin1String(" = ")); ++i)
+        rows << section[i];
+    return rows;
+}
+
 QVariant QValue(const TStatsForm& form, int row, const char* field) {
     return form.Q.Value(row, form.Q.FieldByName(QString::fromLatin1(field))->Index());
 }
@@ -126,10 +137,24 @@ private Q_SLOTS:
         QCOMPARE(gold[9].section(QLatin1Char(' '), -2), QStringLiteral("3 oz"));
         QCOMPARE(gold.filter(QStringLiteral(" = ")).size(), gold.size());
         QVERIFY(gold.contains(QStringLiteral("Series = ")));
-        QVERIFY(gold.contains(QStringLiteral("N/A = 2 oz")));
         QVERIFY(gold.contains(QStringLiteral("Maple = 3 oz")));
+        // The second gold item has no mint, purity, series, country, store, grade or year, and no
+        // gold item a condition or location: each breakdown captions them "N/A", with an editor for
+        // its column or not.
+        const struct {
+            const char* Header;
+            const char* Row;
+        } nulls[] = {{"Mint", "N/A = 2 oz"},    {"Purity", "N/A = 2 oz"},    {"Series", "N/A = 2 oz"},
+                     {"Country", "N/A = 2 oz"}, {"Store", "N/A = 2 oz"},     {"Grade", "N/A = 2 oz"},
+                     {"Year", "N/A = 2 oz"},    {"Condition", "N/A = 5 oz"}, {"Location", "N/A = 5 oz"}};
+        for (const auto& null : nulls)
+            QVERIFY2(
+                Breakdown(gold, QString::fromLatin1(null.Header)).contains(QString::fromLatin1(null.Row)),
+                qPrintable(Breakdown(gold, QString::fromLatin1(null.Header)).join(QLatin1Char('|'))));
         // A mint the file does not know has the mint editor's text, which is empty.
-        QCOMPARE(gold[gold.indexOf(QStringLiteral("Mint = ")) + 2], QStringLiteral(" = 2 oz"));
+        const QStringList silverMints =
+            Breakdown(Section(lines, QStringLiteral("Silver")), QStringLiteral("Mint"));
+        QVERIFY(silverMints.contains(QStringLiteral(" = 0 oz")));
 
         // Silver: a price but no premiums, so no liquidation value nor ROI; the item of weight 0
         // has no price per ounce.

@@ -398,11 +398,14 @@ void TStatsForm::FillMetalSummary() {
                 const TEditRepositoryItem* captionEditor = RepositoryItem(s.CaptionEditor);
                 while (query.Step()) {
                     const QVariant key = query.ColumnValue(0);
+                    // Null is "N/A" in every section, also where an editor would give no text.
                     QString caption;
-                    if (captionEditor)
+                    if (!key.isValid())
+                        caption = text("cSNA");
+                    else if (captionEditor)
                         caption = captionEditor->DisplayText(key);
                     else
-                        caption = key.isValid() ? key.toString() : text("cSNA");
+                        caption = key.toString();
                     rows.append({false, caption, query.ColumnValue(1), editor, true});
                 }
             }

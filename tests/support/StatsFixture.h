@@ -18,6 +18,8 @@ namespace StatsFixture {
 // - "edge" followed by "+" and an odd value: the edge items and one more holding it: "year text"
 //   (text in the INTEGER Year), "qty 2.5", "price text" (text in the REAL Price), "bad date"
 //   (PurchaseDate "2021-02-30"), "mintmark 2" (a BOOLEAN the statistics do not read);
+// - "odd metals": the edge items and four more whose Metal names no metal: 2^32 (1 oz), 1.5
+//   (2 oz), 'gold' (3 oz) and Null (4 oz; the file's Metal takes Null);
 // - "other view": the edge items under a view vCoinsStats whose text differs from the blank one.
 // Returns the file's path.
 QString Create(const QTemporaryDir& dir, const QString& kind);

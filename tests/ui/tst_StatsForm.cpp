@@ -9,6 +9,7 @@
 #include "StatsFixture.h"
 #include "StatsWindowTest.h"
 #include "TActionList.h"
+#include "TGridChartView.h"
 #include "TGridTableView.h"
 #include "TLWAction.h"
 #include "TTempSettingsRoot.h"
@@ -170,6 +171,55 @@ private Q_SLOTS:
         QCOMPARE(platinum[5], QStringLiteral("Type = "));
     }
 
+    // Metal values that name no metal (2^32, 1.5, 'gold', Null) are metals of their own, each
+    // captioned "N/A" in the panel, the rows, the chart and the table: never in a metal's section
+    // or rows, nor valued at a metal's price.
+    void oddMetals() {
+        QVERIFY(Open(QStringLiteral("odd metals")));
+        StatsGroupByFieldIndex = 6; // Edge: Null for every item, so one row per metal value
+        TStatsForm form;
+        const QStringList lines = PanelLines(*form.VG);
+        // Each section with its first row, in SQLite's order: Null, numbers, texts.
+        QStringList sections;
+        for (qsizetype i = 0; i + 1 < lines.size(); ++i)
+            if (lines[i].startsWith(QLatin1String("# ")))
+                sections << lines[i].mid(2) + QStringLiteral(": ") + lines[i + 1];
+        const QString weight = QStringLiteral(": Total weight (oz) = %1 oz");
+        QCOMPARE(sections.filter(QRegularExpression(QStringLiteral("^(N/A|Gold):"))),
+                 (QStringList{"N/A" + weight.arg(4), "Gold" + weight.arg(5), "N/A" + weight.arg(2),
+                              "N/A" + weight.arg(1), "N/A" + weight.arg(3)}));
+        QCOMPARE(sections.size(), 8);
+        // The fraction 1.5 has no silver price: no spot value.
+        const QStringList afterSilver = lines.mid(lines.indexOf(QStringLiteral("# Silver")) + 1);
+        QVERIFY(
+            Section(afterSilver, QStringLiteral("N/A")).filter(QStringLiteral("Total spot value")).isEmpty());
+        QVERIFY(
+            !Section(lines, QStringLiteral("Silver")).filter(QStringLiteral("Total spot value")).isEmpty());
+
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QCOMPARE(form.Q.RecordCount(), 8);
+        const int metalColumn = form.Q.FieldByName(QStringLiteral("Metal"))->Index();
+        QStringList rows;
+        for (int row = 0; row < form.Q.RecordCount(); ++row) {
+            rows << QStringLiteral("%1 %2 oz, spot %3, table %4")
+                        .arg(QValue(form, row, "MetalCalc").toString())
+                        .arg(QValue(form, row, "TotalWeightOZ").toDouble(), 0, 'g', 6)
+                        .arg(QValue(form, row, "TotalSpotValueCalc").toDouble())
+                        .arg(form.dsQ.index(row, metalColumn).data(Qt::DisplayRole).toString());
+        }
+        QCOMPARE(rows.filter(QRegularExpression(QStringLiteral("^(N/A|Gold) "))),
+                 (QStringList{"N/A 4 oz, spot 0, table N/A", "Gold 5 oz, spot 9251.25, table Gold",
+                              "N/A 2 oz, spot 0, table N/A", "N/A 1 oz, spot 0, table N/A",
+                              "N/A 3 oz, spot 0, table N/A"}));
+        // The chart's metals: one gold, and no value that names no metal among the metals.
+        TGridChartView& chart = *form.GridChartView;
+        chart.Refresh();
+        const QStringList metals = chart.CategoryTexts();
+        QCOMPARE(metals.count(QStringLiteral("Gold")), 1);
+        QVERIFY(metals.contains(QStringLiteral("N/A")));
+    }
+
     // A price that is not a finite number counts as none: no feed text gives one, so the test
     // puts it into the list itself.
     void notFinitePrice_data() {
@@ -255,6 +305,7 @@ private Q_SLOTS:
         QTest::addColumn<TStatsShadow::TFill>("fill");
         QTest::newRow("edge") << "edge" << TStatsShadow::TFill::FromMemory;
         QTest::newRow("odd values") << "edge+qty 2.5" << TStatsShadow::TFill::FromView;
+        QTest::newRow("odd metals") << "odd metals" << TStatsShadow::TFill::FromView;
         QTest::newRow("other view") << "other view" << TStatsShadow::TFill::None;
     }
     void statementsAgainstView() {

@@ -488,6 +488,8 @@ void TDataModuleImages::Localize() {
     const QString any = LangText(QStringLiteral("cSAny"));
     for (int i = 0; i < cbMetalTypes->Items().size(); ++i)
         cbMetalTypes->Items()[i].Description = MetalName(i);
+    // A stored value that names no metal (Null, 1.5, 'gold', 2^32) is shown as none, never as one.
+    cbMetalTypes->SetDefaultDescription(na);
     for (int i = 0; i < cbCoinTypes->Items().size(); ++i)
         cbCoinTypes->Items()[i].Description = CoinTypeName(i);
     for (int i = 0; i < ccbMetals->Items().size(); ++i)

@@ -38,7 +38,7 @@ class TTextItem;
 // Image lists (index orders bind):
 // - ilCountries, 16 x 16: one flag per country of the country list, in alphabetical order of the
 //   two-letter codes (0 "AD" ... 240 "ZW").
-// - ilToolbarSmall, 16 x 16, and ilToolbarLarge, 32 x 32: the 67 action icons, by the index
+// - ilToolbarSmall, 16 x 16, and ilToolbarLarge, 32 x 32: the 71 action icons, by the index
 //   table of uToolbarImages.h (TToolbarImage); a desktop theme's icon stands in where it has one.
 // - ilCoins, 100 x 100: the 71 catalogue preset pictures, by the index table of
 //   uCoinPresetImages.h (CoinPresetImageIndex(mode, tag)).

@@ -49,13 +49,14 @@ bool TItemsFilter::AllTypes() const {
 }
 
 bool TItemsFilter::Passes(const QVariant& metal, const QVariant& coinType) const {
-    qint64 code = 0;
     if (!AllMetals()) {
-        if (!CodeOf(metal, code) || !IsKnownMetal(int(std::clamp<qint64>(code, -1, MetalCount))) ||
-            !Metals[size_t(code)])
+        // As the filter's statement compares: a fraction or a text names no metal.
+        const int metalCode = MetalCodeOf(metal);
+        if (metalCode < 0 || !Metals[size_t(metalCode)])
             return false;
     }
     if (!AllTypes()) {
+        qint64 code = 0;
         if (!CodeOf(coinType, code))
             return false;
         if (!(Coins && IsCoinTypeCoin(code)) && !(Bars && IsCoinTypeBar(code)))

@@ -137,6 +137,8 @@ void TItemsQuery::DeclareFields() {
     TLWDataSet& ds = m_items;
     DeclareKeyField(ds).SetVisible(false);
     DeclareStoredFields(ds, StoredFields);
+    // A metal the file holds as no code (1.5, 'gold') must not be read as one (1, 0).
+    ds.FieldByName(QStringLiteral("Metal"))->SetKeepsStoredValue(true);
     for (const TExtraSpec& f : ComputedFields)
         ds.AddField(QString::fromLatin1(f.Name), f.Kind, f.Size, TLWFieldRole::Computed);
     ds.AddField(QStringLiteral("Caption"), TLWFieldKind::Text, CaptionSize, TLWFieldRole::Calculated);
@@ -218,11 +220,11 @@ void TItemsQuery::CalcValues(QVariant* row, double spot) const {
 
 void TItemsQuery::CalcFields(TLWDataSet& items) {
     QVariant* row = items.CalculationRow();
-    const qint64 metal = row[m_metal].toLongLong();
-    row[m_caption] =
-        QVariant(ItemCaption(row[m_name].toString(), row[m_weightG].toDouble(), row[m_year].toLongLong(),
-                             int(std::clamp<qint64>(metal, -1, MetalCount)), row[m_coinType].toInt())
-                     .left(CaptionSize));
+    // Metal holds what the file holds: a value that names no code has no name and no price.
+    const int metal = MetalCodeOf(row[m_metal]);
+    row[m_caption] = QVariant(ItemCaption(row[m_name].toString(), row[m_weightG].toDouble(),
+                                          row[m_year].toLongLong(), metal, row[m_coinType].toInt())
+                                  .left(CaptionSize));
     CalcValues(row, PriceOf(metal));
 }
 
@@ -233,8 +235,8 @@ void TItemsQuery::Revalue() {
         prices[metal] = PriceOf(metal);
     m_items.RecalculateAll([this, &prices](TLWDataSet& ds) {
         QVariant* row = ds.CalculationRow();
-        const qint64 metal = row[m_metal].toLongLong();
-        CalcValues(row, IsKnownMetal(int(std::clamp<qint64>(metal, -1, MetalCount))) ? prices[metal] : 0.0);
+        const int metal = MetalCodeOf(row[m_metal]);
+        CalcValues(row, metal >= 0 ? prices[metal] : 0.0);
     });
 }
 
@@ -245,7 +247,13 @@ std::vector<TMetalTotals> TItemsQuery::BasicStats() const {
     const auto add = [](std::optional<double>& sum, double term) { sum = sum.value_or(0.0) + term; };
     std::map<qint64, TSums> byMetal;
     m_items.ForEachStoredRow([&](const QVariant* row) {
-        TSums& sums = byMetal[row[m_metal].toLongLong()];
+        // By the value the file holds, as the view groups: Null, a fraction or a text is a metal
+        // of its own there that no code names, so it counts in no entry; 1.0 is 1.
+        const QVariant& stored = row[m_metal];
+        const int code = MetalCodeOf(stored);
+        if (code < 0 && !IsWholeNumberType(stored.typeId()))
+            return;
+        TSums& sums = byMetal[code >= 0 ? qint64(code) : stored.toLongLong()];
         const QVariant& grams = row[m_weightG];
         const QVariant& qty = row[m_qty];
         const QVariant& price = row[m_price];
@@ -308,7 +316,7 @@ bool SameWeight(double a, double b) {
 }
 
 const QVariant& ItemBlankThumbnail(const QVariant& metalCode, const QVariant& coinTypeCode, bool obverse) {
-    const TMetal metal = TMetal(std::clamp<qint64>(metalCode.toLongLong(), -1, MetalCount));
+    const TMetal metal = TMetal(MetalCodeOf(metalCode));
     const TCoinType type = TCoinType(std::clamp<qint64>(coinTypeCode.toLongLong(), -1, CoinTypeCount));
     return BlankThumbnail(BlankPicture(metal, type, obverse));
 }

@@ -55,7 +55,8 @@ public:
 
     // Totals per metal over every row held, whatever the filter shows, as the file holds them
     // (a row being edited counts with its stored values, one being inserted not at all), by
-    // the rules of the view vCoinsStats; one entry per metal present, ascending.
+    // the rules of the view vCoinsStats; one entry per whole-number metal value present, ascending
+    // (Null, fractions and texts name no metal and have none).
     std::vector<TMetalTotals> BasicStats() const;
 
     // Appends a row for a catalogue item, fills it from the item and posts it. Raises on the

@@ -266,7 +266,8 @@ void TLWDataSet::PrepareFields(const TSQLiteStatement& probe) {
                           field->m_pictureLoad != TLWPictureLoad::WithRows;
         m_lazy[size_t(field->m_index)] = lazy;
         if (field->m_column >= 0)
-            m_readPlan.push_back(TReadStep{field->m_index, field->m_column, field->m_kind, lazy});
+            m_readPlan.push_back(
+                TReadStep{field->m_index, field->m_column, field->m_kind, lazy, field->m_keepsStoredValue});
         if (field->m_role == TLWFieldRole::Internal)
             m_internalFields.push_back(field->m_index);
         if (field->m_role == TLWFieldRole::Calculated)
@@ -324,9 +325,19 @@ void TLWDataSet::ReadColumns(const TSQLiteStatement& statement, QVariant* row,
         } else {
             row[step.Field] = ReadColumn(statement, step.Column, step.Kind);
         }
-        if (!step.Lazy && !HeldAsStored(statement, step.Column, step.Kind, row[step.Field]))
+        if (!step.Lazy && !HeldAsStored(statement, step.Column, step.Kind, row[step.Field])) {
             m_oddValues[size_t(step.Field)].store(true, std::memory_order_relaxed);
+            if (step.KeepsStored)
+                row[step.Field] = statement.ColumnValue(step.Column);
+        }
     }
+}
+
+QVariant TLWDataSet::ReadStepValue(const TSQLiteStatement& statement, int column, const TReadStep& step) {
+    QVariant value = ReadColumn(statement, column, step.Kind);
+    if (step.KeepsStored && !HeldAsStored(statement, column, step.Kind, value))
+        value = statement.ColumnValue(column);
+    return value;
 }
 
 bool TLWDataSet::ReadOddValue(int field) const {

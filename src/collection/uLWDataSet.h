@@ -255,6 +255,7 @@ private:
         int Column;
         TLWFieldKind Kind;
         bool Lazy;
+        bool KeepsStored;
     };
 
     struct TReadParts;
@@ -317,6 +318,8 @@ private:
                        std::vector<char>* reused) const;
     void ReadColumns(const TSQLiteStatement& statement, QVariant* row,
                      std::vector<TLWTextPool>* pools = nullptr) const;
+    // One step's value from a column of statement, as ReadColumns reads it.
+    static QVariant ReadStepValue(const TSQLiteStatement& statement, int column, const TReadStep& step);
     void FillInternal(QVariant* row);
     void Calculate(QVariant* row);
     // Defaults and calculations of rows just read.

@@ -107,7 +107,7 @@ std::vector<qint64> TLWDataSet::FirstScreenKeys() {
             Calculate(scratch.data());
         } else {
             for (size_t i = 0; i < steps.size(); ++i)
-                scratch[size_t(steps[i]->Field)] = ReadColumn(select, int(i), steps[i]->Kind);
+                scratch[size_t(steps[i]->Field)] = ReadStepValue(select, int(i), *steps[i]);
         }
         if (filtering && !PassesFilter(scratch.data()))
             continue;

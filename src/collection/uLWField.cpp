@@ -66,6 +66,11 @@ TLWField& TLWField::SetPrecision(int digits) {
     return *this;
 }
 
+TLWField& TLWField::SetKeepsStoredValue(bool keeps) {
+    m_keepsStoredValue = keeps;
+    return *this;
+}
+
 QVariant TLWField::Value() const {
     return m_dataSet.ActiveValue(m_index);
 }

@@ -56,6 +56,11 @@ public:
     TLWField& SetPictureLoad(TLWPictureLoad load);
     const TDefaultExpression& DefaultExpression() const noexcept { return m_defaultExpression; }
     TLWField& SetDefaultExpression(TDefaultExpression expression);
+    // A value read from the file that the kind does not hold as the file does (a fraction or a
+    // text in an integer field) is kept as the file holds it, so that it is never taken for
+    // another value of the kind. Takes effect when the data set opens.
+    bool KeepsStoredValue() const noexcept { return m_keepsStoredValue; }
+    TLWField& SetKeepsStoredValue(bool keeps);
 
     // Runs after every assignment of the field while a row is edited or inserted (also of an
     // equal value). Detach by setting an empty handler; TDetach does it for a scope.
@@ -107,6 +112,7 @@ private:
     bool m_readOnly = false;
     bool m_visible = true;
     bool m_autoIncrement = false;
+    bool m_keepsStoredValue = false;
     QString m_displayLabel;
     QString m_origin;
     TLWPictureLoad m_pictureLoad = TLWPictureLoad::WithRows;

@@ -4,6 +4,7 @@
 #include "uDefaults.h"
 #include "uFormat.h"
 #include "uResources.h"
+#include "uVariantTypes.h"
 #include "uZTStrings.h"
 
 #include <QHash>
@@ -138,10 +139,13 @@ QString StatsMetalsSQL() {
     return QStringLiteral("SELECT DISTINCT Metal FROM vCoinsStats ORDER BY Metal");
 }
 
-QList<TStatsPanelStatement> StatsMetalStatements(int metal, double spot) {
+QList<TStatsPanelStatement> StatsMetalStatements(const QVariant& metal, double spot) {
     QList<TStatsPanelStatement> list;
     const double price = StatsSpotPrice(spot);
     const QString priceText = StatsNumberText(price);
+    const bool binds = !IsWholeNumberType(metal.typeId()) || metal.isNull();
+    const QString where =
+        binds ? QStringLiteral("Metal IS ?1") : QStringLiteral("Metal = %1").arg(metal.toLongLong());
     for (const TSummaryDef& def : Summaries) {
         QString expression = Latin(def.Expression);
         if (def.PriceTail) {
@@ -150,19 +154,16 @@ QList<TStatsPanelStatement> StatsMetalStatements(int metal, double spot) {
             expression += priceText + Latin(def.PriceTail);
         }
         list.append({TStatsPanelStatement::Summary, Latin(def.CaptionId),
-                     QStringLiteral("SELECT %1 FROM vCoinsStats WHERE Metal = %2").arg(expression).arg(metal),
-                     Latin(def.Editor), QString()});
+                     QStringLiteral("SELECT %1 FROM vCoinsStats WHERE %2").arg(expression, where),
+                     Latin(def.Editor), QString(), binds, metal});
     }
     for (const TBreakdownDef& def : Breakdowns) {
         const QString column = Latin(def.Column);
-        list.append(
-            {TStatsPanelStatement::Breakdown, Latin(def.CaptionId),
-             QStringLiteral("SELECT * FROM (SELECT %1, %2 as Val FROM vCoinsStats WHERE Metal = %3 GROUP "
-                            "BY %4) T ORDER BY Val DESC")
-                 .arg(column, QStringLiteral("SUM(WeightOZ * Qty)"))
-                 .arg(metal)
-                 .arg(column),
-             QStringLiteral("seWeightOz"), Latin(def.CaptionEditor)});
+        list.append({TStatsPanelStatement::Breakdown, Latin(def.CaptionId),
+                     QStringLiteral("SELECT * FROM (SELECT %1, %2 as Val FROM vCoinsStats WHERE %3 GROUP "
+                                    "BY %4) T ORDER BY Val DESC")
+                         .arg(column, QStringLiteral("SUM(WeightOZ * Qty)"), where, column),
+                     QStringLiteral("seWeightOz"), Latin(def.CaptionEditor), binds, metal});
     }
     return list;
 }

@@ -3,6 +3,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 
 class TEditRepositoryItem;
 
@@ -47,11 +48,17 @@ struct TStatsPanelStatement {
     // first column into the row's caption (empty: the value as text).
     QString Editor;
     QString CaptionEditor;
+    // Whether the statement compares "Metal IS ?1", with Metal to be bound as parameter 1.
+    bool BindsMetal = false;
+    QVariant Metal;
 };
 
-// The panel's statements for one metal, in the order they run: the summaries (the three that
-// need the spot price only when it is a finite number above 0), then the ten breakdowns.
-QList<TStatsPanelStatement> StatsMetalStatements(int metal, double spot);
+// The panel's statements for one metal value as the file holds it, in the order they run: the
+// summaries (the three that need the spot price only when it is a finite number above 0), then
+// the ten breakdowns. An integer stands in the text ("WHERE Metal = 0"); any other value (Null,
+// a fraction, a text, a blob) is bound and compared with IS, so that it finds exactly the rows
+// SQLite holds equal to it and is never cut to a code.
+QList<TStatsPanelStatement> StatsMetalStatements(const QVariant& metal, double spot);
 
 // A price as SQL reads it: the shortest decimal text with up to 15 significant digits, "." as
 // the decimal separator and no grouping, whatever the user's locale. Empty for NaN and infinity,

@@ -1,7 +1,7 @@
 #pragma once
 
 // The action icons of the two toolbar image lists (ilToolbarSmall 16 x 16, ilToolbarLarge
-// 32 x 32), by index. Both lists hold the same 67 pictures in this order. Each entry names the
+// 32 x 32), by index. Both lists hold the same 71 pictures in this order. Each entry names the
 // freedesktop icon that a desktop theme may supply in its place; without one (or when the theme
 // lacks it) the program's own picture is shown, so the program looks the same on a bare desktop.
 // The pictures are drawn by tools/artwork at build time from this table.
@@ -71,12 +71,16 @@ enum TToolbarImage : int {
     tiSearch = 61,           // search the online catalogue
     tiStop = 62,             // stop the downloads
     tiClearResults = 63,     // clear the search results
-    tiChart = 64,            // chart views
+    tiChartColumn = 64,      // the column chart: upright columns on two axes
     tiPivotGrid = 65,        // pivot grid
     tiEditPickList = 66,     // edit a pick-list
+    tiChartPie = 67,         // the pie chart: a circle cut into slices
+    tiChartLine = 68,        // the line chart: a line through points on two axes
+    tiChartBar = 69,         // the bar chart: bars lying along two axes
+    tiChartArea = 70,        // the area chart: a filled profile on two axes
 };
 
-inline constexpr int ToolbarImageCount = 67;
+inline constexpr int ToolbarImageCount = 71;
 
 // The freedesktop icon name that stands for each picture; empty where the program's own picture
 // is always shown (its meaning has no standard icon).
@@ -145,7 +149,11 @@ inline constexpr const char* ToolbarImageThemeNames[ToolbarImageCount] = {
     "system-search",          // tiSearch
     "process-stop",           // tiStop
     "",                       // tiClearResults
-    "",                       // tiChart
+    "",                       // tiChartColumn
     "",                       // tiPivotGrid
     "",                       // tiEditPickList
+    "",                       // tiChartPie
+    "",                       // tiChartLine
+    "",                       // tiChartBar
+    "",                       // tiChartArea
 };

@@ -14,9 +14,10 @@
 namespace {
 
 // Twelve items: metals 0 to 5 with item types cycling through 0 to 4, then items whose codes the
-// lists do not name (metal 6, metal -3, item type 9, metal 7, item type -1) and a bar of metal 6.
+// lists do not name (metal 6, metal -3, item type 9, metal 7, item type -1), a bar of metal 6, and
+// a coin and a bar whose metal is no code ('gold', 1.5).
 QString MixedCollection(const QTemporaryDir& dir) {
-    const QString path = CollectionFixture::Create(dir, 12);
+    const QString path = CollectionFixture::Create(dir, 14);
     TSQLiteConnection db;
     db.Open(path);
     db.Execute(QStringLiteral("UPDATE tblCoins SET Metal = (ID - 265) % 6, CoinType = (ID - 265) % 5"));
@@ -26,6 +27,8 @@ QString MixedCollection(const QTemporaryDir& dir) {
     db.Execute(QStringLiteral("UPDATE tblCoins SET Metal = 7, CoinType = 2 WHERE ID = 274"));
     db.Execute(QStringLiteral("UPDATE tblCoins SET Metal = 1, CoinType = -1 WHERE ID = 275"));
     db.Execute(QStringLiteral("UPDATE tblCoins SET Metal = 6, CoinType = 3 WHERE ID = 276"));
+    db.Execute(QStringLiteral("UPDATE tblCoins SET Metal = 'gold', CoinType = 0 WHERE ID = 277"));
+    db.Execute(QStringLiteral("UPDATE tblCoins SET Metal = 1.5, CoinType = 3 WHERE ID = 278"));
     db.Close();
     return path;
 }
@@ -53,10 +56,11 @@ private Q_SLOTS:
         QTest::addColumn<QList<int>>("keys");
         // Rows: 265 (0, coin), 266 (1, rect. coin), 267 (2, round), 268 (3, bar), 269 (4, div. bar),
         // 270 (5, coin), 271 (6, coin), 272 (-3, rect. coin), 273 (0, type 9), 274 (7, round),
-        // 275 (1, type -1), 276 (6, bar).
+        // 275 (1, type -1), 276 (6, bar), 277 ('gold', coin), 278 (1.5, bar).
         QTest::newRow("all") << "012345" << true << true
                              << "(Metal IN (-1, 0, 1, 2, 3, 4, 5)) AND (CoinType IN (-1, 0, 1, 2, 3, 4))"
-                             << QList<int>{265, 266, 267, 268, 269, 270, 271, 272, 273, 274, 275, 276};
+                             << QList<int>{265, 266, 267, 268, 269, 270, 271,
+                                           272, 273, 274, 275, 276, 277, 278};
         QTest::newRow("none") << "" << false << false << "(Metal IN (-1)) AND (CoinType IN (-1))"
                               << QList<int>{};
         QTest::newRow("no metal") << "" << true << true
@@ -67,11 +71,13 @@ private Q_SLOTS:
         // Every metal box checked: metals outside the list stay; the types are listed codes only.
         QTest::newRow("coins only") << "012345" << true << false
                                     << "(Metal IN (-1, 0, 1, 2, 3, 4, 5)) AND (CoinType IN (-1, 0, 1, 2))"
-                                    << QList<int>{265, 266, 267, 270, 271, 272, 274};
+                                    << QList<int>{265, 266, 267, 270, 271, 272, 274, 277};
         QTest::newRow("bars only") << "012345" << false << true
                                    << "(Metal IN (-1, 0, 1, 2, 3, 4, 5)) AND (CoinType IN (-1, 3, 4))"
-                                   << QList<int>{268, 269, 276};
-        // A metal unchecked: only the listed metals of the checked boxes; every type passes.
+                                   << QList<int>{268, 269, 276, 278};
+        // A metal unchecked: only the listed metals of the checked boxes; every type passes. A
+        // metal that is no code is none of them, as in the filter's statement ('gold' is not 0, 1.5
+        // not 1).
         QTest::newRow("gold and silver")
             << "01" << true << true << "(Metal IN (-1, 0, 1)) AND (CoinType IN (-1, 0, 1, 2, 3, 4))"
             << QList<int>{265, 266, 273, 275};
@@ -115,10 +121,10 @@ private Q_SLOTS:
         ApplyItemsFilter(f.Items, filter);
         QCOMPARE(f.Items.RowOfKey(271), -1);
         QCOMPARE(f.Items.RowOfKey(276), -1);
-        QCOMPARE(model.rowCount(), 7); // copper, 6, 6, -3 and 7 gone
+        QCOMPARE(model.rowCount(), 7); // copper, 6, 6, -3, 7, 'gold' and 1.5 gone
         filter.Metals[size_t(TMetal::Copper)] = true;
         ApplyItemsFilter(f.Items, filter);
-        QCOMPARE(model.rowCount(), 12);
+        QCOMPARE(model.rowCount(), 14);
         QVERIFY(f.Items.RowOfKey(271) >= 0);
         QCOMPARE(reset.count(), 0);
         QVERIFY(removed.count() > 0);

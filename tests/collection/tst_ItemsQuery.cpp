@@ -185,6 +185,50 @@ private Q_SLOTS:
         QTEST(f.Items.GetValue(QStringLiteral("Caption")).toString(), "caption");
     }
 
+    // A Metal the file holds as no code is held as the file holds it, in every way it is read:
+    // never a metal's name, spot price or blank picture, and after a refresh of the row the same.
+    void metalThatIsNoCode_data() {
+        QTest::addColumn<QVariant>("stored");
+        QTest::newRow("text") << QVariant(QStringLiteral("gold"));
+        QTest::newRow("fraction") << QVariant(1.5);
+        QTest::newRow("past the codes") << QVariant(qlonglong(1) << 32);
+    }
+    void metalThatIsNoCode() {
+        QFETCH(QVariant, stored);
+        const QString path = File();
+        {
+            TSQLiteConnection db;
+            db.Open(path);
+            TSQLiteStatement insert(
+                db, QStringLiteral("INSERT INTO tblCoins (Name, Metal, WeightG, Qty, CoinType, "
+                                   "Price) VALUES ('Token', ?, 31.1035, 1, 0, 10)"));
+            insert.BindValue(1, stored);
+            insert.Execute();
+        }
+        TItemsFixture f(path);
+        QCOMPARE(f.Items.GetValue(QStringLiteral("Metal")), stored);
+        QCOMPARE(f.Items.GetValue(QStringLiteral("Caption")).toString(), QStringLiteral("Token 1 oz  Coin"));
+        QCOMPARE(f.Items.GetValue(QStringLiteral("SpotValue")).toDouble(), 0.0);
+        f.Query.Revalue();
+        QCOMPARE(f.Items.GetValue(QStringLiteral("SpotValue")).toDouble(), 0.0);
+        QCOMPARE(ItemBlankThumbnail(stored, 0, true), Thumbnail(TMetal(-1), TCoinType::Coin, true));
+        // The view groups by the value: an integer is a metal of its own, Null, fractions and
+        // texts name no whole-number metal.
+        const std::vector<TMetalTotals> totals = f.Query.BasicStats();
+        if (stored.typeId() == QMetaType::LongLong) {
+            QCOMPARE(int(totals.size()), 1);
+            QCOMPARE(totals[0].Metal, stored.toLongLong());
+        } else {
+            QVERIFY(totals.empty());
+        }
+        // Edited and posted without touching the metal: the file keeps its value.
+        f.Items.Edit();
+        f.Items.SetValue(QStringLiteral("Name"), QStringLiteral("Token 2"));
+        f.Items.Post();
+        QCOMPARE(f.Items.GetValue(QStringLiteral("Metal")), stored);
+        QCOMPARE(f.FileValue(QStringLiteral("SELECT Metal FROM tblCoins")), stored);
+    }
+
     void captionKeepsTwoHundredCharacters() {
         TItemsFixture f(File(QStringLiteral("INSERT INTO tblCoins (Name, Metal, WeightG) VALUES ('%1', 0, 1)")
                                  .arg(QString(300, QLatin1Char('n')))));

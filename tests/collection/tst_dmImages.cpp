@@ -198,7 +198,7 @@ private Q_SLOTS:
         const TDataModuleImages& m = *DataModuleImages;
         QCOMPARE(m.ilToolbarSmall.Count(), ToolbarImageCount);
         QCOMPARE(m.ilToolbarLarge.Count(), ToolbarImageCount);
-        QCOMPARE(ToolbarImageCount, 67);
+        QCOMPARE(ToolbarImageCount, 71);
         for (int i = 0; i < ToolbarImageCount; ++i) {
             QCOMPARE(m.ilToolbarSmall.Image(i).size(), QSize(16, 16));
             QCOMPARE(m.ilToolbarLarge.Image(i).size(), QSize(32, 32));
@@ -265,7 +265,10 @@ private Q_SLOTS:
         };
         using K = TLWFieldKind;
         row("metal", "Metal", K::Integer, 1, QStringLiteral("Silver"));
-        row("metal unknown", "Metal", K::Integer, 9, QString());
+        row("metal unknown", "Metal", K::Integer, 9, QStringLiteral("N/A"));
+        // A metal the file holds as no code is none, never the code it would be cut to.
+        row("metal fraction", "Metal", K::Integer, 1.5, QStringLiteral("N/A"));
+        row("metal text", "Metal", K::Integer, QStringLiteral("gold"), QStringLiteral("N/A"));
         row("item type", "CoinType", K::Integer, 4, QStringLiteral("Divisible bar"));
         row("mint", "MintID", K::Integer, 2, QStringLiteral("Perth Mint"));
         row("mint unknown", "MintID", K::Integer, -1, QString());

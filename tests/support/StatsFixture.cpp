@@ -44,6 +44,11 @@ const char* Declared[][3] = {
     {"qty bigint", "Qty INTEGER", "Qty BIGINT"},
     {"series spaced", "Series VARCHAR (300)", "Series varchar( 300 )"},
 };
+// Metal values that name no metal, one item of each with its own weight (1 to 4 oz): a number past
+// the codes, a fraction, a text and Null.
+const char* OddMetalItems = "INSERT INTO tblCoins (Name, Metal, WeightG, Qty, Price, CoinType) VALUES"
+                            " ('big', 4294967296, 31.1035, 1, 100, 0), ('half', 1.5, 62.207, 1, 200, 0),"
+                            " ('word', 'gold', 93.3105, 1, 300, 0), ('none', NULL, 124.414, 1, 400, 0)";
 
 // The value of one cell by its storage class, as bytes.
 QByteArray CellBytes(const TSQLiteStatement& s, int column) {
@@ -139,6 +144,14 @@ QString Create(const QTemporaryDir& dir, const QString& kind) {
         db.Execute(
             QStringLiteral("INSERT INTO tblCoins (Name, Metal, WeightG, Qty, Price) VALUES "
                            "('o1', 0, 1, 5000000000000000000, 1), ('o2', 0, 1, 5000000000000000000, 1)"));
+    } else if (kind == QLatin1String("odd metals")) {
+        // A file of another program: its Metal takes Null too.
+        db.Execute(QStringLiteral("PRAGMA writable_schema = ON; UPDATE sqlite_master SET sql = replace(sql, "
+                                  "'Metal INTEGER NOT NULL', "
+                                  "'Metal INTEGER') WHERE name = 'tblCoins'; PRAGMA writable_schema = OFF"));
+        db.Close();
+        db.Open(path);
+        db.Execute(QString::fromLatin1(OddMetalItems));
     } else if (kind == QLatin1String("other view")) {
         db.Execute(
             QStringLiteral("DROP VIEW vCoinsStats; CREATE VIEW vCoinsStats AS SELECT C.*, C.WeightG / "

@@ -25,6 +25,8 @@ namespace StatsFixture {
 // - "endless view" and "growing view": the edge items under a view vCoinsStats that never ends, in
 //   constant space or with ever more distinct metal codes;
 // - "qty overflow": the edge items and two gold items whose quantities sum beyond 64-bit integers;
+// - "odd metals": the edge items and four more whose Metal names no metal: 2^32 (1 oz), 1.5
+//   (2 oz), 'gold' (3 oz) and Null (4 oz; the file's Metal takes Null);
 // - "other view": the edge items under a view vCoinsStats whose text differs from the blank one.
 // Returns the file's path.
 QString Create(const QTemporaryDir& dir, const QString& kind);

@@ -498,6 +498,13 @@ void TestMainCardViews::totalsOnlyForMetalsWithItems_data() {
         << QStringList{"UPDATE tblCoins SET Metal = 3 WHERE ID <> 266",
                        "UPDATE tblCoins SET Metal = 5 WHERE ID = 265"}
         << QStringList{"", "Silver total: 4.0 oz", ""};
+    // As the file's view groups: a metal that is no code ('gold', 1.5, 2^32) counts in no total.
+    QTest::newRow("metals that are no code")
+        << QStringList{"UPDATE tblCoins SET Metal = 1, WeightG = 31.1035, Qty = 1",
+                       "UPDATE tblCoins SET Metal = 'gold' WHERE ID = 265",
+                       "UPDATE tblCoins SET Metal = 1.5 WHERE ID = 266",
+                       "UPDATE tblCoins SET Metal = 4294967296 WHERE ID = 267"}
+        << QStringList{"", "Silver total: 2.0 oz", ""};
     QTest::newRow("no weight") << QStringList{"UPDATE tblCoins SET WeightG = 0"}
                                << QStringList{"Gold total: 0.0 oz", "Silver total: 0.0 oz",
                                               "Platinum total: 0.0 oz"};

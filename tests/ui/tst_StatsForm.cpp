@@ -9,6 +9,7 @@
 #include "StatsFixture.h"
 #include "StatsWindowTest.h"
 #include "TActionList.h"
+#include "TGridChartView.h"
 #include "TGridTableView.h"
 #include "TLWAction.h"
 #include "TTempSettingsRoot.h"
@@ -55,6 +56,17 @@ QStringList Section(const QStringList& lines, const QString& metal) {
     for (qsizetype i = start + 1; i < lines.size() && !lines[i].startsWith(QLatin1String("# ")); ++i)
         section << lines[i];
     return section;
+}
+
+// The rows of one breakdown of a section: those after its header, up to the next header (a row
+// without a value).
+QStringList Breakdown(const QStringList& section, const QString& header) {
+    const qsizetype start = section.indexOf(header + QStringLiteral(" = "));
+    QStringList rows;
+    for (qsizetype i = start + 1;
+         start >= 0 && i < section.size() && !section[i].endsWith(QLatin1String(" = ")); ++i)
+        rows << section[i];
+    return rows;
 }
 
 QVariant QValue(const TStatsForm& form, int row, const char* field) {
@@ -126,10 +138,24 @@ private Q_SLOTS:
         QCOMPARE(gold[9].section(QLatin1Char(' '), -2), QStringLiteral("3 oz"));
         QCOMPARE(gold.filter(QStringLiteral(" = ")).size(), gold.size());
         QVERIFY(gold.contains(QStringLiteral("Series = ")));
-        QVERIFY(gold.contains(QStringLiteral("N/A = 2 oz")));
         QVERIFY(gold.contains(QStringLiteral("Maple = 3 oz")));
+        // The second gold item has no mint, purity, series, country, store, grade or year, and no
+        // gold item a condition or location: each breakdown captions them "N/A", with an editor for
+        // its column or not.
+        const struct {
+            const char* Header;
+            const char* Row;
+        } nulls[] = {{"Mint", "N/A = 2 oz"},    {"Purity", "N/A = 2 oz"},    {"Series", "N/A = 2 oz"},
+                     {"Country", "N/A = 2 oz"}, {"Store", "N/A = 2 oz"},     {"Grade", "N/A = 2 oz"},
+                     {"Year", "N/A = 2 oz"},    {"Condition", "N/A = 5 oz"}, {"Location", "N/A = 5 oz"}};
+        for (const auto& null : nulls)
+            QVERIFY2(
+                Breakdown(gold, QString::fromLatin1(null.Header)).contains(QString::fromLatin1(null.Row)),
+                qPrintable(Breakdown(gold, QString::fromLatin1(null.Header)).join(QLatin1Char('|'))));
         // A mint the file does not know has the mint editor's text, which is empty.
-        QCOMPARE(gold[gold.indexOf(QStringLiteral("Mint = ")) + 2], QStringLiteral(" = 2 oz"));
+        const QStringList silverMints =
+            Breakdown(Section(lines, QStringLiteral("Silver")), QStringLiteral("Mint"));
+        QVERIFY(silverMints.contains(QStringLiteral(" = 0 oz")));
 
         // Silver: a price but no premiums, so no liquidation value nor ROI; the item of weight 0
         // has no price per ounce.
@@ -143,6 +169,55 @@ private Q_SLOTS:
         // Platinum: no price.
         const QStringList platinum = Section(lines, QStringLiteral("Platinum"));
         QCOMPARE(platinum[5], QStringLiteral("Type = "));
+    }
+
+    // Metal values that name no metal (2^32, 1.5, 'gold', Null) are metals of their own, each
+    // captioned "N/A" in the panel, the rows, the chart and the table: never in a metal's section
+    // or rows, nor valued at a metal's price.
+    void oddMetals() {
+        QVERIFY(Open(QStringLiteral("odd metals")));
+        StatsGroupByFieldIndex = 6; // Edge: Null for every item, so one row per metal value
+        TStatsForm form;
+        const QStringList lines = PanelLines(*form.VG);
+        // Each section with its first row, in SQLite's order: Null, numbers, texts.
+        QStringList sections;
+        for (qsizetype i = 0; i + 1 < lines.size(); ++i)
+            if (lines[i].startsWith(QLatin1String("# ")))
+                sections << lines[i].mid(2) + QStringLiteral(": ") + lines[i + 1];
+        const QString weight = QStringLiteral(": Total weight (oz) = %1 oz");
+        QCOMPARE(sections.filter(QRegularExpression(QStringLiteral("^(N/A|Gold):"))),
+                 (QStringList{"N/A" + weight.arg(4), "Gold" + weight.arg(5), "N/A" + weight.arg(2),
+                              "N/A" + weight.arg(1), "N/A" + weight.arg(3)}));
+        QCOMPARE(sections.size(), 8);
+        // The fraction 1.5 has no silver price: no spot value.
+        const QStringList afterSilver = lines.mid(lines.indexOf(QStringLiteral("# Silver")) + 1);
+        QVERIFY(
+            Section(afterSilver, QStringLiteral("N/A")).filter(QStringLiteral("Total spot value")).isEmpty());
+        QVERIFY(
+            !Section(lines, QStringLiteral("Silver")).filter(QStringLiteral("Total spot value")).isEmpty());
+
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QCOMPARE(form.Q.RecordCount(), 8);
+        const int metalColumn = form.Q.FieldByName(QStringLiteral("Metal"))->Index();
+        QStringList rows;
+        for (int row = 0; row < form.Q.RecordCount(); ++row) {
+            rows << QStringLiteral("%1 %2 oz, spot %3, table %4")
+                        .arg(QValue(form, row, "MetalCalc").toString())
+                        .arg(QValue(form, row, "TotalWeightOZ").toDouble(), 0, 'g', 6)
+                        .arg(QValue(form, row, "TotalSpotValueCalc").toDouble())
+                        .arg(form.dsQ.index(row, metalColumn).data(Qt::DisplayRole).toString());
+        }
+        QCOMPARE(rows.filter(QRegularExpression(QStringLiteral("^(N/A|Gold) "))),
+                 (QStringList{"N/A 4 oz, spot 0, table N/A", "Gold 5 oz, spot 9251.25, table Gold",
+                              "N/A 2 oz, spot 0, table N/A", "N/A 1 oz, spot 0, table N/A",
+                              "N/A 3 oz, spot 0, table N/A"}));
+        // The chart's metals: one gold, and no value that names no metal among the metals.
+        TGridChartView& chart = *form.GridChartView;
+        chart.Refresh();
+        const QStringList metals = chart.CategoryTexts();
+        QCOMPARE(metals.count(QStringLiteral("Gold")), 1);
+        QVERIFY(metals.contains(QStringLiteral("N/A")));
     }
 
     // A price that is not a finite number counts as none: no feed text gives one, so the test
@@ -230,6 +305,7 @@ private Q_SLOTS:
         QTest::addColumn<TStatsShadow::TFill>("fill");
         QTest::newRow("edge") << "edge" << TStatsShadow::TFill::FromMemory;
         QTest::newRow("odd values") << "edge+qty 2.5" << TStatsShadow::TFill::FromView;
+        QTest::newRow("odd metals") << "odd metals" << TStatsShadow::TFill::FromView;
         QTest::newRow("other view") << "other view" << TStatsShadow::TFill::None;
         QTest::newRow("collation in a type") << "declared series nocase" << TStatsShadow::TFill::None;
         QTest::newRow("constraint in a type") << "declared metal unique" << TStatsShadow::TFill::None;

@@ -17,6 +17,7 @@
 #include "TGridTableView.h"
 #include "TLWAction.h"
 #include "TPdfOptionsDialog.h"
+#include "TRibbonButton.h"
 #include "dmImages.h"
 #include "dmInternalData.h"
 #include "frmStats.h"
@@ -26,6 +27,7 @@
 #include "uGridLayoutStore.h"
 #include "uSQLiteConnection.h"
 #include "uSpot.h"
+#include "uToolbarImages.h"
 #include "uZTStrings.h"
 
 #include <QAbstractBarSeries>
@@ -313,6 +315,46 @@ private Q_SLOTS:
             QVERIFY(diagram == TGridChartView::dgBar ? minimum.height() > chart.RecordCount() * 15
                                                      : minimum.width() > chart.RecordCount() * 15);
         }
+    }
+
+    // Every slice of a pie follows one rule for its caption: a slice never lacks the caption that a
+    // smaller one has. Here platinum's 1.6 % lies beside three smaller slices.
+    void pieCaptionsFollowOneRule_data() {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("large") << QSize(1200, 760);
+        QTest::newRow("small") << QSize(800, 520);
+    }
+    void pieCaptionsFollowOneRule() {
+        QFETCH(QSize, size);
+        QVERIFY(OpenStats(QStringLiteral("empty"), {}, [](const QString& path) {
+            TSQLiteConnection db;
+            db.Open(path);
+            // 100, 20, 2, 0.9, 0.6 and 0.4 oz.
+            db.Execute(QStringLiteral(
+                "INSERT INTO tblCoins (Name, Metal, WeightG, Qty) VALUES ('g', 0, 3110.35, 1), "
+                "('s', 1, 622.07, 1), ('p', 2, 62.207, 1), ('d', 3, 27.99315, 1), "
+                "('r', 4, 18.6621, 1), ('c', 5, 12.4414, 1)"));
+        }));
+        TStatsForm form;
+        Show(form);
+        form.resize(size);
+        QCoreApplication::processEvents();
+        TGridChartView& chart = *form.GridChartView;
+        form.actPieChart->trigger();
+        chart.Refresh();
+        const QStringList captions = chart.CaptionTexts();
+        // Largest first: whether each has its caption.
+        QString captioned;
+        for (const char* metal : {"Gold", "Silver", "Platinum", "Palladium", "Rhodium", "Copper"}) {
+            const bool has =
+                !captions.filter(QRegularExpression(QStringLiteral("^%1\\n").arg(QLatin1String(metal))))
+                     .isEmpty();
+            captioned += has ? QLatin1Char('y') : QLatin1Char('n');
+        }
+        QVERIFY2(!captioned.contains(QStringLiteral("ny")), qPrintable(captioned));
+        QVERIFY2(captioned.startsWith(QStringLiteral("yyy")), qPrintable(captioned));
+        QVERIFY(captions.contains(
+            QStringLiteral("Platinum\n2 oz\n%1%").arg(QLocale().toString(2 / 123.9 * 100, 'f', 1))));
     }
 
     void selectMetal_data() {
@@ -613,6 +655,28 @@ private Q_SLOTS:
         for (const auto& pair : pairs) {
             form.GridChartView->SetActiveDiagram(pair.Diagram);
             QVERIFY(pair.Button->isChecked());
+        }
+    }
+
+    // Each chart button shows a picture of its own diagram kind, drawn with the other pictures.
+    void chartButtonsHaveTheirOwnPictures() {
+        QVERIFY(Open(QStringLiteral("edge")));
+        TStatsForm form;
+        Show(form);
+        const struct {
+            TRibbonButton* Button;
+            int Image;
+        } buttons[] = {{form.btnChartColumn, tiChartColumn},
+                       {form.btnPieChart, tiChartPie},
+                       {form.btnChartLine, tiChartLine},
+                       {form.btnChartBar, tiChartBar},
+                       {form.btnChartArea, tiChartArea}};
+        QList<QImage> shown;
+        for (const auto& button : buttons) {
+            const QImage image = button.Button->icon().pixmap(32, 32).toImage();
+            QCOMPARE(image, DataModuleImages->ToolbarIcon(button.Image).pixmap(32, 32).toImage());
+            QVERIFY2(!shown.contains(image), qPrintable(button.Button->objectName()));
+            shown << image;
         }
     }
 

@@ -162,6 +162,12 @@ void bars(TCanvas& c, const QRectF& r) {
     }
 }
 
+// The two axes of a chart along the left and the bottom.
+void chartAxes(TCanvas& c) {
+    c.Fill(QRectF(0.5, 0.5, 1, 15), Ink::Outline);
+    c.Fill(QRectF(0.5, 14.5, 15, 1), Ink::Outline);
+}
+
 void sortLetters(TCanvas& c, bool ascending) {
     const QString top = ascending ? QStringLiteral("A") : QStringLiteral("Z");
     const QString bottom = ascending ? QStringLiteral("Z") : QStringLiteral("A");
@@ -496,16 +502,60 @@ std::map<int, TIcon> icons() {
         card(c, QRectF(0.5, 7.5, 13, 6));
         c.CrossBadge(QPointF(12.5, 12.5), 3.5);
     };
-    m[tiChart] = [](TCanvas& c) {
-        c.Fill(QRectF(0.5, 0.5, c.Large() ? 1 : 1, 15), Ink::Outline);
-        c.Fill(QRectF(0.5, 14.5, 15, c.Large() ? 1 : 1), Ink::Outline);
+    m[tiChartColumn] = [](TCanvas& c) {
+        chartAxes(c);
         bars(c, QRectF(3, 3, 12, 11));
-        QPainterPath trend;
-        trend.moveTo(3, 9);
-        trend.lineTo(7, 5);
-        trend.lineTo(10, 7);
-        trend.lineTo(15, 1.5);
-        c.Stroke(trend, Ink::RedDark, c.Large() ? 2 : 1.3);
+    };
+    m[tiChartPie] = [](TCanvas& c) {
+        // Three slices, the smallest pulled out a little.
+        const QRectF disc(1, 1.5, 13, 13);
+        const struct {
+            double Start, Span;
+            QColor Fill;
+            double Out;
+        } slices[] = {{90, 200, Ink::Blue, 0}, {290, 110, Ink::Orange, 0}, {40, 50, Ink::Green, 1.3}};
+        for (const auto& slice : slices) {
+            const double a = (slice.Start + slice.Span / 2) * M_PI / 180;
+            const QRectF r = disc.translated(slice.Out * std::cos(a), -slice.Out * std::sin(a));
+            QPainterPath path;
+            path.moveTo(r.center());
+            path.arcTo(r, slice.Start, slice.Span);
+            path.closeSubpath();
+            c.Shape(path, slice.Fill, slice.Fill.darker(150));
+        }
+    };
+    m[tiChartLine] = [](TCanvas& c) {
+        chartAxes(c);
+        const QPointF points[] = {{3, 11}, {6.5, 6.5}, {10, 9}, {14.5, 2.5}};
+        QPainterPath line;
+        line.moveTo(points[0]);
+        for (const QPointF& p : points)
+            line.lineTo(p);
+        c.Stroke(line, Ink::BlueDark, c.Large() ? 3 : 2);
+        c.Stroke(line, Ink::Blue, c.Large() ? 1.6 : 1);
+        for (const QPointF& p : points)
+            c.Ellipse(QRectF(p.x() - 1.3, p.y() - 1.3, 2.6, 2.6), Ink::Orange, Ink::OrangeDark);
+    };
+    m[tiChartBar] = [](TCanvas& c) {
+        chartAxes(c);
+        const QColor colors[] = {Ink::Blue, Ink::Orange, Ink::Green};
+        const double lengths[] = {0.6, 1.0, 0.8};
+        const double h = 11.0 / 3;
+        for (int i = 0; i < 3; ++i) {
+            const double w = std::round(12.5 * lengths[i]);
+            c.GradientBox(QRectF(2, 1.5 + i * h + (c.Large() ? 0.5 : 0), w, h - (c.Large() ? 1 : 0.5)),
+                          colors[i].lighter(130), colors[i], colors[i].darker(150));
+        }
+    };
+    m[tiChartArea] = [](TCanvas& c) {
+        chartAxes(c);
+        const QPainterPath profile =
+            polygon({QPointF(2, 14.5), QPointF(2, 10), QPointF(5.5, 5.5), QPointF(9, 8.5), QPointF(12, 4),
+                     QPointF(15.5, 2), QPointF(15.5, 14.5)});
+        QLinearGradient g(0, 2, 0, 14.5);
+        g.setColorAt(0, Ink::Green.lighter(140));
+        g.setColorAt(1, Ink::Green);
+        c.Shape(profile, g, Ink::GreenDark);
     };
     m[tiPivotGrid] = [](TCanvas& c) {
         c.Box(QRectF(0.5, 0.5, 15, 15), Ink::Paper, Ink::Outline);

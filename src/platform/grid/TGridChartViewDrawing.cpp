@@ -30,6 +30,7 @@
 #include <QValueAxis>
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 using namespace GridChartViewPrivate;
 
@@ -391,7 +392,14 @@ QStringList TGridChartView::DecorateChart(QChart& chart, QList<QGraphicsItem*>& 
                 added << title;
             }
             const QList<QPieSlice*> slices = pie->slices();
-            QList<QRectF> outside;
+            // Slices too narrow for their caption inside, captioned beside the pie afterwards.
+            struct TNarrow {
+                int Point;
+                double Value;
+                QString Text;
+                double Mid;
+            };
+            std::vector<TNarrow> narrow;
             for (int p = 0; p < slices.size() && p < points.size(); ++p) {
                 const QPieSlice* slice = slices[p];
                 if (slice->value() <= 0)
@@ -399,8 +407,7 @@ QStringList TGridChartView::DecorateChart(QChart& chart, QList<QGraphicsItem*>& 
                 const QString text = points[p].Text + QLatin1Char('\n') +
                                      ValueText(visible[k], points[p].Values[visible[k]]) + QLatin1Char('\n') +
                                      QLocale().toString(slice->percentage() * 100, 'f', 1) + QLatin1Char('%');
-                // Centred where the slice is widest inside; a slice too narrow for its caption has it
-                // in its tooltip only.
+                // Centred where the slice is widest inside.
                 const double mid = (slice->startAngle() + slice->angleSpan() / 2) * M_PI / 180;
                 const double r = radius * (slices.size() == 1 ? 0 : 0.62);
                 const QPointF anchor(centre.x() + r * std::sin(mid), centre.y() - r * std::cos(mid));
@@ -408,43 +415,7 @@ QStringList TGridChartView::DecorateChart(QChart& chart, QList<QGraphicsItem*>& 
                 const double arc = slice->angleSpan() * M_PI / 180 * r;
                 if (slices.size() > 1 &&
                     (arc < size.height() * 1.1 || slice->angleSpan() < 12 || size.width() > radius * 1.1)) {
-                    // Too narrow: on one line beside the slice, where no other caption lies; else
-                    // in its tooltip only.
-                    const QString line = QString(text).replace(QLatin1Char('\n'), QStringLiteral(", "));
-                    const QSizeF lineSize(metrics.horizontalAdvance(line), metrics.height());
-                    const QPointF edge(centre.x() + radius * 1.06 * std::sin(mid),
-                                       centre.y() - radius * 1.06 * std::cos(mid));
-                    const bool right = std::sin(mid) >= 0;
-                    const QRectF beside(right ? edge.x() : edge.x() - lineSize.width(),
-                                        edge.y() - lineSize.height() / 2, lineSize.width(),
-                                        lineSize.height());
-                    // Neighbouring narrow slices stack their captions.
-                    QRectF box;
-                    for (int step = 0; step < 9 && box.isNull(); ++step) {
-                        const double shift = (step + 1) / 2 * (step % 2 ? 1 : -1) * (lineSize.height() + 1);
-                        const QRectF tried = beside.translated(0, right ? shift : -shift);
-                        const bool overlaps =
-                            std::any_of(outside.cbegin(), outside.cend(), [&tried](const QRectF& o) {
-                                return o.intersects(tried.adjusted(0, -1, 0, 1));
-                            });
-                        // Never over the pie itself.
-                        const QPointF nearest(std::clamp(centre.x(), tried.left(), tried.right()),
-                                              std::clamp(centre.y(), tried.top(), tried.bottom()));
-                        const bool onPie = QLineF(centre, nearest).length() < radius + 2;
-                        if (!overlaps && !onPie && clip.contains(tried))
-                            box = tried;
-                    }
-                    if (box.isNull())
-                        continue;
-                    outside << box;
-                    auto* item = new QGraphicsSimpleTextItem(line, &chart);
-                    item->setFont(captionFont);
-                    item->setBrush(captionColor);
-                    item->setAcceptedMouseButtons(Qt::NoButton);
-                    item->setPos(box.topLeft());
-                    item->setZValue(20);
-                    added << item;
-                    texts << text;
+                    narrow.push_back({p, slice->value(), text, mid});
                     continue;
                 }
                 auto* item = new QGraphicsSimpleTextItem(text, &chart);
@@ -456,6 +427,52 @@ QStringList TGridChartView::DecorateChart(QChart& chart, QList<QGraphicsItem*>& 
                 item->setZValue(20);
                 added << item;
                 texts << text;
+            }
+            // One rule for every narrow slice: on one line beside it, where no other caption lies,
+            // the largest slices first; once one finds no room, no smaller one has a caption (it has
+            // its tooltip), so a slice never lacks the caption that a smaller one has.
+            std::stable_sort(narrow.begin(), narrow.end(),
+                             [](const TNarrow& a, const TNarrow& b) { return a.Value > b.Value; });
+            QList<QRectF> outside;
+            for (const TNarrow& slice : narrow) {
+                const QString line = QString(slice.Text).replace(QLatin1Char('\n'), QStringLiteral(", "));
+                const QSizeF lineSize(metrics.horizontalAdvance(line), metrics.height());
+                const QPointF edge(centre.x() + radius * 1.06 * std::sin(slice.Mid),
+                                   centre.y() - radius * 1.06 * std::cos(slice.Mid));
+                const bool right = std::sin(slice.Mid) >= 0;
+                const QRectF beside(right ? edge.x() : edge.x() - lineSize.width(),
+                                    edge.y() - lineSize.height() / 2, lineSize.width(), lineSize.height());
+                // Neighbouring narrow slices stack their captions, as far up and down as the chart
+                // reaches.
+                const int steps = 2 * int(std::ceil(clip.height() / (lineSize.height() + 1))) + 1;
+                QRectF box;
+                for (int step = 0; step < steps && box.isNull(); ++step) {
+                    const double shift = (step + 1) / 2 * (step % 2 ? 1 : -1) * (lineSize.height() + 1);
+                    const QRectF tried = beside.translated(0, right ? shift : -shift);
+                    if (!clip.contains(tried))
+                        continue;
+                    const bool overlaps =
+                        std::any_of(outside.cbegin(), outside.cend(), [&tried](const QRectF& o) {
+                            return o.intersects(tried.adjusted(0, -1, 0, 1));
+                        });
+                    // Never over the pie itself.
+                    const QPointF nearest(std::clamp(centre.x(), tried.left(), tried.right()),
+                                          std::clamp(centre.y(), tried.top(), tried.bottom()));
+                    const bool onPie = QLineF(centre, nearest).length() < radius + 2;
+                    if (!overlaps && !onPie)
+                        box = tried;
+                }
+                if (box.isNull())
+                    break;
+                outside << box;
+                auto* item = new QGraphicsSimpleTextItem(line, &chart);
+                item->setFont(captionFont);
+                item->setBrush(captionColor);
+                item->setAcceptedMouseButtons(Qt::NoButton);
+                item->setPos(box.topLeft());
+                item->setZValue(20);
+                added << item;
+                texts << slice.Text;
             }
         }
         return texts;

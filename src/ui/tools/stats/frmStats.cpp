@@ -74,11 +74,13 @@ QVariant EditorValue(const QVariant& value) {
     return ok ? QVariant(number) : value;
 }
 
-// The spot price the statistics count for a metal code.
-double SpotPriceOf(qint64 metal) {
-    if (!SpotPrices || !IsKnownMetal(int(std::clamp<qint64>(metal, -1, MetalCount))))
+// The spot price the statistics count for a metal value as the file holds it: none for a value
+// that names no code.
+double SpotPriceOf(const QVariant& metal) {
+    const int code = MetalCodeOf(metal);
+    if (!SpotPrices || code < 0)
         return 0.0;
-    return StatsSpotPrice(SpotPrices->PriceOf(TMetal(metal)));
+    return StatsSpotPrice(SpotPrices->PriceOf(TMetal(code)));
 }
 
 // The pivot grid's fields: name (what its layout is stored by), column of the items, area and place,
@@ -302,7 +304,10 @@ bool TStatsForm::PivotGridShown() const {
 void TStatsForm::DeclareQFields() {
     const auto computed = TLWFieldRole::Computed;
     const auto calculated = TLWFieldRole::Calculated;
-    Q.AddField(QStringLiteral("Metal"), TLWFieldKind::Integer, 0, computed).SetRequired(true);
+    // Read as the file holds it: 1.5 or 'gold' is no code and must not become 1 or 0.
+    Q.AddField(QStringLiteral("Metal"), TLWFieldKind::Integer, 0, computed)
+        .SetRequired(true)
+        .SetKeepsStoredValue(true);
     Q.AddField(QStringLiteral("GroupedField"), TLWFieldKind::Text, 1000, computed);
     for (const char* name : {"TotalWeightG", "TotalWeightOZ", "TotalPaid", "TotalExpectedPremium",
                              "AvgPricePerOz", "AvgPricePerGram"})
@@ -376,19 +381,22 @@ void TStatsForm::FillMetalSummary() {
     QList<TPanelRow> rows;
     if (DM_InternalData && DM_InternalData->Connected()) {
         TSQLiteConnection& db = DM_InternalData->ADConnection;
-        QList<qint64> metals;
+        // Each metal as the file holds it: a value that is no code is a metal of its own.
+        QList<QVariant> metals;
         {
             NoteStatement(StatsMetalsSQL());
             TSQLiteStatement query(db, StatsMetalsSQL());
             while (query.Step())
-                metals << query.ColumnInt64(0);
+                metals << query.ColumnValue(0);
         }
-        for (const qint64 metal : metals) {
-            rows.append({true, MetalName(int(metal)), QVariant(), nullptr, false});
-            for (const TStatsPanelStatement& s : StatsMetalStatements(int(metal), SpotPriceOf(metal))) {
+        for (const QVariant& metal : metals) {
+            rows.append({true, MetalCaption(metal), QVariant(), nullptr, false});
+            for (const TStatsPanelStatement& s : StatsMetalStatements(metal, SpotPriceOf(metal))) {
                 const TEditRepositoryItem* editor = RepositoryItem(s.Editor);
                 NoteStatement(s.SQL);
                 TSQLiteStatement query(db, s.SQL);
+                if (s.BindsMetal)
+                    query.BindValue(1, s.Metal);
                 if (s.Kind == TStatsPanelStatement::Summary) {
                     // A row only for exactly one record whose value is not Null.
                     if (!query.Step() || query.IsNull(0))
@@ -403,11 +411,14 @@ void TStatsForm::FillMetalSummary() {
                 const TEditRepositoryItem* captionEditor = RepositoryItem(s.CaptionEditor);
                 while (query.Step()) {
                     const QVariant key = query.ColumnValue(0);
+                    // Null is "N/A" in every section, also where an editor would give no text.
                     QString caption;
-                    if (captionEditor)
+                    if (!key.isValid())
+                        caption = text("cSNA");
+                    else if (captionEditor)
                         caption = captionEditor->DisplayText(key);
                     else
-                        caption = key.isValid() ? key.toString() : text("cSNA");
+                        caption = key.toString();
                     rows.append({false, caption, query.ColumnValue(1), editor, true});
                 }
             }
@@ -497,10 +508,9 @@ void TStatsForm::NoteStatement(const QString& sql) {
 
 void TStatsForm::QCalcFields(TLWDataSet& ds) {
     const QVariant metal = ds.FieldByName(QStringLiteral("Metal"))->Value();
-    ds.FieldByName(QStringLiteral("MetalCalc"))
-        ->SetValue(metal.isValid() ? QVariant(MetalName(metal.toInt())) : QVariant());
+    ds.FieldByName(QStringLiteral("MetalCalc"))->SetValue(MetalCaption(metal));
     const QVariant ounces = ds.FieldByName(QStringLiteral("TotalWeightOZ"))->Value();
-    const double spot = SpotPriceOf(metal.toLongLong()) * (ounces.isValid() ? ounces.toDouble() : 0.0);
+    const double spot = SpotPriceOf(metal) * (ounces.isValid() ? ounces.toDouble() : 0.0);
     ds.FieldByName(QStringLiteral("TotalSpotValueCalc"))->SetValue(spot);
     const QVariant premium = ds.FieldByName(QStringLiteral("TotalExpectedPremium"))->Value();
     ds.FieldByName(QStringLiteral("TotalLiquidationValueCalc"))
@@ -512,6 +522,11 @@ void TStatsForm::QCalcFields(TLWDataSet& ds) {
     const TEditRepositoryItem* editor = m_categories[index].RepositoryItem;
     ds.FieldByName(QStringLiteral("GroupedFieldCalc"))
         ->SetValue(editor ? QVariant(editor->DisplayText(EditorValue(grouped))) : grouped);
+}
+
+QString TStatsForm::MetalCaption(const QVariant& metal) {
+    const int code = MetalCodeOf(metal);
+    return code >= 0 ? MetalName(code) : text("cSNA");
 }
 
 QString TStatsForm::GridChartViewCategoriesGetValueDisplayText(const QVariant& value) {

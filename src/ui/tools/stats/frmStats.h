@@ -76,6 +76,9 @@ public:
     void QCalcFields(TLWDataSet& ds);
     // The text of a category value in the charts.
     static QString GridChartViewCategoriesGetValueDisplayText(const QVariant& value);
+    // The caption of a metal value as the file holds it: the metal's name, or "N/A" for a value
+    // that names no metal (Null, a fraction, a text, a number outside the codes).
+    static QString MetalCaption(const QVariant& metal);
 
     // The chosen entry of the category list; -1 for none.
     int ChosenCategory() const;

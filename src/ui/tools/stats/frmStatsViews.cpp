@@ -186,13 +186,13 @@ void TStatsForm::CreateViewActions() {
         return std::make_pair(action, button);
     };
     std::tie(actChartColumn, btnChartColumn) =
-        viewAction("actChartColumn", tiChart, &TStatsForm::btnChartColumnClick);
-    std::tie(actPieChart, btnPieChart) = viewAction("actPieChart", tiChart, &TStatsForm::btnPieChartClick);
+        viewAction("actChartColumn", tiChartColumn, &TStatsForm::btnChartColumnClick);
+    std::tie(actPieChart, btnPieChart) = viewAction("actPieChart", tiChartPie, &TStatsForm::btnPieChartClick);
     std::tie(actChartLine, btnChartLine) =
-        viewAction("actChartLine", tiChart, &TStatsForm::btnChartLineClick);
-    std::tie(actChartBar, btnChartBar) = viewAction("actChartBar", tiChart, &TStatsForm::btnChartBarClick);
+        viewAction("actChartLine", tiChartLine, &TStatsForm::btnChartLineClick);
+    std::tie(actChartBar, btnChartBar) = viewAction("actChartBar", tiChartBar, &TStatsForm::btnChartBarClick);
     std::tie(actChartArea, btnChartArea) =
-        viewAction("actChartArea", tiChart, &TStatsForm::btnChartAreaClick);
+        viewAction("actChartArea", tiChartArea, &TStatsForm::btnChartAreaClick);
     BarGeneral->AddSeparator();
     std::tie(actTableView, btnTableView) =
         viewAction("actTableView", tiViewTable, &TStatsForm::btnTableViewClick);

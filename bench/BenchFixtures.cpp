@@ -302,7 +302,7 @@ double Milliseconds(const QElapsedTimer& timer) {
     return double(timer.nsecsElapsed()) / 1e6;
 }
 
-double Scan(const QString& path, const QString& table) {
+double Scan(const QString& path, const QString& table, int rows) {
     QElapsedTimer timer;
     timer.start();
     TSQLiteConnection db;
@@ -310,9 +310,9 @@ double Scan(const QString& path, const QString& table) {
     TSQLiteStatement select(db, QStringLiteral("SELECT %1 FROM %2").arg(ColumnList(), table));
     sqlite3_stmt* s = select.Handle();
     qint64 sink = 0;
-    int rows = 0;
+    int read = 0;
     while (select.Step()) {
-        ++rows;
+        ++read;
         for (int c = 0; c < int(std::size(Columns)); ++c) {
             switch (Columns[c].Read) {
             case TRead::Int:
@@ -329,8 +329,8 @@ double Scan(const QString& path, const QString& table) {
         }
     }
     const double ms = Milliseconds(timer);
-    if (rows != ItemCount || sink == 0)
-        Fail(QStringLiteral("%1 holds %2 rows").arg(path).arg(rows));
+    if (read != rows || sink == 0)
+        Fail(QStringLiteral("%1 holds %2 rows").arg(path).arg(read));
     return ms;
 }
 

@@ -27,8 +27,9 @@ TFixture MakeFixture(const QDir& dir, bool photos);
 double Milliseconds(const QElapsedTimer& timer);
 
 // One connection reads the 48 non-picture columns of every row of table, each with its type:
-// "tblCoins" of a fixture's items, "Items" of its floor. Fails unless every item was read.
-double Scan(const QString& path, const QString& table);
+// "tblCoins" of a fixture's items, "Items" of its floor. Fails unless it read rows rows (every item
+// unless told).
+double Scan(const QString& path, const QString& table, int rows = ItemCount);
 
 // The process's peak resident memory in KiB (-1 when unknown).
 qint64 PeakKilobytes();

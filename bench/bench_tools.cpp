@@ -8,8 +8,8 @@
 //
 // Fixture: the "photos" collection of BenchFixtures.h (20,000 items in 360 groups that share name,
 // weight and year), in $LW_BENCH_DIR or in the folder "fixtures" beside the program. The files the
-// copy and the move write, the copy the move starts from and the copy the finder searches and
-// deletes from are made outside the timed parts.
+// copy and the move write, the copy the move starts from, the copy the finder searches and
+// deletes from and the copy the floor deletes from are made outside the timed parts.
 //
 // Measured in interleaved rounds, medians of at least 5:
 //   scan        one connection reads the 48 non-picture columns of every item
@@ -22,8 +22,14 @@
 //               pictures) read by key
 //   dupapply    once: Apply in the finder with 10,000 marked, answered Yes: the delete on the
 //               module's connection and the refresh of its items (no spot-price download)
+//   floor       once, what the apply is held to: the same keys deleted by one raw DELETE on a
+//               connection with the program's pragmas, from a copy of the file made before the
+//               apply, then the scan of the rows left in that copy
+// The rounds warm the fixture only, while the delete walks every picture page of the items it
+// deletes: the finder's copy and the floor's are each read through once before their delete, so
+// that both read from the page cache.
 // The last lines are "ratio copy/scan R", "ratio move/scan R", "ratio duplicates/scan R",
-// "ratio dupapply/scan R" and "tools peak_rss_mb M".
+// "ratio dupapply/scan R", "ratio dupapply/floor R" and "tools peak_rss_mb M".
 #include "BenchFixtures.h"
 #include "BenchSupport.h"
 #include "BenchUnits.h"
@@ -32,6 +38,7 @@
 #include "frmDuplicates.h"
 #include "uApplication.h"
 #include "uBlankDatabase.h"
+#include "uCollectionFile.h"
 #include "uCopyMove.h"
 #include "uDialogs.h"
 #include "uDuplicateRowsModel.h"
@@ -130,8 +137,9 @@ double Duplicates() {
 }
 
 // Every other found row marked in the finder, then Apply answered Yes: the delete on the module's
-// connection and the items read again (the refresh without its spot-price download).
-double DupApply(TDM_InternalData& dm) {
+// connection and the items read again (the refresh without its spot-price download). The keys
+// marked go to marked.
+double DupApply(TDM_InternalData& dm, std::vector<qint64>& marked) {
     QElapsedTimer timer;
     double ms = -1;
     SetMessageDlgHook([](QDialog& question) {
@@ -140,12 +148,13 @@ double DupApply(TDM_InternalData& dm) {
             Fail(QStringLiteral("Apply asked no question"));
         yes->click();
     });
-    TAbstractLayoutForm::SetShowModalHook([&timer](TAbstractLayoutForm& dialog) {
+    TAbstractLayoutForm::SetShowModalHook([&timer, &marked](TAbstractLayoutForm& dialog) {
         TDuplicatesForm& form = ShowFinder(dialog);
         form.btnFindDuplicates->click();
         PaintNow(form);
         for (int row = 0; row < form.DS->rowCount(); row += 2)
             form.MarkedIDs.Toggle(form.DS->KeyOf(row));
+        marked = form.MarkedIDs.IDs();
         timer.start();
         form.btnOK->click();
     });
@@ -159,6 +168,32 @@ double DupApply(TDM_InternalData& dm) {
     if (ms < 0 || dm.qDS_Items.RecordCount() != bench::ItemCount / 2)
         Fail(QStringLiteral("%1 items left").arg(dm.qDS_Items.RecordCount()));
     return ms;
+}
+
+// Reads the whole file once: what follows reads it from the page cache, as the scan does.
+void ReadThrough(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        Fail(QStringLiteral("cannot read %1").arg(path));
+    QByteArray buffer(1 << 20, Qt::Uninitialized);
+    while (file.read(buffer.data(), buffer.size()) > 0) {
+    }
+}
+
+// The floor of the apply on copy, a copy of the file as the apply found it: the marked keys deleted
+// by one raw statement on a connection with the program's pragmas, then every row left read.
+double DupApplyFloor(const QString& copy, const std::vector<qint64>& marked) {
+    ReadThrough(copy);
+    QElapsedTimer timer;
+    {
+        TSQLiteConnection db;
+        db.Open(copy);
+        SetCollectionConnectionParameters(db);
+        timer.start();
+        db.Execute(DuplicatesDeleteSQL(marked));
+    }
+    const double ms = bench::Milliseconds(timer);
+    return ms + bench::Scan(copy, QStringLiteral("tblCoins"), bench::ItemCount - int(marked.size()));
 }
 
 } // namespace
@@ -180,9 +215,14 @@ int main(int argc, char** argv) {
     // The finder searches, and at the end deletes from, a copy of the fixture that the program's
     // module opens once with every item in, as the program has its file open.
     const QString dupsFile = dir.filePath(QStringLiteral("tools-dups.db"));
+    const QString floorFile = dir.filePath(QStringLiteral("tools-floor.db"));
     Remove(dupsFile);
     if (!QFile::copy(fixture.Items, dupsFile))
         Fail(QStringLiteral("cannot copy the fixture to %1").arg(dupsFile));
+    // The floor of the apply deletes the same keys from a copy of its own, made while nothing is timed.
+    Remove(floorFile);
+    if (!QFile::copy(fixture.Items, floorFile))
+        Fail(QStringLiteral("cannot copy the fixture to %1").arg(floorFile));
     if (!duplicatesOnly) {
         Remove(moveSource);
         if (!QFile::copy(fixture.Items, moveSource))
@@ -221,19 +261,24 @@ int main(int argc, char** argv) {
             move.push_back(m);
             duplicates.push_back(d);
         }
-        const double apply = DupApply(*finderData);
+        std::vector<qint64> marked;
+        ReadThrough(dupsFile);
+        const double apply = DupApply(*finderData, marked);
         DM_InternalData = nullptr;
         finderData.reset();
         Remove(dupsFile);
         Remove(moveSource);
+        const double floor = DupApplyFloor(floorFile, marked);
+        Remove(floorFile);
         const double s = bench::Median(scan);
-        std::printf("dupapply %.0f ms\n", apply);
+        std::printf("dupapply %.0f ms, floor %.0f ms\n", apply, floor);
         if (!duplicatesOnly) {
             std::printf("ratio copy/scan %.3g\n", bench::Median(copy) / s);
             std::printf("ratio move/scan %.3g\n", bench::Median(move) / s);
         }
         std::printf("ratio duplicates/scan %.3g\n", bench::Median(duplicates) / s);
         std::printf("ratio dupapply/scan %.3g\n", apply / s);
+        std::printf("ratio dupapply/floor %.3g\n", apply / floor);
         std::printf("tools peak_rss_mb %.0f\n", double(bench::PeakKilobytes()) / 1024.0);
     } catch (const std::exception& e) {
         Fail(QString::fromUtf8(e.what()));

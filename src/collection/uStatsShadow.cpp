@@ -155,8 +155,16 @@ void TStatsShadow::Build(TSQLiteConnection& db, const TLWDataSet& items) {
                     return !x.isValid();
                 return x.isValid() && x.toLongLong() < y.toLongLong();
             });
+            // In metal order the rows lie far apart in memory, and reading their values waits on
+            // memory more than binding them takes: the values of a row a few ahead are asked for
+            // before they are read.
+            constexpr size_t Ahead = 4;
             int row = 0;
-            for (const QVariant* values : rows) {
+            for (size_t at = 0; at < rows.size(); ++at) {
+                if (at + Ahead < rows.size())
+                    for (const TLWField* field : fields)
+                        __builtin_prefetch(rows[at + Ahead] + field->Index());
+                const QVariant* values = rows[at];
                 for (size_t i = 0; i < fields.size(); ++i)
                     BindAsKind(insert, int(i) + 1, fields[i]->Kind(), values[fields[i]->Index()]);
                 insert.Execute();

@@ -369,6 +369,8 @@ void TStatsForm::FillMetalSummary() {
         QVariant Value;
         const TEditRepositoryItem* Editor;
         bool HasValue;
+        // The picture the caption's editor shows before it (a country's flag).
+        QIcon CaptionImage = QIcon();
     };
     QList<TPanelRow> rows;
     if (DM_InternalData && DM_InternalData->Connected()) {
@@ -403,7 +405,8 @@ void TStatsForm::FillMetalSummary() {
                         caption = captionEditor->DisplayText(key);
                     else
                         caption = key.isValid() ? key.toString() : text("cSNA");
-                    rows.append({false, caption, query.ColumnValue(1), editor, true});
+                    rows.append({false, caption, query.ColumnValue(1), editor, true,
+                                 captionEditor ? captionEditor->DisplayImage(key) : QIcon()});
                 }
             }
         }
@@ -432,6 +435,7 @@ void TStatsForm::FillMetalSummary() {
         const QString field = row.HasValue ? TStatsPanelModel::FieldNameOf(column++) : QString();
         const int added = VG->AddRow(name, field, row.Caption);
         VG->SetRowEditor(added, row.Editor);
+        VG->SetRowCaptionImage(added, row.CaptionImage);
     }
     VG->SetRecord(m_panel->rowCount() > 0 ? 0 : -1);
 }

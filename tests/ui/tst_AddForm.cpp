@@ -38,6 +38,7 @@
 #include <QJsonObject>
 #include <QLineEdit>
 #include <QPointer>
+#include <QScrollBar>
 #include <QTabBar>
 #include <QTextDocumentFragment>
 #include <QTimer>
@@ -645,6 +646,12 @@ void TestAddForm::cardsShowTheirValuesOnly() {
         QVERIFY(!FlagShownIn(shot, place(row, "Name").Value.translated(card.topLeft()),
                              QString::fromLatin1(code)));
     }
+    // The detail pane of the focused card shows the flag too.
+    TVerticalGrid& pane = *form->vgData;
+    QCOMPARE(form->PaneItem(), tab->Model()->Item(view->RecordOfRow(0)).get());
+    const int countryRow = pane.FindRow(QStringLiteral("vgDataEditorRowCountry"));
+    pane.verticalScrollBar()->setValue(pane.verticalScrollBar()->value() + pane.RowRect(countryRow).top());
+    QVERIFY(FlagShownIn(pane.viewport()->grab().toImage(), pane.RowRect(countryRow), QStringLiteral("CA")));
     QVERIFY(view->ItemFont(view->FindItemByFieldName(QStringLiteral("Caption"))).bold());
     QVERIFY(!view->ItemFont(view->FindItemByFieldName(QStringLiteral("Name"))).bold());
 

@@ -246,6 +246,8 @@ TDataModuleImages::TDataModuleImages(QObject* parent)
     DataModuleCreate();
     TLWDataSetModel::SetDisplayTextResolver(
         [this](const TLWField& field) { return DisplayTextOf(field.FieldName(), field.Kind()); });
+    TLWDataSetModel::SetDisplayImageResolver(
+        [this](const TLWField& field) { return DisplayImageOf(field.FieldName()); });
     // The link editors open their web pages through the program's one shell opener.
     THyperLinkEdit::SetOpenHandler([](const QUrl& url) { ShellOpen(url.toString(QUrl::FullyEncoded)); });
 }
@@ -253,6 +255,7 @@ TDataModuleImages::TDataModuleImages(QObject* parent)
 TDataModuleImages::~TDataModuleImages() {
     THyperLinkEdit::SetOpenHandler({});
     TLWDataSetModel::SetDisplayTextResolver(nullptr);
+    TLWDataSetModel::SetDisplayImageResolver(nullptr);
 }
 
 void TDataModuleImages::DataModuleCreate() {
@@ -717,6 +720,14 @@ TLWDisplayText TDataModuleImages::DisplayTextOf(const QString& fieldName, TLWFie
     if (!item)
         return [kind](const QVariant& value) { return plainText(kind, value); };
     return [item](const QVariant& value) { return item->DisplayText(value); };
+}
+
+TLWDisplayImage TDataModuleImages::DisplayImageOf(const QString& fieldName) const {
+    // Only the image list boxes with pictures (the countries' flags) show one.
+    const auto* item = dynamic_cast<const TImageComboItem*>(FieldItem(fieldName));
+    if (!item || !item->Images())
+        return {};
+    return [item](const QVariant& value) { return item->DisplayImage(value); };
 }
 
 QString TDataModuleImages::FieldDisplayText(const QString& fieldName, TLWFieldKind kind,

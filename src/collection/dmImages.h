@@ -47,7 +47,8 @@ class TTextItem;
 //
 // The editor repository holds one configured editor per kind of item field; FieldItem names the
 // one of each field and FieldDisplayText gives the text a value shows without an editor, which
-// the items model's display role returns, so every view, export and statistic shows the same.
+// the items model's display role returns, so every view, export and statistic shows the same; the
+// picture that editor shows before the text (a country's flag) is the items model's image role.
 class TDataModuleImages : public QObject {
     Q_OBJECT
 
@@ -205,6 +206,8 @@ private:
     void FillPickLists();
     // The display text of a field, resolved once per field.
     TLWDisplayText DisplayTextOf(const QString& fieldName, TLWFieldKind kind) const;
+    // The picture a field's value shows before its text (its editor's), resolved once per field.
+    TLWDisplayImage DisplayImageOf(const QString& fieldName) const;
     // Keeps the money editor's sign in step with the setting "Currency".
     void SyncCurrency() const;
 

@@ -14,6 +14,11 @@ TLWDisplayTextResolver& displayTextResolver() {
     return resolver;
 }
 
+TLWDisplayImageResolver& displayImageResolver() {
+    static TLWDisplayImageResolver resolver;
+    return resolver;
+}
+
 // Every model alive, so that a new resolver reaches them all (user-interface thread only).
 std::set<TLWDataSetModel*>& liveModels() {
     static std::set<TLWDataSetModel*> models;
@@ -24,12 +29,20 @@ std::set<TLWDataSetModel*>& liveModels() {
 
 void TLWDataSetModel::SetDisplayTextResolver(TLWDisplayTextResolver resolver) {
     displayTextResolver() = std::move(resolver);
+    ResolveAll({Qt::DisplayRole});
+}
+
+void TLWDataSetModel::SetDisplayImageResolver(TLWDisplayImageResolver resolver) {
+    displayImageResolver() = std::move(resolver);
+    ResolveAll({TGridRole::Image});
+}
+
+void TLWDataSetModel::ResolveAll(const QList<int>& roles) {
     for (TLWDataSetModel* model : liveModels()) {
         model->ResolveDisplayTexts();
         if (model->m_rowCount > 0 && model->m_columnCount > 0)
             Q_EMIT model->dataChanged(model->index(0, 0),
-                                      model->index(model->m_rowCount - 1, model->m_columnCount - 1),
-                                      {Qt::DisplayRole});
+                                      model->index(model->m_rowCount - 1, model->m_columnCount - 1), roles);
     }
 }
 
@@ -89,11 +102,20 @@ TLWDataSetModel::~TLWDataSetModel() {
 
 void TLWDataSetModel::ResolveDisplayTexts() {
     m_displayTexts.clear();
-    if (!m_dataSet || !displayTextResolver())
+    m_displayImages.clear();
+    if (!m_dataSet)
         return;
-    m_displayTexts.reserve(size_t(m_dataSet->FieldCount()));
-    for (int i = 0; i < m_dataSet->FieldCount(); ++i)
-        m_displayTexts.push_back(displayTextResolver()(*m_dataSet->Field(i)));
+    // Once per field, so that a cell asks nothing of the repository by name.
+    if (displayTextResolver()) {
+        m_displayTexts.reserve(size_t(m_dataSet->FieldCount()));
+        for (int i = 0; i < m_dataSet->FieldCount(); ++i)
+            m_displayTexts.push_back(displayTextResolver()(*m_dataSet->Field(i)));
+    }
+    if (displayImageResolver()) {
+        m_displayImages.reserve(size_t(m_dataSet->FieldCount()));
+        for (int i = 0; i < m_dataSet->FieldCount(); ++i)
+            m_displayImages.push_back(displayImageResolver()(*m_dataSet->Field(i)));
+    }
 }
 
 void TLWDataSetModel::OnPictureReady(qint64 key, int field) {
@@ -270,6 +292,13 @@ QVariant TLWDataSetModel::data(const QModelIndex& index, int role) const {
         if (f < m_displayTexts.size() && m_displayTexts[f])
             return m_displayTexts[f](value);
         return value;
+    }
+    case TGridRole::Image: {
+        const size_t f = size_t(field->Index());
+        if (f >= m_displayImages.size() || !m_displayImages[f] || field->Kind() == TLWFieldKind::Blob)
+            return QVariant();
+        const QIcon image = m_displayImages[f](m_dataSet->Value(index.row(), field->Index()));
+        return image.isNull() ? QVariant() : QVariant(image);
     }
     case SortRole:
         if (field->Kind() == TLWFieldKind::Blob)

@@ -5,6 +5,7 @@
 #include "uLWDataSet.h"
 
 #include <QAbstractTableModel>
+#include <QIcon>
 #include <QPointer>
 #include <functional>
 #include <vector>
@@ -15,6 +16,10 @@ class TLWField;
 using TLWDisplayText = std::function<QString(const QVariant& value)>;
 // Gives the display text of a field (empty function: the value itself is shown).
 using TLWDisplayTextResolver = std::function<TLWDisplayText(const TLWField& field)>;
+// The picture a field's value shows before its text (a country's flag).
+using TLWDisplayImage = std::function<QIcon(const QVariant& value)>;
+// Gives the picture of a field (empty function: its values show none).
+using TLWDisplayImageResolver = std::function<TLWDisplayImage(const TLWField& field)>;
 
 // Presents the rows a data set shows (its filter applied) to Qt views: column c is field c, for
 // every field, headed by its display label; a column never changes its field while the data set
@@ -25,8 +30,9 @@ using TLWDisplayTextResolver = std::function<TLWDisplayText(const TLWField& fiel
 // reading anew or the end of such a pause.
 //
 // Roles (TGridRole): the display role gives the text of the field's editor (the resolver the
-// editor repository registers), the sort role the raw value; pictures are painted through
-// CellPicture, decoded in the background into the data set's picture cache.
+// editor repository registers), the image role the picture that editor shows before it, the sort
+// role the raw value; pictures are painted through CellPicture, decoded in the background into the
+// data set's picture cache.
 class TLWDataSetModel : public QAbstractTableModel, public TGridPictureSource, public TGridChangeState {
     Q_OBJECT
 
@@ -41,6 +47,8 @@ public:
     // The display texts of every model, set by the editor repository while it lives; every model
     // takes a new resolver at once (and reports all its cells changed).
     static void SetDisplayTextResolver(TLWDisplayTextResolver resolver);
+    // The same for the pictures before the texts.
+    static void SetDisplayImageResolver(TLWDisplayImageResolver resolver);
 
     explicit TLWDataSetModel(TLWDataSet* dataSet, QObject* parent = nullptr);
     ~TLWDataSetModel() override;
@@ -68,7 +76,8 @@ public:
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
     // Display: the field's display text (the value while no resolver is set; pictures give
-    // nothing). Edit: the value, pictures included. Sort: the value, pictures excepted.
+    // nothing). Image: the picture before that text (a QIcon), or nothing. Edit: the value,
+    // pictures included. Sort: the value, pictures excepted.
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     QImage CellPicture(const QModelIndex& index, const QSize& size) const override;
     // Makes the row current, puts the data set in edit state and assigns the field; the row is
@@ -89,7 +98,10 @@ private:
     void OnCalculatedChanged();
     void OnFieldsChanged();
     int FieldCount() const;
+    // The display texts and pictures of every field, from the resolvers set now.
     void ResolveDisplayTexts();
+    // Every model takes the resolvers again and reports roles of all its cells changed.
+    static void ResolveAll(const QList<int>& roles);
     void OnPictureReady(qint64 key, int field);
     void BeginChange() { ++m_changing; }
     void EndChange();
@@ -99,5 +111,6 @@ private:
     int m_rowCount = 0;
     bool m_resetting = false;
     int m_changing = 0;
-    std::vector<TLWDisplayText> m_displayTexts; // by field index
+    std::vector<TLWDisplayText> m_displayTexts;   // by field index
+    std::vector<TLWDisplayImage> m_displayImages; // by field index
 };

@@ -1,11 +1,13 @@
 // The add-items window against the loopback catalogue server: gallery and keyword searches with the
 // exact request, tabs of sorted cards whose thumbnails land on their own cards however the cards
 // change meanwhile, full pictures for the focused card, adding in click order, the hand-over to an
-// opener, answers that bring no cards, Stop, closing while downloads run, tab commands and zoom.
+// opener, answers that bring no cards, Stop, closing while downloads run, tab commands and zoom,
+// and what a card shows: its rows with values, the flag, the bold caption, hints and no-data text.
 
 // The image module's header needs the data set complete.
 #include "uLWDataSet.h"
 
+#include "FlagProbe.h"
 #include "MessageDlgAnswer.h"
 #include "TActionList.h"
 #include "TGridCardView.h"
@@ -31,10 +33,16 @@
 #include "uSearchResultTab.h"
 #include "uZTStrings.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLineEdit>
 #include <QPointer>
+#include <QScrollBar>
 #include <QTabBar>
+#include <QTextDocumentFragment>
 #include <QTimer>
+#include <QToolTip>
 #include <QtTest>
 
 #include <memory>
@@ -84,6 +92,8 @@ private Q_SLOTS:
     void testConnection();
     void theDetailPaneShowsTheRowsThatHaveValues_data();
     void theDetailPaneShowsTheRowsThatHaveValues();
+    void cardsShowTheirValuesOnly();
+    void emptyTabsSayTheyHaveNoData();
 
 private:
     // A window as the opener makes it, shown.
@@ -93,6 +103,8 @@ private:
     // Waits until the window's downloads have all ended and their results have arrived.
     static bool WaitUntilIdle(TAddForm& form);
     static TSearchResultTab* ActiveTab(TAddForm& form) { return form.ActiveTab(); }
+    // Searches the keywords from the search box and waits for the answer.
+    static bool SearchFor(TAddForm& form, const QString& keywords);
 
     std::unique_ptr<TLoopbackServer> m_server;
     std::unique_ptr<TDataModuleImages> m_images;
@@ -575,6 +587,111 @@ void TestAddForm::theDetailPaneShowsTheRowsThatHaveValues() {
     // A mint the collection does not know shows by its name.
     QCOMPARE(pane->RowText(pane->FindRow(QStringLiteral("vgDataEditorRowMint"))), mint);
     QCOMPARE(pane->RowText(pane->FindRow(QStringLiteral("vgDataEditorRowName"))), item.Name);
+}
+
+bool TestAddForm::SearchFor(TAddForm& form, const QString& keywords) {
+    form.edtSearch->setText(keywords);
+    QTest::keyClick(form.edtSearch, Qt::Key_Return);
+    return WaitUntilIdle(form);
+}
+
+void TestAddForm::cardsShowTheirValuesOnly() {
+    // One item the answer says little of, with a name longer than its row; one that has it all.
+    const QString longName =
+        QStringLiteral("Maple Leaf <b>1 oz</b> & a name far longer than any card is wide");
+    QJsonObject sparse{{"Name", longName},   {"Metal", 1},      {"CoinType", 0},
+                       {"WeightG", 31.1035}, {"Country", "CA"}, {"weight", 5}};
+    QJsonObject full{
+        {"Name", "Krugerrand"}, {"Metal", 0},        {"CoinType", 0},      {"WeightG", 31.1035},
+        {"Year", 2020},         {"Purity", ".9167"}, {"MintName", "Rand"}, {"Series", "Krugerrand"},
+        {"Country", "ZA"},      {"weight", 1}};
+    const QByteArray body = QJsonDocument(QJsonArray{sparse, full}).toJson(QJsonDocument::Compact);
+    m_server->SetAnswer("/lgw/search.php",
+                        TLoopbackAnswer::Ok(OpensslTool::EncryptForClient(body, LoopbackFixtures::TestKey1(),
+                                                                          LoopbackFixtures::TestKey2())));
+    const std::unique_ptr<TAddForm> form = NewForm();
+    QVERIFY(SearchFor(*form, QStringLiteral("maple")));
+    TSearchResultTab* tab = ActiveTab(*form);
+    TGridCardView* view = cardsOf(tab);
+    QCOMPARE(view->RowCount(), 2);
+    view->ClearSelection();
+    QCoreApplication::processEvents();
+
+    // Each card's rows, by field: the sparse one has no Year, Purity, Mint or Series, and the rows
+    // after them move up.
+    const auto rows = [view](int row) {
+        QStringList fields;
+        for (const TGridCardLayout::TPlace& place : view->CardPlaces(view->model()->index(row, 0)))
+            fields << view->ItemFieldName(place.Item);
+        return fields;
+    };
+    QCOMPARE(rows(0), QStringList({"Thumb", "Caption", "Name", "Weight", "Country"}));
+    QCOMPARE(rows(1), QStringList({"Thumb", "Caption", "Name", "Weight", "Year", "Purity", "Mint", "Series",
+                                   "Country"}));
+    const auto place = [view](int row, const char* field) {
+        const int item = view->FindItemByFieldName(QString::fromLatin1(field));
+        for (const TGridCardLayout::TPlace& p : view->CardPlaces(view->model()->index(row, 0)))
+            if (p.Item == item)
+                return p;
+        return TGridCardLayout::TPlace();
+    };
+    QCOMPARE(place(0, "Country").Value.top(), place(1, "Year").Value.top());
+
+    // The country's flag before its name, on both cards; the caption in bold.
+    const QImage shot = view->viewport()->grab().toImage();
+    for (const auto& [row, code] : {std::pair{0, "CA"}, std::pair{1, "ZA"}}) {
+        const QRect card = view->visualRect(view->model()->index(row, 0));
+        const QRect country = place(row, "Country").Value.translated(card.topLeft());
+        QVERIFY2(FlagShownIn(shot, country, QString::fromLatin1(code)), code);
+        QVERIFY(!FlagShownIn(shot, place(row, "Name").Value.translated(card.topLeft()),
+                             QString::fromLatin1(code)));
+    }
+    // The detail pane of the focused card shows the flag too.
+    TVerticalGrid& pane = *form->vgData;
+    QCOMPARE(form->PaneItem(), tab->Model()->Item(view->RecordOfRow(0)).get());
+    const int countryRow = pane.FindRow(QStringLiteral("vgDataEditorRowCountry"));
+    pane.verticalScrollBar()->setValue(pane.verticalScrollBar()->value() + pane.RowRect(countryRow).top());
+    QVERIFY(FlagShownIn(pane.viewport()->grab().toImage(), pane.RowRect(countryRow), QStringLiteral("CA")));
+    QVERIFY(view->ItemFont(view->FindItemByFieldName(QStringLiteral("Caption"))).bold());
+    QVERIFY(!view->ItemFont(view->FindItemByFieldName(QStringLiteral("Name"))).bold());
+
+    // A row cut short shows its whole text as a hint, never as markup; a row shown whole shows none.
+    const auto hover = [view, &place](int row, const char* field) {
+        const QRect card = view->visualRect(view->model()->index(row, 0));
+        const QPoint at = place(row, field).Value.translated(card.topLeft()).center();
+        QHelpEvent help(QEvent::ToolTip, at, view->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(view->viewport(), &help);
+    };
+    hover(0, "Weight");
+    QVERIFY(!QToolTip::isVisible());
+    hover(0, "Name");
+    QVERIFY(QToolTip::isVisible());
+    QCOMPARE(QTextDocumentFragment::fromHtml(QToolTip::text()).toPlainText(), longName);
+    QToolTip::hideText();
+}
+
+void TestAddForm::emptyTabsSayTheyHaveNoData() {
+    // On opening, and after a search that finds nothing.
+    const std::unique_ptr<TAddForm> form = NewForm();
+    const auto saysNoData = [&form] {
+        TGridCardView* view = cardsOf(ActiveTab(*form));
+        if (!view || view->RowCount() != 0 || view->NoDataText() != QStringLiteral("< No data to display >"))
+            return false;
+        // The text is painted: the viewport is not bare.
+        const QImage shot = view->viewport()->grab().toImage();
+        const QRgb back = shot.pixel(1, shot.height() - 2);
+        for (int y = 0; y < std::min(60, shot.height()); ++y)
+            for (int x = 0; x < shot.width(); ++x)
+                if (shot.pixel(x, y) != back)
+                    return true;
+        return false;
+    };
+    QVERIFY(saysNoData());
+    QVERIFY(SearchFor(*form, QStringLiteral("nothing is called this")));
+    QCOMPARE(m_server->RequestCount("/lgw/search.php"), 1);
+    QVERIFY(saysNoData());
+    QVERIFY(form->actNewTab->Execute());
+    QVERIFY(saysNoData());
 }
 
 QTEST_MAIN(TestAddForm)

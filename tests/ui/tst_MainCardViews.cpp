@@ -1,15 +1,17 @@
 // The main window's card views over an open collection, the details pane that follows the focused
-// item, the total-weight buttons and the spot-price buttons.
+// item, the total-weight buttons and the spot-price buttons; the countries' flags in every view.
 
 // The image module's header needs the data set complete.
 #include "uLWDataSet.h"
 
+#include "FlagProbe.h"
 #include "MainWindowTest.h"
 #include "TActionList.h"
 #include "TCurrencyItem.h"
 #include "TGrid.h"
 #include "TGridCardView.h"
 #include "TGridEditorCell.h"
+#include "TGridRoles.h"
 #include "TGridTableView.h"
 #include "TLWAction.h"
 #include "TLWStyle.h"
@@ -26,8 +28,10 @@
 
 #include <QActionGroup>
 #include <QLabel>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTreeView>
 #include <QtTest>
 
 namespace {
@@ -106,6 +110,7 @@ private Q_SLOTS:
     void refreshCountsTheTotalsOfUnchangedRows();
     void spotButtons();
     void newPricesRevalueUnlessAnItemIsEdited();
+    void countriesShowTheirFlagsEverywhere();
 };
 
 void TestMainCardViews::initTestCase() {
@@ -603,6 +608,54 @@ void TestMainCardViews::newPricesRevalueUnlessAnItemIsEdited() {
     QCOMPARE(items.Value(row, spot).toDouble(), before);
     SpotPrices->ParsePrices(feed({{"XAU", 200, 1}}), QStringLiteral("USD"));
     QCOMPARE(items.Value(row, spot).toDouble(), 2 * before);
+}
+
+// The country's flag stands before its name in the table, the card views and the details pane.
+void TestMainCardViews::countriesShowTheirFlagsEverywhere() {
+    QVERIFY(OpenItems(5, {QStringLiteral("UPDATE tblCoins SET Country = 'CA' WHERE ID = 267"),
+                          QStringLiteral("UPDATE tblCoins SET Country = 'ZA' WHERE ID <> 267")}));
+    TLGWMainForm form;
+    TLWDataSet& items = m_dm->qDS_Items;
+    const int record = items.RowOfKey(267);
+    const int column = items.FieldByName(QStringLiteral("Country"))->Index();
+    for (TGridView* view : form.Grid->Views())
+        view->SetItemVisible(view->FindItemByFieldName(QStringLiteral("Country")), true);
+
+    QVERIFY(ShowOn(form, form.actViewTable));
+    TGridTableView& table = *form.GridTableView;
+    table.ExpandAll();
+    table.SetFocusedRecordIndex(record);
+    QTreeView& tree = *table.Tree();
+    const QModelIndex cell = tree.currentIndex().sibling(tree.currentIndex().row(), column);
+    tree.scrollTo(cell);
+    QCoreApplication::processEvents();
+    const QImage rows = tree.viewport()->grab().toImage();
+    QVERIFY(FlagShownIn(rows, tree.visualRect(cell), QStringLiteral("CA")));
+    QVERIFY(!FlagShownIn(rows, tree.visualRect(cell), QStringLiteral("ZA")));
+
+    for (TLWAction* level : {form.actViewCards, form.actViewThumbs}) {
+        QVERIFY(ShowOn(form, level));
+        auto* cards = static_cast<TGridCardView*>(form.Grid->ActiveView());
+        cards->SetFocusedRecordIndex(record);
+        QCoreApplication::processEvents();
+        const QModelIndex card = cards->currentIndex();
+        const TGridCardLayout::TPlace* place =
+            cards->CardLayout().PlaceOf(cards->FindItemByFieldName(QStringLiteral("Country")));
+        QVERIFY(place);
+        QVERIFY2(FlagShownIn(cards->viewport()->grab().toImage(),
+                             place->Value.translated(cards->visualRect(card).topLeft()),
+                             QStringLiteral("CA")),
+                 qPrintable(cards->Name()));
+    }
+
+    TVerticalGrid& details = *form.vgDetails;
+    QCOMPARE(details.Record(), record);
+    const int row = details.FindRow(QStringLiteral("vgDetailsCountry"));
+    // The row brought into view, whatever the pane's height.
+    details.verticalScrollBar()->setValue(details.verticalScrollBar()->value() + details.RowRect(row).top());
+    const QRect country = details.RowRect(row);
+    QVERIFY(!country.isEmpty());
+    QVERIFY(FlagShownIn(details.viewport()->grab().toImage(), country, QStringLiteral("CA")));
 }
 
 QTEST_MAIN(TestMainCardViews)

@@ -6,6 +6,7 @@
 #include "uLWDataSet.h"
 
 #include "CollectionFixture.h"
+#include "FlagProbe.h"
 #include "StatsFixture.h"
 #include "StatsWindowTest.h"
 #include "TActionList.h"
@@ -24,6 +25,7 @@
 #include "uSpot.h"
 #include "uZTStrings.h"
 
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QtTest>
 #include <cmath>
@@ -105,6 +107,27 @@ private Q_SLOTS:
         QVERIFY(form.Q.Active());
         QCOMPARE(form.Q.RecordCount(), 0);
         QCOMPARE(form.ShadowFill(), TStatsShadow::TFill::FromMemory);
+    }
+
+    // A breakdown by country shows each country's flag before its name.
+    void panelCountriesShowTheirFlags() {
+        QVERIFY(Open(QStringLiteral("edge")));
+        TStatsForm form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        TVerticalGrid& grid = *form.VG;
+        for (const auto& [name, code] : {std::pair{"Canada", "CA"}, std::pair{"United States", "US"}}) {
+            int row = -1;
+            for (int i = 0; i < grid.RowCount() && row < 0; ++i)
+                if (grid.RowCaption(i) == QLatin1String(name))
+                    row = i;
+            QVERIFY2(row >= 0, name);
+            grid.verticalScrollBar()->setValue(grid.verticalScrollBar()->value() + grid.RowRect(row).top());
+            const QRect caption = grid.RowRect(row);
+            QVERIFY(!caption.isEmpty());
+            QVERIFY2(FlagShownIn(grid.viewport()->grab().toImage(), caption, QString::fromLatin1(code)),
+                     name);
+        }
     }
 
     // Gold with a price and premiums, silver with a price and no premium, platinum without a price.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QIcon>
 #include <QList>
 #include <QString>
 #include <QVariant>
@@ -60,6 +61,8 @@ public:
 
     // The text of value without an editor. Null gives NullText; the kinds refine the rest.
     virtual QString DisplayText(const QVariant& value) const;
+    // The picture shown before that text (a flag before a country's name); null for none.
+    virtual QIcon DisplayImage(const QVariant& value) const;
     // A new editor bound to this item, owned by parent.
     virtual TCustomEdit* CreateEditor(QWidget* parent) const = 0;
 

@@ -1,6 +1,7 @@
 #include "TImageComboItem.h"
 
 #include "TImageComboEdit.h"
+#include "TImageList.h"
 
 namespace {
 
@@ -53,6 +54,14 @@ int TImageComboItem::IndexOfValue(const QVariant& value) const {
 QString TImageComboItem::DisplayText(const QVariant& value) const {
     const int index = IndexOfValue(value);
     return index >= 0 ? m_items[index].Description : m_defaultDescription;
+}
+
+QIcon TImageComboItem::DisplayImage(const QVariant& value) const {
+    if (!m_images)
+        return {};
+    const int index = IndexOfValue(value);
+    // The list holds every picture already drawn: nothing is loaded here.
+    return index >= 0 ? m_images->Icon(m_items[index].ImageIndex) : QIcon();
 }
 
 TCustomEdit* TImageComboItem::CreateEditor(QWidget* parent) const {

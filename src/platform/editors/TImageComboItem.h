@@ -30,6 +30,9 @@ public:
     // for Null and for a value not in the list.
     int IndexOfValue(const QVariant& value) const;
     QString DisplayText(const QVariant& value) const override;
+    // The entry's picture from the item's images; null without images, for Null and for a value
+    // not in the list.
+    QIcon DisplayImage(const QVariant& value) const override;
     TCustomEdit* CreateEditor(QWidget* parent) const override;
 
 private:

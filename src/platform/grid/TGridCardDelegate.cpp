@@ -85,11 +85,10 @@ void TGridCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
     painter->setPen(borderColor);
     painter->drawRect(card.adjusted(0, 0, -1, -1));
 
-    const TGridCardLayout& layout = view.CardLayout();
     const TLWStyle* captionRow = styles ? styles->CaptionRow : nullptr;
     const QFontMetrics metrics(painter->font());
     const qreal dpr = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
-    for (const TGridCardLayout::TPlace& place : layout.Places()) {
+    for (const TGridCardLayout::TPlace& place : view.CardPlaces(index)) {
         const TGridCardItem& item = view.Item(place.Item);
         const QRect value = place.Value.translated(card.topLeft());
         const int column = view.ColumnOfItem(place.Item);
@@ -129,8 +128,10 @@ void TGridCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
                 labelText = styleTextColor(captionRow, captionRow->HasColor() ? readable : text);
             }
             painter->setPen(labelText);
+            painter->setFont(view.ItemFont(place.Item));
             if (cell.isValid())
                 DrawLines(painter, value, TGridEditorCell::Text(item.Editor, cell), std::max(1, item.Lines));
+            painter->setFont(view.ContentFont());
             break;
         }
         case TGridCardItemKind::Text: {
@@ -146,7 +147,9 @@ void TGridCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
             if (!cell.isValid())
                 break;
             painter->setPen(text);
+            painter->setFont(view.ItemFont(place.Item));
             TGridEditorCell::Paint(*painter, value, item.Editor, cell, &view);
+            painter->setFont(view.ContentFont());
             break;
         }
         }

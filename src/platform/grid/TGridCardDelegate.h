@@ -4,9 +4,9 @@
 
 class TGridCardView;
 
-// Paints the cards of a card view: the card with its border, then each row of the view's shared
-// card layout (captioned texts, labels, pictures from the model's picture source). Every card is
-// as large as the view's cell.
+// Paints the cards of a card view: the card with its border, then each row of the card as the view
+// places it (captioned texts after their pictures, labels, pictures from the model's picture
+// source). Every card is as large as the view's cell.
 class TGridCardDelegate : public QAbstractItemDelegate {
     Q_OBJECT
 

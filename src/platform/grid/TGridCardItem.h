@@ -27,6 +27,8 @@ struct TGridCardItem {
     bool Customizable = true;
     // Text rows: whether the caption is shown before the value.
     bool CaptionVisible = true;
+    // The value in the bold face of the cards' font.
+    bool Bold = false;
     // Labels: lines of text. Pictures: height in lines of text (0: see Height).
     int Lines = 1;
     // Pictures: height in pixels when Lines is 0; 0 makes the picture as high as its layer is wide.

@@ -43,7 +43,8 @@ TGridCardLayout::TGridCardLayout(const QList<TGridCardItem>& items, const QList<
 
     int x = Border + Padding;
     int tallest = 0;
-    for (const TLayer& layer : layers) {
+    for (int layerIndex = 0; layerIndex < layers.size(); ++layerIndex) {
+        const TLayer& layer = layers[layerIndex];
         // The caption column is as wide as the widest caption shown, within its share of the layer.
         int captionWidth = 0;
         for (int item : layer.Items) {
@@ -62,6 +63,7 @@ TGridCardLayout::TGridCardLayout(const QList<TGridCardItem>& items, const QList<
             first = false;
             TPlace place;
             place.Item = item;
+            place.Layer = layerIndex;
             switch (it.Kind) {
             case TGridCardItemKind::Picture: {
                 int height = it.Lines > 0 ? it.Lines * m_lineHeight : it.Height > 0 ? it.Height : layer.Width;
@@ -98,4 +100,27 @@ const TGridCardLayout::TPlace* TGridCardLayout::PlaceOf(int item) const {
             return &place;
     }
     return nullptr;
+}
+
+QList<TGridCardLayout::TPlace>
+TGridCardLayout::PlacesWithout(const std::function<bool(int item)>& leftOut) const {
+    QList<TPlace> places;
+    places.reserve(m_places.size());
+    int layer = -1;
+    int shift = 0;
+    for (const TPlace& place : m_places) {
+        if (place.Layer != layer) {
+            layer = place.Layer;
+            shift = 0;
+        }
+        if (leftOut(place.Item)) {
+            shift += place.Value.height() + RowSpacing;
+            continue;
+        }
+        TPlace moved = place;
+        moved.Caption.translate(0, -shift);
+        moved.Value.translate(0, -shift);
+        places.append(moved);
+    }
+    return places;
 }

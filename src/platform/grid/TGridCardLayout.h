@@ -6,6 +6,8 @@
 #include <QList>
 #include <QRect>
 
+#include <functional>
+
 // Where each visible row of a card lies, for one card width and font. Every card of a view has
 // the same layout, so it is computed once and not per record.
 class TGridCardLayout {
@@ -17,6 +19,8 @@ public:
         QRect Caption;
         // The value's cell: the text, the label's lines or the picture's box.
         QRect Value;
+        // The layer the row lies in (0 the first).
+        int Layer = 0;
     };
 
     // Room around and between the rows.
@@ -41,6 +45,9 @@ public:
     int LineHeight() const { return m_lineHeight; }
     // The place of an item; nullptr when it is not shown.
     const TPlace* PlaceOf(int item) const;
+    // The places of a card that leaves out the rows for which leftOut is true: the rows below one
+    // left out move up in its layer by its height and the room above it.
+    QList<TPlace> PlacesWithout(const std::function<bool(int item)>& leftOut) const;
 
     // The height of a line of text for a font, as cards count lines.
     static int LineHeightOf(const QFontMetrics& metrics) { return metrics.height() + 2; }

@@ -55,6 +55,10 @@ public:
     void SetItemHeight(int item, int height);
     // The item begins a layer of the card, width pixels wide (0: a share of what is left).
     void SetItemBeginsLayer(int item, bool begins, int width = 0);
+    // The item's values in the bold face of the cards' font.
+    void SetItemBold(int item, bool bold);
+    // The font an item's values are drawn in.
+    QFont ItemFont(int item) const;
 
     // Looks.
     // Room between the cards and around them.
@@ -75,6 +79,12 @@ public:
     void SetStyles(const TLWStyleSheet* sheet);
     // Text shown while the view has no records.
     void SetNoDataText(const QString& text);
+    QString NoDataText() const { return m_noDataText; }
+    // Off: a text or label row whose value shows no text is left out of its card, and the rows
+    // below it in its layer move up (every card keeps the same size).
+    void SetEmptyRowsShown(bool on);
+    // A text or label row cut short shows its whole text as a hint when the mouse rests on it.
+    void SetCellHints(bool on) { m_cellHints = on; }
     // Ctrl+C and Ctrl+Insert copy the selected records.
     void SetCopyKeysEnabled(bool on) { m_copyKeys = on; }
     // The focused card keeps its focus frame while the view has no keyboard focus.
@@ -91,6 +101,12 @@ public:
 
     // The layout every card shares, and a card's size, at the width cards have now.
     const TGridCardLayout& CardLayout() const { return m_layout; }
+    // The rows of the card of a row of the view as placed: the shared layout, less the empty rows
+    // while they are not shown.
+    QList<TGridCardLayout::TPlace> CardPlaces(const QModelIndex& index) const;
+    // The hint at a point of the viewport: the whole text of the row cut short there; empty where
+    // no row is cut short.
+    QString CellHint(const QPoint& point) const;
     QSize CardSize() const { return {m_layout.Width(), m_layout.Height()}; }
     // The size of the cell each card takes in the flow (card and its room).
     QSize CellSize() const { return m_cell; }
@@ -195,6 +211,7 @@ protected:
     void dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,
                      const QList<int>& roles = QList<int>()) override;
     void rowsInserted(const QModelIndex& parent, int start, int end) override;
+    bool viewportEvent(QEvent* event) override;
 
 private:
     friend class TGridCardDelegate;
@@ -240,6 +257,8 @@ private:
     bool m_filterEnabled = true;
     bool m_copyKeys = true;
     bool m_focusRectAlways = false;
+    bool m_emptyRowsShown = true;
+    bool m_cellHints = false;
     bool m_zoom = false;
     int m_wheelRest = 0; // wheel delta not yet a whole step
     int m_updateDepth = 0;

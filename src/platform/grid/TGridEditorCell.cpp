@@ -4,14 +4,14 @@
 #include "TEditRepositoryItem.h"
 #include "TGridRoles.h"
 #include "TGridTextDelegate.h"
-#include "TImageComboItem.h"
-#include "TImageList.h"
 
 #include <QApplication>
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QWidget>
+
+#include <algorithm>
 
 QString TGridEditorCell::Text(const TEditRepositoryItem* editor, const QModelIndex& cell) {
     if (!cell.isValid())
@@ -26,14 +26,30 @@ bool TGridEditorCell::IsCheckBox(const TEditRepositoryItem* editor) {
 }
 
 QIcon TGridEditorCell::Image(const TEditRepositoryItem* editor, const QModelIndex& cell) {
-    const auto* combo = dynamic_cast<const TImageComboItem*>(editor);
-    if (!combo || !combo->Images() || !cell.isValid())
+    if (!cell.isValid())
         return {};
-    const int entry = combo->IndexOfValue(cell.data(TGridRole::EditValue));
-    if (entry < 0)
-        return {};
-    const int image = combo->Items()[entry].ImageIndex;
-    return image >= 0 ? combo->Images()->Icon(image) : QIcon();
+    if (editor)
+        return editor->DisplayImage(cell.data(TGridRole::EditValue));
+    const QVariant image = cell.data(TGridRole::Image);
+    return image.typeId() == QMetaType::QIcon ? image.value<QIcon>() : QIcon();
+}
+
+QRect TGridEditorCell::PaintImage(QPainter& painter, const QRect& rect, const QIcon& image,
+                                  Qt::LayoutDirection direction) {
+    if (image.isNull())
+        return rect;
+    // Always at the list's own size: a flag scaled down to a short line blurs, so it may reach a
+    // pixel into the room around the line instead.
+    const int side = ImageSide;
+    const QRect box(rect.left(), rect.top() + (rect.height() - side) / 2, side, side);
+    image.paint(&painter, QStyle::visualRect(direction, rect, box));
+    return TextRect(rect, image, direction);
+}
+
+QRect TGridEditorCell::TextRect(const QRect& rect, const QIcon& image, Qt::LayoutDirection direction) {
+    if (image.isNull())
+        return rect;
+    return QStyle::visualRect(direction, rect, rect.adjusted(ImageSide + ImageGap, 0, 0, 0));
 }
 
 bool TGridEditorCell::IsChecked(const QModelIndex& cell) {
@@ -67,9 +83,10 @@ void TGridEditorCell::Paint(QPainter& painter, const QRect& rect, const TEditRep
         style->drawPrimitive(QStyle::PE_IndicatorCheckBox, &box, &painter, widget);
         return;
     }
+    const QRect rest = PaintImage(painter, rect, Image(editor, cell), painter.layoutDirection());
     const QString text =
-        TGridTextDelegate::ShownText(Text(editor, cell), painter.fontMetrics(), rect.width(), Qt::ElideRight);
-    painter.drawText(rect, TextFlags(painter.layoutDirection(), alignment, text), text);
+        TGridTextDelegate::ShownText(Text(editor, cell), painter.fontMetrics(), rest.width(), Qt::ElideRight);
+    painter.drawText(rest, TextFlags(painter.layoutDirection(), alignment, text), text);
 }
 
 int TGridEditorCell::TextFlags(Qt::LayoutDirection direction, Qt::Alignment alignment, const QString& text) {

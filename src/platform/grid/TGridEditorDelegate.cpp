@@ -49,14 +49,7 @@ void TGridEditorDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
     painter->save();
     painter->setPen(
         opt.palette.color(opt.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text));
-    const QIcon image = TGridEditorCell::Image(editor, index);
-    if (!image.isNull()) {
-        const int side = std::min(16, rect.height());
-        const QRect imageRect = QStyle::visualRect(
-            opt.direction, rect, QRect(rect.left(), rect.top() + (rect.height() - side) / 2, side, side));
-        image.paint(painter, imageRect);
-        rect = QStyle::visualRect(opt.direction, rect, rect.adjusted(side + 4, 0, 0, 0));
-    }
+    rect = TGridEditorCell::PaintImage(*painter, rect, TGridEditorCell::Image(editor, index), opt.direction);
     if (const auto* picture = dynamic_cast<const TPictureItem*>(editor)) {
         // A picture shows itself, fitted into the cell.
         QImage shown;

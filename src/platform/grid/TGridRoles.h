@@ -12,6 +12,9 @@ namespace TGridRole {
 enum : int {
     // The text of the value as every view, export and statistic shows it.
     DisplayText = Qt::DisplayRole,
+    // The picture the field's editor shows before that text (a country's flag), as a QIcon;
+    // nothing for a value without one.
+    Image = Qt::DecorationRole,
     // The value itself, for editing (pictures included).
     EditValue = Qt::EditRole,
     // The row's key (64-bit integer).

@@ -47,7 +47,7 @@ public:
             QStyledItemDelegate::paint(painter, option, index);
             return;
         }
-        const QIcon image = editor ? TGridEditorCell::Image(editor, index) : QIcon();
+        const QIcon image = TGridEditorCell::Image(editor, index);
         if (image.isNull()) {
             TGridTextDelegate::paint(painter, option, index);
             return;
@@ -56,13 +56,11 @@ public:
         QStyle* style = widget ? widget->style() : QApplication::style();
         const QStyleOptionViewItem panel = PaintPanel(painter, option, index);
         const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
-        const int side = std::min(ImageSide, option.rect.height());
-        const QRect box(option.rect.left() + margin, option.rect.top() + (option.rect.height() - side) / 2,
-                        side, side);
-        image.paint(painter, QStyle::visualRect(option.direction, option.rect, box));
         QStyleOptionViewItem text = panel;
-        const QRect rest = option.rect.adjusted(margin + side + 2, 0, 0, 0);
-        text.rect = QStyle::visualRect(option.direction, option.rect, rest);
+        text.rect = TGridEditorCell::PaintImage(
+            *painter,
+            QStyle::visualRect(option.direction, option.rect, option.rect.adjusted(margin, 0, 0, 0)), image,
+            option.direction);
         TGridTextDelegate::paint(painter, text, index);
     }
     // A cell is as wide as the start of its text on one line and at least as high as the style's
@@ -87,9 +85,9 @@ public:
         const TEditRepositoryItem* editor = Editor(index);
         // The picture an image-list editor draws before the text takes its room too, with the
         // margins paint() gives it and the text after it.
-        if (editor && !TGridEditorCell::Image(editor, index).isNull())
+        if (!TGridEditorCell::Image(editor, index).isNull())
             size.rwidth() += 2 * (style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1) +
-                             std::min(ImageSide, size.height()) + 2;
+                             TGridEditorCell::ImageSide + TGridEditorCell::ImageGap;
         // The focus frame is drawn round the cell: the text keeps the style's focus margin from it
         // above and below, as it does left and right.
         const int margin = style->pixelMetric(QStyle::PM_FocusFrameVMargin, nullptr, widget) + 1;
@@ -100,6 +98,10 @@ public:
 protected:
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
         QStyledItemDelegate::initStyleOption(option, index);
+        // The cell's picture is painted and measured here, not by the style.
+        option->features &= ~QStyleOptionViewItem::HasDecoration;
+        option->icon = QIcon();
+        option->decorationSize = QSize();
         const TEditRepositoryItem* editor = Editor(index);
         if (!editor)
             return;
@@ -122,9 +124,6 @@ protected:
     }
 
 private:
-    // The pictures of image-list editors (16 x 16 lists).
-    static constexpr int ImageSide = 16;
-
     const TEditRepositoryItem* Editor(const QModelIndex& index) const {
         return m_view->ItemEditor(m_view->ItemOfColumn(index.column()));
     }

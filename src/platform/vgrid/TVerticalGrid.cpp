@@ -148,6 +148,11 @@ void TVerticalGrid::SetRowCaption(int row, const QString& caption) {
     Relayout();
 }
 
+void TVerticalGrid::SetRowCaptionImage(int row, const QIcon& image) {
+    m_rows[row].CaptionImage = image;
+    viewport()->update();
+}
+
 void TVerticalGrid::SetRowVisible(int row, bool visible) {
     if (m_rows[row].Visible == visible)
         return;
@@ -282,6 +287,14 @@ int TVerticalGrid::TextHeight(const QString& text, int width) const {
     return lines * metrics.lineSpacing();
 }
 
+int TVerticalGrid::TextWidth(int row, int width) const {
+    // As the value's picture leaves it on a line of text.
+    const QRect line(0, 0, width, QFontMetrics(font()).lineSpacing());
+    return std::max(1, TGridEditorCell::TextRect(
+                           line, TGridEditorCell::Image(m_rows[row].Editor, CellOf(row)), layoutDirection())
+                           .width());
+}
+
 void TVerticalGrid::Relayout() {
     if (m_updateDepth > 0) {
         m_dirty = true;
@@ -298,7 +311,7 @@ void TVerticalGrid::Relayout() {
         if (m_rows[row].Picture)
             height = std::max(height, m_pictureHeight + 2 * CellMargin);
         else if (!m_rows[row].Category && !m_rows[row].Painter)
-            height = std::max(height, TextHeight(RowText(row), valueWidth) + 2 * CellMargin);
+            height = std::max(height, TextHeight(RowText(row), TextWidth(row, valueWidth)) + 2 * CellMargin);
         m_placed.append({row, top, height});
         top += height;
     }
@@ -366,8 +379,13 @@ void TVerticalGrid::paintEvent(QPaintEvent* event) {
             const QRect header(rect.left() + indent, rect.top(), m_headerWidth - indent, rect.height());
             painter.fillRect(header, headerBack);
             painter.setPen(pal.color(QPalette::Text));
-            const QRect caption = header.adjusted(CellMargin, CellMargin, -CellMargin, -CellMargin);
             const QFontMetrics metrics(font());
+            // The caption's first line, after the caption's picture where it has one.
+            const QRect caption =
+                TGridEditorCell::PaintImage(painter,
+                                            QRect(header.left() + CellMargin, header.top() + CellMargin,
+                                                  header.width() - 2 * CellMargin, metrics.lineSpacing()),
+                                            row.CaptionImage, layoutDirection());
             const QString captionText =
                 metrics.elidedText(RowCaption(p.Row), Qt::ElideRight, caption.width());
             painter.drawText(
@@ -403,11 +421,14 @@ void TVerticalGrid::paintEvent(QPaintEvent* event) {
             }
             if (!painted) {
                 const Qt::Alignment alignment = TGridEditorCell::Alignment(row.Editor);
+                // The value's picture (a country's flag) stands before its text.
+                const QRect text = TGridEditorCell::PaintImage(
+                    painter, QRect(value.left(), value.top(), value.width(), metrics.lineSpacing()),
+                    TGridEditorCell::Image(row.Editor, cell), layoutDirection());
                 int y = value.top();
-                for (const QString& text :
-                     WrappedLines(RowText(p.Row), font(), value.width(), m_valueLines)) {
-                    painter.drawText(QRect(value.left(), y, value.width(), metrics.lineSpacing()),
-                                     TGridEditorCell::TextFlags(layoutDirection(), alignment, text), text);
+                for (const QString& line : WrappedLines(RowText(p.Row), font(), text.width(), m_valueLines)) {
+                    painter.drawText(QRect(text.left(), y, text.width(), metrics.lineSpacing()),
+                                     TGridEditorCell::TextFlags(layoutDirection(), alignment, line), line);
                     y += metrics.lineSpacing();
                 }
             }
@@ -452,7 +473,11 @@ bool TVerticalGrid::viewportEvent(QEvent* event) {
         const int row = RowAt(help->pos());
         const QString text = row >= 0 && !m_rows[row].Category ? RowText(row) : QString();
         const QStringList shown =
-            WrappedLines(text, font(), viewport()->width() - m_headerWidth - 2 * CellMargin, m_valueLines);
+            text.isEmpty()
+                ? QStringList()
+                : WrappedLines(text, font(),
+                               TextWidth(row, viewport()->width() - m_headerWidth - 2 * CellMargin),
+                               m_valueLines);
         const bool cut = !shown.isEmpty() && shown.last().endsWith(QChar(0x2026));
         // The tip shows the value whole, up to what a tip can show on a screen.
         if (cut && help->pos().x() > m_headerWidth)

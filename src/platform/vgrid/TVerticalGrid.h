@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractScrollArea>
+#include <QIcon>
 #include <QImage>
 #include <QList>
 #include <QPersistentModelIndex>
@@ -52,6 +53,9 @@ public:
     // An empty caption shows the field's label in the model.
     QString RowCaption(int row) const;
     void SetRowCaption(int row, const QString& caption);
+    // A picture before the row's caption, where the caption is itself a value (a country's flag
+    // before its name); null for none.
+    void SetRowCaptionImage(int row, const QIcon& image);
     bool RowVisible(int row) const { return m_rows[row].Visible; }
     void SetRowVisible(int row, bool visible);
     bool Expanded(int category) const { return m_rows[category].Expanded; }
@@ -114,6 +118,7 @@ private:
         int Parent = -1; // the category holding the row
         TCellPainter Painter;
         const TEditRepositoryItem* Editor = nullptr;
+        QIcon CaptionImage;
     };
     struct TPlaced {
         int Row;
@@ -127,6 +132,9 @@ private:
     QModelIndex CellOf(int row) const;
     int RowAt(const QPoint& point) const;
     int TextHeight(const QString& text, int width) const;
+    // The width a row's text has in a value cell width pixels wide: less the room of the value's
+    // picture where it has one.
+    int TextWidth(int row, int width) const;
     int AppendRow(const QString& name, const QString& fieldName, const QString& caption, bool picture);
     // The picture of a picture row's cell fitted to size in device pixels; null when there is none.
     QImage CellPicture(const QModelIndex& cell, const QSize& size) const;

@@ -4,7 +4,6 @@
 #include "uLWDataSet.h"
 
 #include "TImageComboItem.h"
-#include "TImageList.h"
 #include "dmImages.h"
 #include "uDefaults.h"
 #include "uObjs.h"
@@ -198,12 +197,13 @@ QVariant TCatalogueCardModel::data(const QModelIndex& index, int role) const {
         return card.Values[size_t(column)];
     case TGridRole::Key:
         return qint64(card.Id);
-    case Qt::DecorationRole:
-        if (column == colCountry && DataModuleImages && card.Values[colCountry].isValid()) {
-            const TImageComboItem* countries = DataModuleImages->ImageComboBoxItemCountries;
-            const int entry = countries->IndexOfValue(card.Values[colCountry]);
-            if (entry >= 0 && countries->Images())
-                return countries->Images()->Icon(countries->Items()[entry].ImageIndex);
+    case TGridRole::Image:
+        // The country's flag, as the country editor shows it.
+        if (column == colCountry && DataModuleImages) {
+            const QIcon flag =
+                DataModuleImages->ImageComboBoxItemCountries->DisplayImage(card.Values[colCountry]);
+            if (!flag.isNull())
+                return flag;
         }
         return {};
     default:

@@ -2,6 +2,7 @@
 
 #include "TEditRepositoryItem.h"
 
+#include <QIcon>
 #include <QImage>
 
 namespace {
@@ -95,6 +96,12 @@ QVariant TDetailPaneModel::data(const QModelIndex& index, int role) const {
     switch (role) {
     case TGridRole::DisplayText:
         return DisplayText(index.column());
+    case TGridRole::Image: {
+        // The picture the row's editor shows before the text (the country's flag).
+        const TField& field = m_fields[index.column()];
+        const QIcon image = field.Editor ? field.Editor->DisplayImage(field.Value) : QIcon();
+        return image.isNull() ? QVariant() : QVariant(image);
+    }
     case TGridRole::EditValue:
     case TGridRole::SortValue:
         return m_fields[index.column()].Value;

@@ -6,6 +6,7 @@
 #include "TGridCardView.h"
 #include "dmStyles.h"
 #include "uCatalogueCardModel.h"
+#include "uZTStrings.h"
 
 #include <QItemSelectionModel>
 #include <QWidget>
@@ -39,6 +40,11 @@ std::unique_ptr<TGridView> createCardView(const QString& name, TCatalogueCardMod
     view->SetItemCaptionVisible(thumb, false);
     view->SetItemBeginsLayer(TCatalogueCardModel::colCaption, true);
     view->SetItemLines(TCatalogueCardModel::colCaption, 1);
+    view->SetItemBold(TCatalogueCardModel::colCaption, true);
+    // A value the answer left out takes no row, and a row cut short shows whole in a hint.
+    view->SetEmptyRowsShown(false);
+    view->SetCellHints(true);
+    view->SetNoDataText(LangText(QStringLiteral("cSNoDataToDisplay")));
     view->SetCardIndent(kCardIndent);
     view->SetStretchCards(true);
     view->SetCopyKeysEnabled(false);

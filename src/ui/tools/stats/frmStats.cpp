@@ -377,6 +377,8 @@ void TStatsForm::FillMetalSummary() {
         QVariant Value;
         const TEditRepositoryItem* Editor;
         bool HasValue;
+        // The picture the caption's editor shows before it (a country's flag).
+        QIcon CaptionImage = QIcon();
     };
     QList<TPanelRow> rows;
     if (DM_InternalData && DM_InternalData->Connected()) {
@@ -419,7 +421,8 @@ void TStatsForm::FillMetalSummary() {
                         caption = captionEditor->DisplayText(key);
                     else
                         caption = key.toString();
-                    rows.append({false, caption, query.ColumnValue(1), editor, true});
+                    rows.append({false, caption, query.ColumnValue(1), editor, true,
+                                 captionEditor ? captionEditor->DisplayImage(key) : QIcon()});
                 }
             }
         }
@@ -448,6 +451,7 @@ void TStatsForm::FillMetalSummary() {
         const QString field = row.HasValue ? TStatsPanelModel::FieldNameOf(column++) : QString();
         const int added = VG->AddRow(name, field, row.Caption);
         VG->SetRowEditor(added, row.Editor);
+        VG->SetRowCaptionImage(added, row.CaptionImage);
     }
     VG->SetRecord(m_panel->rowCount() > 0 ? 0 : -1);
 }

@@ -419,7 +419,8 @@ void TestFrmEdit::untouchedFieldLeavesTheItemAlone() {
                 if (combo->Items().isEmpty())
                     const_cast<TComboItem*>(combo)->Items() =
                         QStringList{QStringLiteral("0.999"), QStringLiteral("text")};
-                value = combo->Items().value(0);
+                // Not the first entry, which the list shows as chosen on its own.
+                value = combo->Items().constLast();
             } else if (const auto* images = dynamic_cast<const TImageComboItem*>(item))
                 value = images->Items().value(0).Value;
             else if (const auto* number = dynamic_cast<const TNumberItem*>(item))

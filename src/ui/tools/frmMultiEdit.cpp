@@ -52,6 +52,15 @@ public:
         TGridEditorDelegate::setModelData(editor, model, index);
     }
 
+    // A refused text is shown as typed: the value's editor has no text for it.
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
+        if (index.column() == 1 && m_rows.Rows().value(index.row()).Refused)
+            QStyledItemDelegate::paint(painter, option, index);
+        else
+            TGridEditorDelegate::paint(painter, option, index);
+    }
+
 private:
     TMultiEditRows& m_rows;
 };
@@ -101,12 +110,12 @@ QVariant TMultiEditRows::data(const QModelIndex& index, int role) const {
     const bool field = index.column() == 0;
     if (role == TGridRole::EditValue)
         return field ? (row.FieldName.isEmpty() ? QVariant() : QVariant(row.FieldName)) : row.Value;
+    // What the user typed and the value's editor could not read stays in view until it is mended.
+    if (!field && row.Refused && (role == TGridRole::DisplayText || role == Qt::DisplayRole))
+        return *row.Refused;
     if (role == TGridRole::DisplayText) {
         if (field)
             return row.FieldName.isEmpty() ? QString() : m_fields.DisplayText(row.FieldName);
-        // What the user typed stays in view until it is mended.
-        if (row.Refused)
-            return *row.Refused;
         const TEditRepositoryItem* editor = ValueEditor(row.FieldName);
         return editor ? editor->DisplayText(row.Value) : row.Value.toString();
     }

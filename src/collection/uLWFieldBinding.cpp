@@ -1,14 +1,32 @@
 #include "uLWFieldBinding.h"
 
 #include "TCustomEdit.h"
+#include "TEditRepositoryItem.h"
 #include "TNumberEdit.h"
 #include "TTextEdit.h"
 #include "uLWDataSet.h"
 #include "uLWField.h"
+#include "uLWFieldTypes.h"
 
 #include <QLineEdit>
 #include <algorithm>
 #include <exception>
+
+namespace {
+
+// Whether the field holds the value already, as it would hold it once assigned.
+bool HoldsValue(const TLWField& field, const QVariant& value) {
+    bool ok = false;
+    const QVariant converted = ConvertToKind(field.Kind(), field.Size(), value, ok);
+    if (!ok)
+        return false;
+    const QVariant current = field.Value();
+    if (IsNullValue(converted) || IsNullValue(current))
+        return IsNullValue(converted) && IsNullValue(current);
+    return converted == current;
+}
+
+} // namespace
 
 TLWFieldBinding::TLWFieldBinding(TCustomEdit* editor, TLWDataSet* dataSet, const QString& fieldName)
     : TDataBinding(editor), m_dataSet(dataSet), m_fieldName(fieldName) {
@@ -102,6 +120,10 @@ void TLWFieldBinding::BeginEdit() {
 void TLWFieldBinding::Write() {
     TLWField* field = Field();
     if (m_refreshing || !field || !m_dataSet->Active())
+        return;
+    // An editor also reports a value it only showed again (a drop-down closed on the value it
+    // had, a text left as it was); a browsed item is not put into edit for that.
+    if (m_dataSet->State() == TLWDataSetState::Browse && HoldsValue(*field, Editor()->EditValue()))
         return;
     bool failed = false;
     QString failure;

@@ -1,6 +1,7 @@
 #include "uMultiEdit.h"
 
 #include "uDefaults.h"
+#include "uFormat.h"
 #include "uItemsQuery.h"
 #include "uLWDataSet.h"
 #include "uLWField.h"
@@ -9,6 +10,7 @@
 #include "uRaisedPageCache.h"
 #include "uSQLiteConnection.h"
 #include "uSQLiteTransaction.h"
+#include "uZTStrings.h"
 
 #include <QElapsedTimer>
 #include <algorithm>
@@ -20,6 +22,10 @@ const QString WeightGramName = QStringLiteral("WeightGram");
 
 [[noreturn]] void Refuse(const QString& message) {
     throw EMultiEditRefused(message);
+}
+
+QString Text(const QString& id, const QVariantList& args) {
+    return FormatText(LangText(id), args);
 }
 
 QString MessageOf(const std::exception& e) {
@@ -67,25 +73,22 @@ TMultiEdit::TMultiEdit(TLWDataSet& items, const QList<TMultiEditChange>& changes
     for (const TMultiEditChange& change : changes) {
         const TLWField* field = items.FindField(change.FieldName.trimmed());
         if (!field || !MultiEditable(*field))
-            Refuse(QStringLiteral("The field '%1' cannot be changed.").arg(change.FieldName));
+            Refuse(Text(QStringLiteral("cSMultiEditDlgCannotChangeFmt"), {change.FieldName}));
         const QString label = field->DisplayLabel();
         // Converted without cutting: a text too long for its column is refused, not shortened.
         bool ok = false;
         const QVariant value = ConvertToKind(field->Kind(), 0, change.Value, ok);
         if (!ok)
-            Refuse(QStringLiteral("'%1' is not a valid value for the field '%2'.")
-                       .arg(change.Value.toString(), label));
+            Refuse(Text(QStringLiteral("cSMultiEditDlgInvalidValueFmt"), {change.Value.toString(), label}));
         if (field->Kind() == TLWFieldKind::Text && field->Size() > 0 &&
             value.toString().size() > field->Size())
-            Refuse(QStringLiteral("The field '%1' holds at most %2 characters; the value has %3.")
-                       .arg(label)
-                       .arg(field->Size())
-                       .arg(value.toString().size()));
+            Refuse(Text(QStringLiteral("cSMultiEditDlgTooLongFmt"),
+                        {label, field->Size(), int(value.toString().size())}));
         TStep step{TTarget::Stored, -1, value, QVariant()};
         if (field->Role() == TLWFieldRole::Internal) {
             // An empty weight would come to 0 grams.
             if (!value.isValid())
-                Refuse(QStringLiteral("Field '%1' must have a value").arg(label));
+                Refuse(Text(QStringLiteral("cSMultiEditDlgRequiredFmt"), {label}));
             step.Target = field->FieldName() == WeightOzName ? TTarget::WeightOz : TTarget::WeightGram;
             step.Column = ColumnOf(weightG);
             const double grams =
@@ -98,8 +101,7 @@ TMultiEdit::TMultiEdit(TLWDataSet& items, const QList<TMultiEditChange>& changes
                 try {
                     step.Thumbnail = MakeThumbnail(value);
                 } catch (const EPictureError& e) {
-                    Refuse(QStringLiteral("The value of the field '%1' is no picture: %2")
-                               .arg(label, e.message()));
+                    Refuse(Text(QStringLiteral("cSMultiEditDlgNoPictureFmt"), {label, e.message()}));
                 }
             }
             if (field == photoFront)
@@ -112,7 +114,7 @@ TMultiEdit::TMultiEdit(TLWDataSet& items, const QList<TMultiEditChange>& changes
     }
     for (const auto& [field, value] : last)
         if (field->Required() && !value.isValid())
-            Refuse(QStringLiteral("Field '%1' must have a value").arg(field->DisplayLabel()));
+            Refuse(Text(QStringLiteral("cSMultiEditDlgRequiredFmt"), {field->DisplayLabel()}));
     if (m_steps.empty())
         return;
     // Every item posted gets its thumbnails by the items' rules.

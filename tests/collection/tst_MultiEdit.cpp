@@ -11,6 +11,7 @@
 #include "uMultiEdit.h"
 #include "uSQLiteStatement.h"
 #include "uSQLiteTransaction.h"
+#include "uZTStrings.h"
 
 #include <QDate>
 #include <QFileInfo>
@@ -93,7 +94,11 @@ private Q_SLOTS:
     void initTestCase() {
         // Before any connection opens: they keep the file system they opened on.
         TTestVfs::Instance();
+        // The refusals' texts.
+        CreateLanguageObject();
+        QVERIFY(LoadLanguageFromResource(QStringLiteral("ENGLISHLANG"), QStringLiteral("English")));
     }
+    void cleanupTestCase() { FreeLanguageObject(); }
 
     void cleanup() {
         TTestVfs::Instance().Reset();

@@ -10,6 +10,7 @@
 #include "TRibbonGallery.h"
 #include "TRibbonGroup.h"
 #include "TRibbonKeyTips.h"
+#include "TRibbonQuickAccessToolbar.h"
 #include "TRibbonStatusBar.h"
 #include "TRibbonStatusBarToolbar.h"
 #include "TRibbonTab.h"
@@ -71,6 +72,7 @@ private Q_SLOTS:
     void colourSchemesRead();
     void captionShowsTheDocumentName();
     void altShowsTheTabsAccessKeys();
+    void altReachesTheQuickAccessCommands();
     void rightToLeftMirrorsTheRibbon();
     void largeCaptionsBreakIntoTwoLines();
     void splitButtonRunsOrOpensItsMenu();
@@ -223,6 +225,44 @@ void TestRibbon::altShowsTheTabsAccessKeys() {
     w.ribbon->ShowKeyTips();
     QTest::keyClick(w.ribbon->KeyTips(), Qt::Key_Escape);
     QVERIFY(!w.ribbon->KeyTips()->IsShowing());
+}
+
+// The commands of the quick-access bar get the numbers of their places on the first level (a
+// disabled one keeps its number without a badge); typing one runs its command.
+void TestRibbon::altReachesTheQuickAccessCommands() {
+    TRibbonWindow w;
+    auto* save = new QAction(QStringLiteral("Save"), &w.window);
+    auto* prior = new QAction(QStringLiteral("Prior"), &w.window);
+    auto* next = new QAction(QStringLiteral("Next"), &w.window);
+    prior->setEnabled(false);
+    TRibbonQuickAccessToolbar* bar = w.ribbon->QuickAccessToolbar();
+    bar->AddAction(save);
+    bar->AddSeparator();
+    bar->AddAction(prior);
+    bar->AddAction(next);
+    w.window.show();
+    QApplication::setActiveWindow(&w.window);
+    QVERIFY(QTest::qWaitForWindowActive(&w.window));
+    QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : &w.window;
+    QTest::keyPress(target, Qt::Key_Alt, Qt::AltModifier);
+    QTest::keyRelease(target, Qt::Key_Alt);
+    TRibbonKeyTips* tips = w.ribbon->KeyTips();
+    QVERIFY(tips->IsShowing());
+    QCOMPARE(tips->Keys(), (QStringList{"F", "1", "3", "G", "V"}));
+    QSignalSpy saved(save, &QAction::triggered);
+    QTest::keyClick(tips, Qt::Key_1);
+    QCOMPARE(saved.count(), 1);
+    QVERIFY(!tips->IsShowing());
+    // The disabled command's number is no key; the next one's is.
+    QSignalSpy priors(prior, &QAction::triggered);
+    QSignalSpy nexts(next, &QAction::triggered);
+    w.ribbon->ShowKeyTips();
+    QTest::keyClick(tips, Qt::Key_2);
+    QVERIFY(tips->IsShowing());
+    QTest::keyClick(tips, Qt::Key_3);
+    QCOMPARE(priors.count(), 0);
+    QCOMPARE(nexts.count(), 1);
+    QVERIFY(!tips->IsShowing());
 }
 
 void TestRibbon::rightToLeftMirrorsTheRibbon() {

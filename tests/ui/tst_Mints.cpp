@@ -7,6 +7,7 @@
 #include "uLWDataSet.h"
 
 #include "CollectionFixture.h"
+#include "EditorVisit.h"
 #include "MarkedLanguage.h"
 #include "MessageDlgAnswer.h"
 #include "ModalResults.h"
@@ -174,11 +175,15 @@ private Q_SLOTS:
     void pendingPanelEditIsPostedAtClose();
     void refusedPanelEditKeepsTheListOpen();
     void escapeDropsThePanelEdit();
+    void escapeClosesTheList_data();
+    void escapeClosesTheList();
     void textBoxesStopAtTheColumnSize_data();
     void textBoxesStopAtTheColumnSize();
     void logoThatIsNoPictureIsRefused_data();
     void logoThatIsNoPictureIsRefused();
     void cancelRestoresEveryField();
+    void untouchedFieldLeavesTheMintAlone_data();
+    void untouchedFieldLeavesTheMintAlone();
     void logoDoubleClickShowsIt();
     void linkOpensOnlyWebPages_data();
     void linkOpensOnlyWebPages();
@@ -704,6 +709,7 @@ void TestMints::refusedPanelEditKeepsTheListOpen() {
     Mints().Cancel();
 }
 
+// While the panel holds an edit, Escape drops that edit and the list stays open.
 void TestMints::escapeDropsThePanelEdit() {
     auto form = NewList();
     form->GridDBTableViewMints->SetFocusedRowIndex(0);
@@ -715,11 +721,40 @@ void TestMints::escapeDropsThePanelEdit() {
     QCOMPARE(Mints().State(), TLWDataSetState::Browse);
     QCOMPARE(name->text(), before);
     QVERIFY(form->isVisible());
-    // Escape anywhere else changes nothing and leaves the list open.
-    form->GridDBTableViewMints->Tree()->setFocus();
-    QTest::keyClick(form->GridDBTableViewMints->Tree(), Qt::Key_Escape);
-    QVERIFY(form->isVisible());
     QCOMPARE(FileValue(QStringLiteral("SELECT COUNT(*) FROM tblMints WHERE Name = 'Dropped'")).toInt(), 0);
+}
+
+// With no edit pending, Escape closes the list as it closes every other window, wherever the
+// keyboard is; after an edit was dropped, the next Escape closes it.
+void TestMints::escapeClosesTheList_data() {
+    QTest::addColumn<QString>("where");
+    QTest::addColumn<bool>("dropFirst");
+    QTest::newRow("in the list") << "list" << false;
+    QTest::newRow("in the panel") << "panel" << false;
+    QTest::newRow("after a dropped edit") << "panel" << true;
+}
+
+void TestMints::escapeClosesTheList() {
+    QFETCH(QString, where);
+    QFETCH(bool, dropFirst);
+    auto form = NewList();
+    form->GridDBTableViewMints->SetFocusedRowIndex(0);
+    const int mints = MintCount();
+    QLineEdit* name = lineOf(PanelRow(*form, "Name")->Editor());
+    QWidget* focus =
+        where == QLatin1String("list") ? static_cast<QWidget*>(form->GridDBTableViewMints->Tree()) : name;
+    focus->setFocus();
+    if (dropFirst) {
+        typeInto(name, QStringLiteral("Dropped"));
+        QTest::keyClick(focus, Qt::Key_Escape);
+        QVERIFY(form->isVisible());
+    }
+    QTest::keyClick(focus, Qt::Key_Escape);
+    QVERIFY(!form->isVisible());
+    QCOMPARE(Mints().State(), TLWDataSetState::Browse);
+    QCOMPARE(MintCount(), mints);
+    QCOMPARE(FileValue(QStringLiteral("SELECT COUNT(*) FROM tblMints WHERE Name = 'Dropped'")).toInt(), 0);
+    QVERIFY(m_errors.isEmpty());
 }
 
 void TestMints::textBoxesStopAtTheColumnSize_data() {
@@ -835,6 +870,47 @@ void TestMints::cancelRestoresEveryField() {
     // The panel shows the logo it had.
     auto* panelLogo = qobject_cast<TPictureEdit*>(PanelRow(*form, "Logo")->Editor());
     QCOMPARE(panelLogo->EditValue(), before[1]);
+}
+
+// A field of the mint editor the user passes through without changing it (Tab in, its drop-down
+// opened and closed with Escape, Tab out) leaves the mint as it was: nothing to save or cancel,
+// and Escape closes the editor without a question.
+void TestMints::untouchedFieldLeavesTheMintAlone_data() {
+    QTest::addColumn<QString>("field");
+    for (const char* field : {"Logo", "Name", "Country", "URL", "IsPrivate", "Description"})
+        QTest::newRow(field) << QString::fromLatin1(field);
+}
+
+void TestMints::untouchedFieldLeavesTheMintAlone() {
+    QFETCH(QString, field);
+    qint64 withLogo = -1, withoutLogo = -1;
+    LogoMints(withLogo, withoutLogo);
+    auto form = NewList();
+    for (const qint64 mint : {withLogo, withoutLogo}) {
+        QVERIFY(Mints().Locate(mint));
+        TMessageDlgAnswerer messages(TMessageDlgAnswerer::PressButton(QStringLiteral("Cancel")));
+        bool untouched = false;
+        m_editor = [&](TEditMintForm& editor) {
+            [&] {
+                QApplication::setActiveWindow(&editor);
+                QVERIFY(QTest::qWaitForWindowActive(&editor));
+                VisitWithoutChange(editor.FieldEditor(field));
+                editor.ActionListUpdate();
+                QCOMPARE(Mints().State(), TLWDataSetState::Browse);
+                QVERIFY(!editor.IsModified());
+                QVERIFY(!editor.actSaveAndClose->isEnabled());
+                QVERIFY(!editor.actCancel->isEnabled());
+                QTest::keyClick(editor.focusWidget(), Qt::Key_Escape);
+                QVERIFY(!editor.isVisible());
+                untouched = true;
+            }();
+            return editor.result();
+        };
+        QVERIFY(form->actEdit->Execute());
+        QVERIFY(untouched);
+        QVERIFY(messages.Seen().isEmpty());
+    }
+    QVERIFY(m_errors.isEmpty());
 }
 
 void TestMints::logoDoubleClickShowsIt() {

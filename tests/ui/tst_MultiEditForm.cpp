@@ -17,6 +17,7 @@
 #include "TCustomEdit.h"
 #include "TGrid.h"
 #include "TGridEditorDelegate.h"
+#include "TGridRoles.h"
 #include "TGridView.h"
 #include "TImageComboItem.h"
 #include "TLWAction.h"
@@ -28,6 +29,7 @@
 #include "uDefaults.h"
 #include "uSQLiteStatement.h"
 
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
 #include <QtTest>
@@ -272,6 +274,106 @@ private Q_SLOTS:
         QCOMPARE(messages.Seen().size(), 1);
         QVERIFY(messages.Last().Text.contains(QStringLiteral("Name")));
         QCOMPARE(FileValue(QStringLiteral("SELECT COUNT(*) FROM tblCoins WHERE Name IS NULL")).toInt(), 0);
+    }
+
+    // A text that the value's editor cannot read stays in its cell and is refused at OK, naming
+    // the field; it never becomes an empty value (which would clear the field in every item), nor
+    // 0. However the editor is left: Enter, another cell, or OK itself.
+    void unreadableValueIsRefused_data() {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("leave");
+        for (const char* leave : {"Enter", "another cell", "OK"}) {
+            QTest::newRow(qPrintable(QStringLiteral("price, %1").arg(QLatin1String(leave))))
+                << "Price"
+                << "abc" << leave;
+            QTest::newRow(qPrintable(QStringLiteral("quantity, %1").arg(QLatin1String(leave))))
+                << "Qty"
+                << "abc" << leave;
+            QTest::newRow(qPrintable(QStringLiteral("date, %1").arg(QLatin1String(leave))))
+                << "PurchaseDate"
+                << "2021-13-45" << leave;
+        }
+    }
+
+    void unreadableValueIsRefused() {
+        QFETCH(QString, field);
+        QFETCH(QString, text);
+        QFETCH(QString, leave);
+        QVERIFY(OpenItems(5));
+        TLGWMainForm form;
+        QVERIFY(ShowOn(form, form.actViewTable));
+        form.Grid->ActiveView()->SelectAll();
+        const QString count = QStringLiteral("SELECT COUNT(*) FROM tblCoins WHERE %1 IS NULL").arg(field);
+        const int emptyBefore = FileValue(count).toInt();
+        TMessageDlgAnswerer messages;
+        QString shown;
+        QString caption;
+        bool stayedOpen = false;
+        TLayoutFormAnswerer answerer([&](TAbstractLayoutForm& f) {
+            auto& dialog = static_cast<TMultiEditForm&>(f);
+            dialog.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+            caption = dialog.cbFieldsRepository->DisplayText(field);
+            // Add, and the field chosen in the drop-down of the new row.
+            QTest::keyClick(dialog.TL, Qt::Key_Insert, Qt::ControlModifier);
+            auto* fieldEditor = qobject_cast<TCustomEdit*>(dialog.TL->indexWidget(dialog.Rows->index(0, 0)));
+            QVERIFY(fieldEditor);
+            fieldEditor->SetEditValue(field);
+            QMetaObject::invokeMethod(fieldEditor, "EditValueChanged");
+            // The value typed into its cell.
+            const QModelIndex value = dialog.Rows->index(0, 1);
+            dialog.TL->setCurrentIndex(value);
+            dialog.TL->edit(value);
+            auto* valueEditor = qobject_cast<TCustomEdit*>(dialog.TL->indexWidget(value));
+            QVERIFY(valueEditor);
+            auto* line = valueEditor->findChild<QLineEdit*>();
+            QVERIFY(line);
+            line->setFocus();
+            line->selectAll();
+            QTest::keyClicks(line, text);
+            if (leave == QLatin1String("Enter"))
+                QTest::keyClick(line, Qt::Key_Return);
+            else if (leave == QLatin1String("another cell"))
+                dialog.TL->setCurrentIndex(dialog.Rows->index(0, 0));
+            if (leave != QLatin1String("OK")) {
+                // The view closes the editor after Enter once the editor had the key.
+                QCoreApplication::processEvents();
+                QVERIFY(!dialog.TL->indexWidget(value));
+                // The cell keeps what was typed: not empty, not 0.
+                QCOMPARE(dialog.Rows->data(value, TGridRole::DisplayText).toString(), text);
+            }
+            dialog.btnOK->click();
+            stayedOpen = dialog.result() == 0;
+            shown = dialog.Rows->data(value, TGridRole::DisplayText).toString();
+            dialog.btnCancel->click();
+        });
+        form.actMultiEdit->Execute();
+        QCOMPARE(answerer.Shown(), 1);
+        QVERIFY(stayedOpen);
+        QCOMPARE(shown, text);
+        QCOMPARE(messages.Seen().size(), 1);
+        QVERIFY2(messages.Last().Text.contains(caption) && messages.Last().Text.contains(text),
+                 qPrintable(messages.Last().Text));
+        QCOMPARE(FileValue(count).toInt(), emptyBefore);
+    }
+
+    // Only a value left empty clears the field.
+    void emptyValueClears() {
+        QVERIFY(OpenItems(3));
+        TLGWMainForm form;
+        QVERIFY(ShowOn(form, form.actViewTable));
+        form.Grid->ActiveView()->SelectAll();
+        const int selected = form.Grid->ActiveView()->SelectedRecordCount();
+        TLayoutFormAnswerer answerer([](TAbstractLayoutForm& f) {
+            auto& dialog = static_cast<TMultiEditForm&>(f);
+            SetRows(dialog, {{QStringLiteral("Price"), QVariant()}});
+            dialog.btnOK->click();
+        });
+        form.actMultiEdit->Execute();
+        QVERIFY2(m_errors.isEmpty(), qPrintable(m_errors.join(QLatin1Char('\n'))));
+        QCOMPARE(FileValue(QStringLiteral("SELECT COUNT(*) FROM tblCoins WHERE Price IS NULL")).toInt(),
+                 selected);
     }
 
     void cancelWritesNothing() {

@@ -7,16 +7,23 @@
 #include "uLWDataSet.h"
 
 #include "CollectionFixture.h"
+#include "EditorVisit.h"
 #include "MessageDlgAnswer.h"
 #include "PictureSamples.h"
 #include "TActionList.h"
+#include "TCheckBoxItem.h"
+#include "TComboItem.h"
 #include "TCustomEdit.h"
 #include "TDBVerticalGrid.h"
 #include "TDateEdit.h"
+#include "TDateItem.h"
+#include "TImageComboItem.h"
 #include "TLWAction.h"
 #include "TLookupComboEdit.h"
 #include "TNumberEdit.h"
+#include "TNumberItem.h"
 #include "TPictureEdit.h"
+#include "TPictureItem.h"
 #include "TRibbon.h"
 #include "TTempSettingsRoot.h"
 #include "TTestDataSetView.h"
@@ -124,6 +131,10 @@ private Q_SLOTS:
     void tabInADescriptionMovesOn();
     void editors_data();
     void editors();
+    void untouchedFieldLeavesTheItemAlone_data();
+    void untouchedFieldLeavesTheItemAlone();
+    void picturesShowTheKeyboard_data();
+    void picturesShowTheKeyboard();
     void captionsComeFromTheFieldLabels();
     void ouncesAndGrams_data();
     void ouncesAndGrams();
@@ -279,11 +290,10 @@ void TestFrmEdit::tabInADescriptionMovesOn() {
     QVERIFY(!form->IsModified());
 }
 
-void TestFrmEdit::editors_data() {
-    QTest::addColumn<QString>("field");
-    QTest::addColumn<QString>("item");
-    QTest::addColumn<QString>("tab");
-    const QList<QStringList> rows{
+// Every field's editor: the field, the repository item it is made from, and the tab it is on
+// (none for the two pictures beside the tabs).
+const QList<QStringList>& FieldRows() {
+    static const QList<QStringList> rows{
         {"PhotoFront", "ImageCoinEdit", ""},
         {"PhotoBack", "ImageCoinEdit", ""},
         {"PhotoSide", "ImageCoinEdit", "tsMorePics"},
@@ -326,7 +336,34 @@ void TestFrmEdit::editors_data() {
         {"GradeService", "cbGradeService", "tsPurchases"},
         {"SerialNumbers", "Memo", "tsPurchases"},
     };
-    for (const QStringList& row : rows)
+    return rows;
+}
+
+// Every field the window edits, with its tab: those of editors_data and the custom fields.
+QMap<QString, QString> UntouchedFields() {
+    QMap<QString, QString> fields;
+    for (const QStringList& row : FieldRows())
+        fields.insert(row[0], row[2]);
+    for (int i = 1; i <= cfdtBoolean + 1; ++i)
+        fields.insert(QStringLiteral("Custom%1").arg(i), QStringLiteral("tsCustomFields"));
+    return fields;
+}
+
+// The editor of a field: the window's own, or a custom field's row.
+TCustomEdit* EditorOf(const TLGWEditForm& form, const QString& field) {
+    if (TCustomEdit* editor = form.FieldEditor(field))
+        return editor;
+    for (TDBVerticalGrid::TRow* row : form.vgCustomFields->Rows())
+        if (row->FieldName() == field)
+            return row->Editor();
+    return nullptr;
+}
+
+void TestFrmEdit::editors_data() {
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<QString>("tab");
+    for (const QStringList& row : FieldRows())
         QTest::newRow(qPrintable(row[0])) << row[0] << row[1] << row[2];
 }
 
@@ -346,6 +383,123 @@ void TestFrmEdit::editors() {
         QCOMPARE(editor->EditValue().toString(), stored.toString());
     else
         QCOMPARE(editor->EditValue().toByteArray(), stored.toByteArray());
+}
+
+// A field the user passes through without changing it (Tab in, its drop-down opened and closed
+// with Escape, Tab out) leaves the item as it was: nothing to save or cancel, and Escape closes
+// the window without a question.
+void TestFrmEdit::untouchedFieldLeavesTheItemAlone_data() {
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("tab");
+    for (const QString& field : UntouchedFields().keys())
+        QTest::newRow(qPrintable(field)) << field << UntouchedFields().value(field);
+}
+
+void TestFrmEdit::untouchedFieldLeavesTheItemAlone() {
+    QFETCH(QString, field);
+    QFETCH(QString, tab);
+    // A custom field of each kind on the custom tab.
+    for (int i = 0; i < CustomFieldCount; ++i)
+        CustomFields[size_t(i)] = TLGWCustomField{QStringLiteral("Custom field %1").arg(i + 1),
+                                                  std::min(i, int(cfdtBoolean)), i <= cfdtBoolean};
+    // The second item has a value in every field: a value its editor's list offers where it has
+    // one. The first keeps the fixture's empty fields.
+    {
+        Items().MoveTo(1);
+        TEditForm form = NewForm(false);
+        Items().Edit();
+        for (const QString& name : UntouchedFields().keys()) {
+            TLWField* stored = Items().FieldByName(name);
+            if (!stored->IsNull() || stored->Role() != TLWFieldRole::Stored)
+                continue;
+            const TEditRepositoryItem* item = EditorOf(*form, name)->Item();
+            QVariant value = QStringLiteral("text");
+            if (const auto* combo = dynamic_cast<const TComboItem*>(item)) {
+                // A pick-list offers the value, as the user's lists do.
+                if (combo->Items().isEmpty())
+                    const_cast<TComboItem*>(combo)->Items() =
+                        QStringList{QStringLiteral("0.999"), QStringLiteral("text")};
+                // Not the first entry, which the list shows as chosen on its own.
+                value = combo->Items().constLast();
+            } else if (const auto* images = dynamic_cast<const TImageComboItem*>(item))
+                value = images->Items().value(0).Value;
+            else if (const auto* number = dynamic_cast<const TNumberItem*>(item))
+                value =
+                    number->ValueKind() == TNumberItem::TValueKind::Integer ? QVariant(12) : QVariant(12.5);
+            else if (dynamic_cast<const TDateItem*>(item))
+                value = QDate(2020, 5, 6);
+            else if (dynamic_cast<const TCheckBoxItem*>(item))
+                value = 1;
+            else if (dynamic_cast<const TPictureItem*>(item))
+                continue;
+            stored->SetValue(value);
+        }
+        Items().Post();
+    }
+    for (int row : {0, 1}) {
+        Items().MoveTo(row);
+        TMessageDlgAnswerer messages(TMessageDlgAnswerer::PressButton(QStringLiteral("Cancel")));
+        TEditForm form = NewForm();
+        QApplication::setActiveWindow(form.get());
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+        if (!tab.isEmpty())
+            form->lgTabs->setCurrentWidget(form->findChild<QWidget*>(tab));
+        VisitWithoutChange(EditorOf(*form, field));
+        form->ActionListUpdate();
+        QCOMPARE(Items().State(), TLWDataSetState::Browse);
+        QVERIFY(!form->IsModified());
+        QVERIFY(!form->actSaveAndClose->isEnabled());
+        QVERIFY(!form->actCancel->isEnabled());
+        QTest::keyClick(form->focusWidget(), Qt::Key_Escape);
+        QVERIFY(messages.Seen().isEmpty());
+        QVERIFY(!form->isVisible());
+    }
+    QVERIFY2(m_errors.isEmpty(), qPrintable(m_errors.join(QLatin1Char('\n'))));
+}
+
+// The pictures are Tab stops: each shows a frame while it holds the keyboard, and none without.
+void TestFrmEdit::picturesShowTheKeyboard_data() {
+    QTest::addColumn<QString>("picture");
+    QTest::addColumn<QString>("tab");
+    QTest::newRow("obverse") << "imgObverse"
+                             << "";
+    QTest::newRow("reverse") << "imgReverse"
+                             << "";
+    QTest::newRow("side") << "imgSide"
+                          << "tsMorePics";
+    QTest::newRow("in a box") << "imgInABox"
+                              << "tsMorePics";
+}
+
+void TestFrmEdit::picturesShowTheKeyboard() {
+    QFETCH(QString, picture);
+    QFETCH(QString, tab);
+    Items().MoveTo(0);
+    TEditForm form = NewForm();
+    QApplication::setActiveWindow(form.get());
+    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    if (!tab.isEmpty())
+        form->lgTabs->setCurrentWidget(form->findChild<QWidget*>(tab));
+    auto* editor = form->findChild<TPictureEdit*>(picture);
+    QVERIFY(editor);
+    // The pixels of the picture's outer edge in the highlight colour.
+    const auto framed = [editor] {
+        const QImage image = editor->grab().toImage();
+        const QColor highlight = editor->palette().color(QPalette::Highlight);
+        int count = 0;
+        for (int x = 0; x < image.width(); ++x)
+            for (int y : {0, image.height() - 1})
+                count += image.pixelColor(x, y) == highlight;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x : {0, image.width() - 1})
+                count += image.pixelColor(x, y) == highlight;
+        return count;
+    };
+    form->FieldEditor(QStringLiteral("Name"))->setFocus(Qt::TabFocusReason);
+    QCOMPARE(framed(), 0);
+    editor->setFocus(Qt::TabFocusReason);
+    QCOMPARE(focusedField(form.get()), picture);
+    QVERIFY2(framed() > (editor->width() + editor->height()) / 2, qPrintable(QString::number(framed())));
 }
 
 void TestFrmEdit::captionsComeFromTheFieldLabels() {

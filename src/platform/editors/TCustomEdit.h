@@ -27,6 +27,9 @@ public:
     virtual void SetEditValue(const QVariant& value) = 0;
     // False while what was typed cannot become a value; the editor keeps its last value then.
     virtual bool ValidateEdit() { return true; }
+    // The text last typed that could not become a value, while it is the editor's last word
+    // (until a value is taken or set); empty when there is none.
+    virtual QString RefusedText() const { return QString(); }
 
     // Clicks the button with the index (0 is the first button, the drop-down arrow of a drop-down
     // editor): runs its action, then the item's button-click handler.

@@ -32,6 +32,12 @@ TDateEdit::TDateEdit(const TEditRepositoryItem& item, QWidget* parent)
     connect(m_button, &QToolButton::clicked, this, &TDateEdit::ShowCalendar);
 }
 
+TDateEdit::~TDateEdit() {
+    // A calendar closed but not yet freed goes while this editor is whole: its end clears
+    // m_popup here.
+    delete m_popup;
+}
+
 void TDateEdit::ApplyItem() {
     m_edit->setReadOnly(Item()->ReadOnly());
     m_button->setEnabled(!Item()->ReadOnly());
@@ -47,6 +53,7 @@ QVariant TDateEdit::EditValue() const {
 void TDateEdit::SetEditValue(const QVariant& value) {
     // A date and time keeps its date only.
     m_value = IsNullValue(value) ? QDate() : value.toDate();
+    m_refused.clear();
     ShowValue();
 }
 
@@ -61,6 +68,7 @@ bool TDateEdit::ValidateEdit() {
     const QString text = m_edit->text().trimmed();
     const QDate date = TDateItem::DateFromText(text);
     if (!text.isEmpty() && !date.isValid()) {
+        m_refused = text;
         ShowValue();
         return false;
     }
@@ -69,6 +77,7 @@ bool TDateEdit::ValidateEdit() {
 }
 
 void TDateEdit::TakeDate(const QDate& date) {
+    m_refused.clear();
     const bool changed = date != m_value;
     m_value = date;
     ShowValue();

@@ -16,11 +16,13 @@ class TDateEdit : public TCustomEdit {
 
 public:
     TDateEdit(const TEditRepositoryItem& item, QWidget* parent);
+    ~TDateEdit() override;
 
     // A QDate, or Null.
     QVariant EditValue() const override;
     void SetEditValue(const QVariant& value) override;
     bool ValidateEdit() override;
+    QString RefusedText() const override { return m_refused; }
 
     QLineEdit* LineEdit() const noexcept { return m_edit; }
     QToolButton* DropDownButton() const noexcept { return m_button; }
@@ -43,4 +45,5 @@ private:
     QWidget* m_popup = nullptr;
     QDate m_value;
     bool m_editing = false;
+    QString m_refused;
 };

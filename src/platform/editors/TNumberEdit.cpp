@@ -98,6 +98,7 @@ bool TNumberEdit::ValidateEdit() {
     QVariant value;
     if (!NumberItem().ValueFromText(LineEdit()->text(), value)) {
         m_error = true;
+        m_refused = LineEdit()->text();
         m_editing = false;
         return false;
     }
@@ -116,6 +117,8 @@ void TNumberEdit::Step(int steps, bool large) {
         return;
     if (m_editing && !ValidateEdit())
         return;
+    // A step starts from the value, past any text refused before.
+    m_error = false;
     const double step = large ? item.LargeIncrement() : item.Increment();
     const double current = IsNullValue(m_value) ? 0.0 : m_value.toDouble();
     const QVariant value = item.Bounded(current + steps * step);

@@ -23,6 +23,7 @@ public:
     bool ValidateEdit() override;
     // The last text typed was refused.
     bool HasError() const noexcept { return m_error; }
+    QString RefusedText() const override { return m_error ? m_refused : QString(); }
     // Steps the value by steps increments (large ones when large is set), within the bounds.
     void Step(int steps, bool large = false);
     QLineEdit* LineEdit() const;
@@ -40,5 +41,6 @@ private:
     QAbstractSpinBox* m_spin;
     QVariant m_value;
     bool m_error = false;
+    QString m_refused;
     bool m_editing = false;
 };

@@ -53,6 +53,11 @@ void TPictureEdit::ApplyItem() {
     m_surface->update();
 }
 
+void TPictureEdit::SetFocusFrame(bool on) {
+    m_focusFrame = on;
+    m_surface->update();
+}
+
 QVariant TPictureEdit::EditValue() const {
     return m_null ? QVariant() : QVariant(m_bytes);
 }
@@ -249,9 +254,10 @@ void TPictureEdit::Paint(QWidget* surface) {
                            area.top() + (area.height() - shown.height()) / 2, shown.width(), shown.height());
         painter.drawImage(target, image);
     }
-    if (PictureItem().ShowFocusRect() && surface->hasFocus()) {
-        painter.setPen(QPen(surface->palette().color(QPalette::Highlight), 1, Qt::DotLine));
-        painter.drawRect(surface->rect().adjusted(0, 0, -1, -1));
+    if (m_focusFrame.value_or(PictureItem().ShowFocusRect()) && surface->hasFocus()) {
+        // Solid and two pixels wide: a dotted hairline is lost on a coloured window.
+        painter.setPen(QPen(surface->palette().color(QPalette::Highlight), 2));
+        painter.drawRect(surface->rect().adjusted(1, 1, -1, -1));
     }
 }
 

@@ -3,6 +3,8 @@
 #include "TCustomEdit.h"
 #include "TImagePicture.h"
 
+#include <optional>
+
 class QMenu;
 class TPictureItem;
 
@@ -18,6 +20,9 @@ public:
     void SetEditValue(const QVariant& value) override;
     // The picture shown (empty for Null and for bytes that are no picture).
     const TImagePicture& Picture() const noexcept { return m_picture; }
+    // Frames this editor while it has the keyboard, whatever its item says: an editor that Tab
+    // reaches shows that it holds the keyboard.
+    void SetFocusFrame(bool on);
 
     // The commands of the context menu. Those that change the value report the change; on a
     // read-only item they do nothing.
@@ -51,6 +56,7 @@ private:
     QWidget* m_surface;
     QByteArray m_bytes;
     bool m_null = true;
+    std::optional<bool> m_focusFrame;
     TImagePicture m_picture;
 };
 

@@ -27,6 +27,28 @@ QString fileCaption() {
     return TRibbon::tr("File", "cSRibbonFile");
 }
 
+// Where a button's badge sits: under a large button's caption; on a small one's picture, clear of
+// the captions of the buttons above and below.
+QPoint BadgeAnchor(const TRibbonButton* button) {
+    return button->ButtonSize() == TRibbonButton::Large
+               ? QPoint(button->width() / 2, button->height())
+               : QPoint(button->height() / 2 + 2, button->height() / 2);
+}
+
+// What typing a button's badge does: a drop-down that is all menu opens it; any other button runs
+// its command.
+std::function<void()> BadgeActivation(TRibbonButton* button) {
+    QPointer<TRibbonButton> target(button);
+    return [target] {
+        if (!target || !target->isEnabled())
+            return;
+        if (target->menu() && !target->IsSplit())
+            target->showMenu();
+        else
+            target->click();
+    };
+}
+
 } // namespace
 
 TRibbon::TRibbon(QWidget* parent) : QWidget(parent) {
@@ -223,7 +245,20 @@ void TRibbon::ShowKeyTips() {
     tips.append({QStringLiteral("F"), m_applicationButton,
                  QPoint(m_applicationButton->width() / 2, m_applicationButton->height()),
                  [this] { OpenBackstage(); }});
+    // The quick-access commands by number in their order, as on every ribbon; a disabled one
+    // keeps its number without a badge.
     int digit = 1;
+    if (!m_quickAccess->isHidden()) {
+        for (TRibbonButton* button : m_quickAccess->Buttons()) {
+            if (digit > 9)
+                break;
+            if (button->isHidden())
+                continue;
+            const QString key = QString::number(digit++);
+            if (button->isEnabled())
+                tips.append({key, button, BadgeAnchor(button), BadgeActivation(button)});
+        }
+    }
     for (int i = 0; i < m_tabs.size(); ++i) {
         if (!m_tabBar->isTabEnabled(i) || !m_tabBar->isTabVisible(i))
             continue;
@@ -281,21 +316,7 @@ void TRibbon::ShowTabKeyTips(TRibbonTab* tab) {
         const QString key = keyOf(caption);
         if (key.isEmpty())
             return;
-        QPointer<TRibbonButton> target(button);
-        // A large button's badge sits under its caption; a small one's on its picture, clear of
-        // the captions of the buttons above and below.
-        const QPoint anchor = button->ButtonSize() == TRibbonButton::Large
-                                  ? QPoint(button->width() / 2, button->height())
-                                  : QPoint(button->height() / 2 + 2, button->height() / 2);
-        tips.append({key, button, anchor, [target] {
-                         if (!target || !target->isEnabled())
-                             return;
-                         // A drop-down that is all menu opens it; any other button runs its command.
-                         if (target->menu() && !target->IsSplit())
-                             target->showMenu();
-                         else
-                             target->click();
-                     }});
+        tips.append({key, button, BadgeAnchor(button), BadgeActivation(button)});
     };
     for (TRibbonGroup* group : tab->Groups()) {
         if (group->isHidden())

@@ -19,7 +19,7 @@ class TRibbonTabBar;
 // window's caption (with the open document's name), the tab row with the application button, and
 // the groups of the active tab. Drawn with the window's style and the palette of its colour
 // scheme; mirrored in right-to-left windows; every control is reachable by keyboard, and Alt shows
-// the access keys of the tabs.
+// the access keys of the quick-access commands and the tabs.
 //
 // The window keeps its own frame: the "non-client drawing" switch is kept as a property but draws
 // nothing.
@@ -68,7 +68,8 @@ public:
     bool SupportNonClientDrawing() const { return m_nonClientDrawing; }
     void SetSupportNonClientDrawing(bool on) { m_nonClientDrawing = on; }
 
-    // Access keys.
+    // Access keys. The first level: the application button ("F"), the quick-access commands
+    // (1 to 9) and the tabs.
     void ShowKeyTips();
     // The second level: the badges of the commands of a tab (a collapsed group's as one); Escape
     // goes back to the tabs' badges.

@@ -1,5 +1,6 @@
 #include "frmMultiEdit.h"
 
+#include "TCustomEdit.h"
 #include "TDateItem.h"
 #include "TEditRepository.h"
 #include "TGridEditorDelegate.h"
@@ -11,6 +12,7 @@
 #include "dmInternalData.h"
 #include "dmStyles.h"
 #include "uDialogs.h"
+#include "uFormat.h"
 #include "uLWDataSet.h"
 #include "uToolbarImages.h"
 #include "uZTStrings.h"
@@ -25,6 +27,43 @@
 #include <QTableView>
 #include <QVBoxLayout>
 #include <algorithm>
+
+// ---- the value cells ----
+
+// Hands the cells' editors' values to the rows; a text the value's editor cannot read stays in
+// its row as refused, where the plain delegate would leave the row's value as it was (empty,
+// which clears the field).
+class TMultiEditDelegate : public TGridEditorDelegate {
+public:
+    TMultiEditDelegate(TMultiEditRows& rows, TEditorOf editorOf, QObject* parent)
+        : TGridEditorDelegate(std::move(editorOf), parent), m_rows(rows) {}
+
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override {
+        auto* edit = qobject_cast<TCustomEdit*>(editor);
+        if (edit && index.column() == 1 && model == &m_rows) {
+            // Asked first: reading the text is what makes the editor refuse it.
+            const bool read = edit->ValidateEdit();
+            const QString refused = edit->RefusedText();
+            if (!read || !refused.isEmpty()) {
+                m_rows.SetRefused(index.row(), refused);
+                return;
+            }
+        }
+        TGridEditorDelegate::setModelData(editor, model, index);
+    }
+
+    // A refused text is shown as typed: the value's editor has no text for it.
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
+        if (index.column() == 1 && m_rows.Rows().value(index.row()).Refused)
+            QStyledItemDelegate::paint(painter, option, index);
+        else
+            TGridEditorDelegate::paint(painter, option, index);
+    }
+
+private:
+    TMultiEditRows& m_rows;
+};
 
 // ---- rows ----
 
@@ -71,6 +110,9 @@ QVariant TMultiEditRows::data(const QModelIndex& index, int role) const {
     const bool field = index.column() == 0;
     if (role == TGridRole::EditValue)
         return field ? (row.FieldName.isEmpty() ? QVariant() : QVariant(row.FieldName)) : row.Value;
+    // What the user typed and the value's editor could not read stays in view until it is mended.
+    if (!field && row.Refused && (role == TGridRole::DisplayText || role == Qt::DisplayRole))
+        return *row.Refused;
     if (role == TGridRole::DisplayText) {
         if (field)
             return row.FieldName.isEmpty() ? QString() : m_fields.DisplayText(row.FieldName);
@@ -90,12 +132,23 @@ bool TMultiEditRows::setData(const QModelIndex& index, const QVariant& value, in
             return true;
         row.FieldName = name;
         row.Value = QVariant();
+        row.Refused.reset();
         Q_EMIT dataChanged(this->index(index.row(), 0), this->index(index.row(), 1));
         return true;
     }
     row.Value = value;
+    row.Refused.reset();
     Q_EMIT dataChanged(index, index);
     return true;
+}
+
+void TMultiEditRows::SetRefused(int row, const QString& text) {
+    if (row < 0 || row >= m_rows.size())
+        return;
+    m_rows[row].Value = QVariant();
+    m_rows[row].Refused = text;
+    const QModelIndex cell = index(row, 1);
+    Q_EMIT dataChanged(cell, cell);
 }
 
 Qt::ItemFlags TMultiEditRows::flags(const QModelIndex& index) const {
@@ -153,8 +206,8 @@ TMultiEditForm::TMultiEditForm(TCreateKey key, QWidget* owner)
     TL = new QTableView(lgContainer);
     TL->setObjectName(QStringLiteral("TL"));
     TL->setModel(Rows);
-    m_delegate =
-        new TGridEditorDelegate([this](const QModelIndex& index) { return EditorOfCell(index); }, TL);
+    m_delegate = new TMultiEditDelegate(
+        *Rows, [this](const QModelIndex& index) { return EditorOfCell(index); }, TL);
     TL->setItemDelegate(m_delegate);
     TL->verticalHeader()->hide();
     TL->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
@@ -279,20 +332,34 @@ TMultiEditOutcome TMultiEditForm::ApplyChanges(TGridView& view, const TMultiEdit
     for (int record : view.SelectedRecordIndexes())
         keys.append(view.RecordKey(record));
     const QList<TMultiEditChange> changes = GetChanges();
+    RefuseUnreadValues();
     if (changes.isEmpty())
         return TMultiEditOutcome{};
     return DM_InternalData->MultiEditItems(keys, changes, progress);
 }
 
+void TMultiEditForm::RefuseUnreadValues() const {
+    const QList<TMultiEditRows::TRow>& rows = Rows->Rows();
+    for (int i = 0; i < rows.size(); ++i) {
+        if (!rows[i].Refused || rows[i].FieldName.trimmed().isEmpty())
+            continue;
+        TL->setCurrentIndex(Rows->index(i, 1));
+        throw EMultiEditRefused(
+            FormatText(LangText(QStringLiteral("cSMultiEditDlgInvalidValueFmt")),
+                       {*rows[i].Refused, cbFieldsRepository->DisplayText(rows[i].FieldName)}));
+    }
+}
+
 void TMultiEditForm::btnOKClick() {
     const QList<TMultiEditChange> changes = GetChanges();
-    if (m_items && !changes.isEmpty()) {
-        try {
+    try {
+        RefuseUnreadValues();
+        if (m_items && !changes.isEmpty()) {
             TMultiEdit check(*m_items, changes);
-        } catch (const EMultiEditRefused& e) {
-            MessageDlgZT(e.message(), mtWarning, {mbOK}, mbOK);
-            return;
         }
+    } catch (const EMultiEditRefused& e) {
+        MessageDlgZT(e.message(), mtWarning, {mbOK}, mbOK);
+        return;
     }
     TAbstractLayoutForm::btnOKClick();
 }

@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QList>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QAction;
@@ -15,7 +16,7 @@ class QLabel;
 class QTableView;
 class TEditRepository;
 class TEditRepositoryItem;
-class TGridEditorDelegate;
+class TMultiEditDelegate;
 class TGridView;
 class TImageComboItem;
 class TLWDataSet;
@@ -28,6 +29,9 @@ public:
     struct TRow {
         QString FieldName;
         QVariant Value;
+        // A text typed for the value that the field's editor could not read: the row then holds
+        // it rather than a value, so that it is refused and never taken for an empty value.
+        std::optional<QString> Refused;
     };
 
     // fields shows the field cells (their captions).
@@ -36,6 +40,8 @@ public:
     const QList<TRow>& Rows() const noexcept { return m_rows; }
     // A row with both cells empty, at the end; its number.
     int AddRow();
+    // The row holds a text its field's editor could not read, in place of its value.
+    void SetRefused(int row, const QString& text);
     // Removes the rows with these numbers.
     void RemoveRows(QList<int> rows);
 
@@ -82,8 +88,8 @@ public:
     // The rows that name a field, in row order.
     QList<TMultiEditChange> GetChanges() const;
     // Writes the changes into the view's selected items (in the order the view lists them), through
-    // the collection database module. Raises EMultiEditRefused with nothing written; the outcome
-    // tells of a failure or a stop.
+    // the collection database module. Raises EMultiEditRefused with nothing written (also for a
+    // row holding a text its editor could not read); the outcome tells of a failure or a stop.
     TMultiEditOutcome ApplyChanges(TGridView& view, const TMultiEdit::TProgress& progress = {});
 
     void Localize() override;
@@ -110,7 +116,10 @@ private:
     void actRemoveExecute();
     void UpdateActions();
     const TEditRepositoryItem* EditorOfCell(const QModelIndex& index) const;
+    // Raises EMultiEditRefused, naming the field, for the first row holding a text its editor
+    // could not read, and puts the keyboard on its value.
+    void RefuseUnreadValues() const;
 
-    TGridEditorDelegate* m_delegate = nullptr;
+    TMultiEditDelegate* m_delegate = nullptr;
     TLWDataSet* m_items = nullptr;
 };

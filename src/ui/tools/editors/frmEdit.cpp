@@ -176,6 +176,8 @@ TPictureEdit* TLGWEditForm::NewPicture(const char* name, const QString& fieldNam
     picture->setObjectName(QString::fromLatin1(name));
     picture->setFixedSize(PictureWidth, PictureHeight);
     picture->setToolTip(QString::fromLatin1(PictureEditorHint));
+    // Tab stops here: the picture shows when it holds the keyboard.
+    picture->SetFocusFrame(true);
     // A double click anywhere on the picture opens the viewer.
     picture->installEventFilter(this);
     for (QWidget* part : picture->findChildren<QWidget*>())

@@ -271,10 +271,12 @@ void TMintsForm::actEditExecute() {
 }
 
 void TMintsForm::reject() {
-    // Escape in the panel drops the change it made; the list itself stays open.
-    QWidget* focus = focusWidget();
-    if (focus && VG->isAncestorOf(focus) && GridDBTableViewMints->IsEditing())
+    // An edit pending in the panel is what Escape drops first; the list stays open for the next.
+    if (GridDBTableViewMints->IsEditing()) {
         Guarded([this] { GridDBTableViewMints->CancelEditing(); });
+        return;
+    }
+    close();
 }
 
 void TMintsForm::closeEvent(QCloseEvent* event) {

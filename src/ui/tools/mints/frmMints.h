@@ -18,7 +18,7 @@ class TRibbonTab;
 // focused mint in an editable panel beside it. New mints are added and mints edited in the mint
 // editor, opened on the list's view so that it moves through the mints in the list's order;
 // removing asks first. Every change goes straight into the mints table; the list has no OK or
-// Cancel and is closed by its close box only (Escape drops an edit of the panel instead).
+// Cancel and is closed by its close box or Escape (which drops an edit the panel holds instead).
 //
 // Needs the image and editor module, the style module and an open collection file.
 class TMintsForm : public QDialog {
@@ -67,7 +67,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 public:
-    // Escape drops what the panel holds unposted; it never closes the list.
+    // Escape drops what the panel holds unposted; with nothing pending it closes the list.
     void reject() override;
 
 private:

@@ -293,7 +293,8 @@ void TestMints::listWindow() {
     }
     QVERIFY(withCountry > 60);
     QCOMPARE(flags, withCountry);
-    QVERIFY(TGridEditorCell::Image(view.ItemEditor(0), m_dm->dsMints.index(0, countryColumn)).isNull());
+    const int nameColumn = m_dm->dsMints.ColumnOfField(QStringLiteral("Name"));
+    QVERIFY(TGridEditorCell::Image(view.ItemEditor(0), m_dm->dsMints.index(0, nameColumn)).isNull());
     QVERIFY(view.GroupByBoxVisible());
     QCOMPARE(view.GroupByBoxText(), QStringLiteral("Drag a column header here to group by that column"));
     QCOMPARE(view.NoDataText(), QStringLiteral("< No data to display >"));

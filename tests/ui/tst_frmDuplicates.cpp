@@ -19,6 +19,7 @@
 #include "frmDuplicates.h"
 #include "frmMain.h"
 #include "uApplication.h"
+#include "uContrast.h"
 #include "uDuplicateRowsModel.h"
 #include "uSQLiteStatement.h"
 #include "uThemeSkin.h"
@@ -160,20 +161,6 @@ qint64 cacheSize(const TSQLiteConnection& db) {
     return size.Step() ? size.ColumnInt64(0) : 0;
 }
 
-// The contrast of two colours as the readability guidelines measure it: (L1 + 0.05) / (L2 + 0.05)
-// of their relative luminances, the lighter over the darker.
-double contrast(const QColor& a, const QColor& b) {
-    const auto luminance = [](const QColor& c) {
-        const auto channel = [](double v) {
-            return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
-        };
-        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
-    };
-    const double la = luminance(a);
-    const double lb = luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
-
 // The text of a painted cell against its background: the colour of most of its pixels is the
 // background, and the pixel that stands out from it most is the text's own colour (the others are
 // its smoothed edges). 1 where the cell shows nothing on its background.
@@ -189,7 +176,7 @@ double cellContrast(const QImage& image, const QRect& cell, QColor* background) 
     *background = QColor(most);
     double best = 1;
     for (auto it = counts.constBegin(); it != counts.constEnd(); ++it)
-        best = std::max(best, contrast(QColor(it.key()), *background));
+        best = std::max(best, ContrastRatio(QColor(it.key()), *background));
     return best;
 }
 

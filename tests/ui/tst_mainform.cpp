@@ -410,16 +410,21 @@ void TestMainForm::resizingWhileMaximisedKeepsTheNormalSize() {
     form.ActionList->SetIdleUpdates(false);
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
+    // The normal size as shown: a screen smaller than the stored size shrinks the window to fit.
+    const int normalWidth = MainFormWidth;
+    const int normalHeight = MainFormHeight;
+    QCOMPARE(normalWidth, form.width());
+    QCOMPARE(normalHeight, form.height());
     form.showMaximized();
     QTRY_VERIFY(form.isMaximized());
     QVERIFY(MainFormMaximized);
-    QCOMPARE(MainFormWidth, 1000);
-    QCOMPARE(MainFormHeight, 700);
+    QCOMPARE(MainFormWidth, normalWidth);
+    QCOMPARE(MainFormHeight, normalHeight);
     // The window manager resizes a maximised window (another screen, say).
     QResizeEvent resize(QSize(1200, 900), form.size());
     QCoreApplication::sendEvent(&form, &resize);
     QVERIFY(MainFormMaximized);
-    QCOMPARE(MainFormWidth, 1000);
+    QCOMPARE(MainFormWidth, normalWidth);
     form.showNormal();
     QTRY_VERIFY(!MainFormMaximized);
     // A window that starts maximised is shown so.

@@ -633,6 +633,22 @@ void TestMainCardViews::countriesShowTheirFlagsEverywhere() {
     QVERIFY(FlagShownIn(rows, tree.visualRect(cell), QStringLiteral("CA")));
     QVERIFY(!FlagShownIn(rows, tree.visualRect(cell), QStringLiteral("ZA")));
 
+    // Grouped by Country alone, each group row shows its country's flag: the grouped column is
+    // hidden, so the flags on the rows are the group rows' own.
+    for (int item = 0; item < table.ItemCount(); ++item)
+        if (table.ItemGroupIndex(item) >= 0)
+            table.SetItemGroupIndex(item, -1);
+    table.SetItemGroupIndex(table.FindItemByFieldName(QStringLiteral("Country")), 0);
+    QCoreApplication::processEvents();
+    QStringList groups;
+    for (int r = 0; r < tree.model()->rowCount(); ++r)
+        groups << tree.model()->index(r, 0).data().toString().section(QStringLiteral("  "), 0, 0);
+    QCOMPARE(groups,
+             QStringList({QStringLiteral("Country: Canada"), QStringLiteral("Country: South Africa")}));
+    const QImage grouped = tree.viewport()->grab().toImage();
+    QVERIFY(FlagShownIn(grouped, grouped.rect(), QStringLiteral("CA")));
+    QVERIFY(FlagShownIn(grouped, grouped.rect(), QStringLiteral("ZA")));
+
     for (TLWAction* level : {form.actViewCards, form.actViewThumbs}) {
         QVERIFY(ShowOn(form, level));
         auto* cards = static_cast<TGridCardView*>(form.Grid->ActiveView());

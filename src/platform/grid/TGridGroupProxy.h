@@ -65,6 +65,8 @@ public:
     QModelIndex GroupIndex(int group) const;
     // The caption of the grouped column, the group value's text and the group-row summaries.
     QString GroupCaption(const QModelIndex& index) const;
+    // The picture of a group row's value (TGridRole::Image of its first record), if it has one.
+    QVariant GroupValueImage(const QModelIndex& index) const;
     QString GroupValueText(const QModelIndex& index) const;
     QString GroupSummaryRowText(const QModelIndex& index) const;
     // The number of data rows under a group row.

@@ -1,5 +1,6 @@
 // The group proxy as an item model: indexes mapped to and from the source, rows, data and group texts.
 #include "TGridGroupProxy.h"
+#include "TGridRoles.h"
 
 // ---- QAbstractProxyModel ----
 
@@ -85,6 +86,9 @@ QVariant TGridGroupProxy::data(const QModelIndex& index, int role) const {
                 text += QStringLiteral("  ") + summaries;
             return text;
         }
+        // The group's value with a picture of its own (a country's flag) lends it to the row.
+        if (role == TGridRole::Image && index.column() == 0)
+            return GroupValueImage(index);
         return QVariant();
     case FooterRow:
         if (role == Qt::DisplayRole)
@@ -132,6 +136,14 @@ QString TGridGroupProxy::GroupValueText(const QModelIndex& index) const {
         return QString();
     const int column = m_groupColumns[node->Level].Column;
     return Source()->index(SourceRowOf(node->First), column).data(Qt::DisplayRole).toString();
+}
+
+QVariant TGridGroupProxy::GroupValueImage(const QModelIndex& index) const {
+    const TNode* node = RowKind(index) == GroupRow ? NodeOf(index) : nullptr;
+    if (!node || node->Level < 0 || node->Level >= GroupDepth() || node->Count == 0)
+        return QVariant();
+    const int column = m_groupColumns[node->Level].Column;
+    return Source()->index(SourceRowOf(node->First), column).data(TGridRole::Image);
 }
 
 QString TGridGroupProxy::GroupSummaryRowText(const QModelIndex& index) const {

@@ -1,6 +1,8 @@
 // The table view's own widgets, shared by its source files: the rows (tree), the header and the footer.
 #pragma once
 
+#include "TGridEditorCell.h"
+#include "TGridRoles.h"
 #include "TGridTableView.h"
 #include "uWrappedText.h"
 
@@ -15,6 +17,7 @@
 #include <QTreeView>
 
 #include <algorithm>
+#include <cmath>
 
 // The rows: group rows painted across the row with their text, group footers with their
 // summaries under their columns, and the no-data text while there are no rows.
@@ -87,11 +90,26 @@ protected:
             font.setBold(true);
             painter->setFont(font);
             painter->setPen(palette().color(selected ? QPalette::HighlightedText : QPalette::Text));
-            const QRect text = direction == Qt::RightToLeft ? row.adjusted(4, 0, -indent - 4, 0)
-                                                            : row.adjusted(indent + 4, 0, -4, 0);
+            QRect text = direction == Qt::RightToLeft ? row.adjusted(4, 0, -indent - 4, 0)
+                                                      : row.adjusted(indent + 4, 0, -4, 0);
+            QString shown = index.sibling(index.row(), 0).data().toString();
+            // A value with a picture of its own (a country's flag) shows it before the value, after
+            // the column's caption.
+            const QVariant picture = index.sibling(index.row(), 0).data(TGridRole::Image);
+            const QIcon image = picture.typeId() == QMetaType::QIcon ? picture.value<QIcon>() : QIcon();
+            const QString prefix = group->GroupCaption(index) + QStringLiteral(": ");
+            if (!image.isNull() && shown.startsWith(prefix)) {
+                const int before =
+                    std::min(int(std::ceil(QFontMetricsF(font).horizontalAdvance(prefix))), text.width());
+                const QRect logical(text.left(), text.top(), before, text.height());
+                painter->drawText(QStyle::visualRect(direction, text, logical),
+                                  Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine, prefix);
+                const QRect after = QStyle::visualRect(direction, text, text.adjusted(before, 0, 0, 0));
+                text = TGridEditorCell::PaintImage(*painter, after, image, direction);
+                shown = shown.mid(prefix.size());
+            }
             // A group of a long text shows what its row can: the rest is never laid out.
-            const QString caption = TextToShow(index.sibling(index.row(), 0).data().toString(),
-                                               QFontMetricsF(font), text.width(), 1, false);
+            const QString caption = TextToShow(shown, QFontMetricsF(font), text.width(), 1, false);
             painter->drawText(text, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine,
                               painter->fontMetrics().elidedText(caption, Qt::ElideRight, text.width()));
             painter->setPen(palette().color(QPalette::Mid));

@@ -1,5 +1,6 @@
 #include "uDefaults.h"
 
+#include "TRegValues.h"
 #include "TRegistry.h"
 #include "uFileUtils.h"
 #include "uProtect.h"
@@ -186,6 +187,18 @@ void LoadSettings() {
 }
 
 TSaveSettingsResult SaveSettings() {
+    // The store's own reasons for a refused write reach the user in the language's words.
+    TRegValues::SetFailureTexts([](TRegValues::TFailure failure) {
+        switch (failure) {
+        case TRegValues::TFailure::Unreadable:
+            return LangText(QStringLiteral("cSSettingsFileUnreadable"));
+        case TRegValues::TFailure::CannotSetAside:
+            return LangText(QStringLiteral("cSSettingsFileNotSetAside"));
+        case TRegValues::TFailure::TooLarge:
+            return LangText(QStringLiteral("cSSettingsTooLarge"));
+        }
+        return QString();
+    });
     TRegistryBatch batch;
     Writer w{*Settings};
     visitSettings(w);

@@ -227,6 +227,36 @@ bool TRegValues::EndBatch(QString* failedFile, QString* reason) {
     return !failure.Failed;
 }
 
+namespace {
+
+std::function<QString(TRegValues::TFailure)>& failureTexts() {
+    static std::function<QString(TRegValues::TFailure)> texts;
+    return texts;
+}
+
+} // namespace
+
+void TRegValues::SetFailureTexts(std::function<QString(TFailure)> texts) {
+    failureTexts() = std::move(texts);
+}
+
+QString TRegValues::FailureText(TFailure failure) {
+    if (failureTexts()) {
+        const QString text = failureTexts()(failure);
+        if (!text.isEmpty())
+            return text;
+    }
+    switch (failure) {
+    case TFailure::Unreadable:
+        return QStringLiteral("The file cannot be read");
+    case TFailure::CannotSetAside:
+        return QStringLiteral("The damaged file cannot be set aside");
+    case TFailure::TooLarge:
+        return QStringLiteral("The values are too large to be stored");
+    }
+    return QString();
+}
+
 void TRegValues::NoteBatchFailure(const QString& file, const QString& reason) {
     if (g_batchDepth == 0 || batchFailure().Failed)
         return;
@@ -235,7 +265,7 @@ void TRegValues::NoteBatchFailure(const QString& file, const QString& reason) {
 
 bool TRegValues::Save() {
     if (m_state == TState::Unreadable) {
-        NoteBatchFailure(m_folder + FileName(), QStringLiteral("The file cannot be read"));
+        NoteBatchFailure(m_folder + FileName(), FailureText(TFailure::Unreadable));
         return false;
     }
     if (g_batchDepth > 0) {
@@ -252,16 +282,16 @@ bool TRegValues::WriteFile(QString* reason) {
         return false;
     };
     if (m_state == TState::Unreadable)
-        return fail(QStringLiteral("The file cannot be read"));
+        return fail(FailureText(TFailure::Unreadable));
     if (m_state == TState::Corrupt) {
         if (!SetCorruptFileAside())
-            return fail(QStringLiteral("The damaged file cannot be set aside"));
+            return fail(FailureText(TFailure::CannotSetAside));
         m_state = TState::Missing;
     }
     const QByteArray json = ToJson();
     // Never a file that the next read would take as damaged.
     if (json.size() > MaxFileBytes)
-        return fail(QStringLiteral("The values are too large to be stored"));
+        return fail(FailureText(TFailure::TooLarge));
     QSaveFile file(m_folder + FileName());
     if (!file.open(QIODevice::WriteOnly))
         return fail(file.errorString());

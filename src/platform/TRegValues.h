@@ -5,6 +5,7 @@
 #include <QMap>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <utility>
 
 // The values of one registry key, kept as one readable JSON file in the key's folder:
@@ -19,6 +20,17 @@ public:
         Corrupt,    // read but not understood: seen as empty, set aside before it is replaced
         Unreadable, // there but not readable: seen as empty and never replaced
     };
+
+    // Why the store itself refused a write (the file system's own reasons come from it).
+    enum class TFailure {
+        Unreadable,     // the values file is there but cannot be read, so it is never replaced
+        CannotSetAside, // a damaged values file could not be renamed aside
+        TooLarge,       // the values would make a file larger than MaxFileBytes
+    };
+    // The text a user reads for each failure: the settings layer gives its language's texts; plain
+    // English until it does.
+    static void SetFailureTexts(std::function<QString(TFailure)> texts);
+    static QString FailureText(TFailure failure);
 
     // The values file's name inside a key's folder; no subkey may take this name.
     static QString FileName();

@@ -1,4 +1,5 @@
 #include "FolderTree.h"
+#include "MarkedLanguage.h"
 #include "SettingsTable.h"
 #include "TRegistry.h"
 #include "TTempSettingsRoot.h"
@@ -272,14 +273,15 @@ void TestDefaults::failedSaveWritesNothing_data() {
     QTest::addColumn<QString>("blocker");
     QTest::addColumn<QString>("failedFile");
     QTest::addColumn<QString>("reason");
+    QTest::addColumn<QString>("languageId");
     // A folder where the key file must go: the password cannot be protected.
     QTest::newRow("password cannot be protected")
         << QStringLiteral("secret.key") << QStringLiteral("secret.key")
-        << QStringLiteral("The proxy password cannot be protected");
+        << QStringLiteral("The proxy password cannot be protected") << QString();
     // A folder where the values file must go: it can be neither read nor replaced.
     QTest::newRow("values file cannot be written")
         << QStringLiteral("regvalues.json") << QStringLiteral("regvalues.json")
-        << QStringLiteral("The file cannot be read");
+        << QStringLiteral("The file cannot be read") << QStringLiteral("cSSettingsFileUnreadable");
 }
 
 // Saving is all or nothing: one setting that cannot be stored leaves every stored value as it
@@ -288,6 +290,7 @@ void TestDefaults::failedSaveWritesNothing() {
     QFETCH(QString, blocker);
     QFETCH(QString, failedFile);
     QFETCH(QString, reason);
+    QFETCH(QString, languageId);
     InitializeDefaults(m_branding);
     QVERIFY(SaveSettings().Ok);
     QFile storeFile(keyFolder() + QStringLiteral("regvalues.json"));
@@ -304,6 +307,12 @@ void TestDefaults::failedSaveWritesNothing() {
     QVERIFY(!result.Ok);
     QVERIFY2(result.File.endsWith(failedFile), qPrintable(result.File));
     QCOMPARE(result.Reason, reason);
+    // The store's own reason is told in the language's words.
+    if (!languageId.isEmpty()) {
+        const TMarkedLanguage marked({languageId});
+        QVERIFY(marked.Loaded());
+        QCOMPARE(SaveSettings().Reason, TMarkedLanguage::Mark(languageId) + reason);
+    }
 
     QVERIFY(QDir(keyFolder() + blocker).removeRecursively());
     if (blocker == QLatin1String("regvalues.json"))

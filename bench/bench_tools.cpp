@@ -23,8 +23,9 @@
 //   dupapply    once: Apply in the finder with 10,000 marked, answered Yes: the delete on the
 //               module's connection and the refresh of its items (no spot-price download)
 //   floor       once, what the apply is held to: the same keys deleted by one raw DELETE on a
-//               connection with the program's pragmas, from a copy of the file made before the
-//               apply, then the scan of the rows left in that copy
+//               connection with the program's pragmas and the page cache the apply raises, from
+//               a copy of the file made before the apply, then the scan of the rows left in that
+//               copy
 // The rounds warm the fixture only, while the delete walks every picture page of the items it
 // deletes: the finder's copy and the floor's are each read through once before their delete, so
 // that both read from the page cache.
@@ -44,6 +45,7 @@
 #include "uDuplicateRowsModel.h"
 #include "uDuplicates.h"
 #include "uLWDataSetUtils.h"
+#include "uRaisedPageCache.h"
 #include "uSQLiteConnection.h"
 #include "uSQLiteStatement.h"
 
@@ -190,6 +192,7 @@ double DupApplyFloor(const QString& copy, const std::vector<qint64>& marked) {
         db.Open(copy);
         SetCollectionConnectionParameters(db);
         timer.start();
+        const TRaisedPageCache cache(db, DuplicatesDeleteCacheKiB);
         db.Execute(DuplicatesDeleteSQL(marked));
     }
     const double ms = bench::Milliseconds(timer);

@@ -52,6 +52,12 @@ QString BuildRowsByKeySQL(const QString& tableName, const QString& keyField, con
 // are none.
 QString DuplicatesDeleteSQL(const std::vector<qint64>& markedIDs);
 
+// The page cache of the connection while the marked items are deleted, in KiB. Deleting many
+// items with pictures changes a page of the table for about every other item; with a larger cache
+// the statement syncs the journal a few times rather than every few hundred pages, which on a
+// busy disk is what makes it slow.
+constexpr qint64 DuplicatesDeleteCacheKiB = 8192;
+
 // The keys marked for deletion, in the order of marking, each at most once.
 class TDuplicateMarks {
 public:

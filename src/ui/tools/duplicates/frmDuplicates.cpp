@@ -36,12 +36,6 @@ namespace {
 constexpr int ClientWidth = 947;
 constexpr int ClientHeight = 508;
 
-// The page cache of the connection while the marked items are deleted, in KiB. Deleting many
-// items with pictures changes a page of the table for about every other item; with a larger cache
-// the statement syncs the journal a few times rather than every few hundred pages, which on a
-// busy disk is what makes it slow.
-constexpr qint64 DeleteCacheKiB = 8192;
-
 } // namespace
 
 TDuplicatesForm::TDuplicatesForm(TCreateKey key, QWidget* owner) : TAbstractLayoutForm(key, owner) {
@@ -282,7 +276,7 @@ void FindDuplicates(QWidget* owner, const std::function<void()>& refresh) {
     form.reset();
     // One statement: it deletes every marked item, those the views' filter hides included, or none.
     {
-        const TRaisedPageCache cache(DM_InternalData->ADConnection, DeleteCacheKiB);
+        const TRaisedPageCache cache(DM_InternalData->ADConnection, DuplicatesDeleteCacheKiB);
         DM_InternalData->ADConnection.Execute(DuplicatesDeleteSQL(marked));
     }
     if (refresh)

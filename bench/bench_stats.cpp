@@ -10,7 +10,8 @@
 // Per round:
 //   scan         BenchFixtures.h's raw scan of tblCoins
 //   statsopen    from the "Statistics" command to the first synchronous repaint of the window
-//                showing its panel and grouped rows (the column chart, the view it opens on)
+//                showing its panel and grouped rows (the column chart, the view it opens on: each
+//                round sets it back, as the round before left the window on the pivot grid)
 //   statscategory a frame: another category chosen in the list and the next repaint of the chart
 //                with its captions (each round goes through every category once)
 //   statspivot   from the pivot grid's view button (or, without one, the call it makes) to the
@@ -105,6 +106,8 @@ TRound MeasureRound(const bench::TFixture& fixture, TLGWMainForm& main) {
         r.Open = Milliseconds(timer);
         if (form.Q.RecordCount() == 0 || form.VG->RowCount() == 0)
             Fail(QStringLiteral("the window shows no statistics"));
+        if (form.CurrentView() != TStatsForm::svColumn)
+            Fail(QStringLiteral("the window did not open on the column chart"));
         painted = true;
         const int count = int(form.Categories().size());
         for (int step = 1; step <= count; ++step) {
@@ -131,6 +134,9 @@ TRound MeasureRound(const bench::TFixture& fixture, TLGWMainForm& main) {
             Fail(QStringLiteral("the pivot grid shows no items"));
         return 2;
     });
+    // Each round opens on the column chart: the round before left the window on the pivot grid,
+    // which the window would otherwise open on.
+    StatsCurrentView = TStatsForm::svColumn;
     main.ActionList->UpdateActions();
     timer.start();
     if (!main.actStats->Execute() || !painted)

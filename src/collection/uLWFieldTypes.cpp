@@ -7,6 +7,7 @@
 #include <QLocale>
 #include <QRegularExpression>
 #include <cmath>
+#include <iterator>
 
 TLWColumnType ColumnTypeFromDeclared(const QString& declaredType) {
     TLWColumnType result;
@@ -229,12 +230,37 @@ void BindAsKind(TSQLiteStatement& statement, int index, TLWFieldKind kind, const
     case TLWFieldKind::Boolean:
         statement.BindInt64(index, value.toBool() ? 1 : 0);
         break;
-    case TLWFieldKind::Date:
-        statement.BindText(index, value.toDate().toString(QStringLiteral("yyyy-MM-dd")));
+    case TLWFieldKind::Date: {
+        const QDate date = value.toDate();
+        int year = 0;
+        int month = 0;
+        int day = 0;
+        date.getDate(&year, &month, &day);
+        if (year < 1 || year > 9999) {
+            statement.BindText(index, date.toString(QStringLiteral("yyyy-MM-dd")));
+            break;
+        }
+        // The same text as the format "yyyy-MM-dd", written without parsing the format.
+        const char16_t text[] = {char16_t(u'0' + year / 1000),
+                                 char16_t(u'0' + year / 100 % 10),
+                                 char16_t(u'0' + year / 10 % 10),
+                                 char16_t(u'0' + year % 10),
+                                 u'-',
+                                 char16_t(u'0' + month / 10),
+                                 char16_t(u'0' + month % 10),
+                                 u'-',
+                                 char16_t(u'0' + day / 10),
+                                 char16_t(u'0' + day % 10)};
+        statement.BindText(index, QStringView(text, qsizetype(std::size(text))));
         break;
+    }
     case TLWFieldKind::Text:
     case TLWFieldKind::Memo:
-        statement.BindText(index, value.toString());
+        // A text is bound from the variant's own string, without a copy.
+        if (value.typeId() == QMetaType::QString)
+            statement.BindText(index, *static_cast<const QString*>(value.constData()));
+        else
+            statement.BindText(index, value.toString());
         break;
     case TLWFieldKind::Blob:
         statement.BindBlob(index, value.toByteArray());

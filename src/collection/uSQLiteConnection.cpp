@@ -25,6 +25,13 @@ struct TDbCloser {
     throw EDatabaseError(QStringLiteral("The database is not open"), SQLITE_MISUSE, SQLITE_MISUSE);
 }
 
+// SQLite counts the memory it takes under a lock that every allocation then passes; nothing here
+// reads the counts. Told before the library starts, which the first connection does.
+void ConfigureLibraryOnce() {
+    static const bool configured = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) == SQLITE_OK;
+    Q_UNUSED(configured);
+}
+
 } // namespace
 
 EDatabaseError TSQLiteConnection::ErrorOf(sqlite3* db, int resultCode) {
@@ -55,6 +62,7 @@ QByteArray TSQLiteConnection::PathForSQLite(const QString& fileName) {
 }
 
 void TSQLiteConnection::Open(const QString& fileName, int flags) {
+    ConfigureLibraryOnce();
     Close();
     sqlite3* db = nullptr;
     // A connection is used by one thread at a time: SQLite's lock around each call is not needed.
@@ -70,6 +78,23 @@ void TSQLiteConnection::Open(const QString& fileName, int flags) {
     sqlite3_extended_result_codes(db, 1);
     m_db = db;
     m_fileName = fileName;
+}
+
+void TSQLiteConnection::OpenImage(const unsigned char* bytes, qint64 size) {
+    ConfigureLibraryOnce();
+    Close();
+    sqlite3* db = nullptr;
+    int rc = sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (rc == SQLITE_OK)
+        // Read-only and not ours to free: SQLite never writes to the image nor keeps it.
+        rc = sqlite3_deserialize(db, "main", const_cast<unsigned char*>(bytes), size, size,
+                                 SQLITE_DESERIALIZE_READONLY);
+    if (rc != SQLITE_OK) {
+        TDbCloser closer{db};
+        RaiseFromHandle(db, rc);
+    }
+    sqlite3_extended_result_codes(db, 1);
+    m_db = db;
 }
 
 void TSQLiteConnection::Close() noexcept {

@@ -23,6 +23,10 @@ public:
     // The connection is for one thread at a time (SQLITE_OPEN_NOMUTEX) unless flags ask for
     // SQLITE_OPEN_FULLMUTEX.
     void Open(const QString& fileName, int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+    // Closes a connection that is open, then opens a private database in memory that reads the
+    // database image at bytes (size bytes, as sqlite3_serialize gives it), read-only, without
+    // copying it: the image must stay unchanged until this connection closes. FileName() is empty.
+    void OpenImage(const unsigned char* bytes, qint64 size);
     // Tells the close listeners first (data sets finalize their statements), then closes.
     void Close() noexcept;
     bool IsOpen() const noexcept { return m_db != nullptr; }

@@ -70,10 +70,27 @@ void TSQLiteStatement::BindDouble(int index, double value) {
         Raise(rc);
 }
 
-void TSQLiteStatement::BindText(int index, const QString& value) {
-    const QByteArray text = value.toUtf8();
-    const int rc = sqlite3_bind_text64(m_stmt, index, text.constData(), sqlite3_uint64(text.size()),
-                                       SQLITE_TRANSIENT, SQLITE_UTF8);
+void TSQLiteStatement::BindText(int index, QStringView value) {
+    // Most values are short plain ASCII: those are narrowed on the stack, the rest encoded by Qt;
+    // SQLite copies the bytes either way.
+    constexpr qsizetype ShortText = 256;
+    char narrow[ShortText];
+    QByteArray encoded;
+    const char* bytes = narrow;
+    qsizetype size = value.size();
+    bool ascii = size <= ShortText;
+    for (qsizetype i = 0; ascii && i < size; ++i) {
+        const char16_t c = value[i].unicode();
+        ascii = c < 0x80;
+        narrow[i] = char(c);
+    }
+    if (!ascii) {
+        encoded = value.toUtf8();
+        bytes = encoded.constData();
+        size = encoded.size();
+    }
+    const int rc =
+        sqlite3_bind_text64(m_stmt, index, bytes, sqlite3_uint64(size), SQLITE_TRANSIENT, SQLITE_UTF8);
     if (rc != SQLITE_OK)
         Raise(rc);
 }

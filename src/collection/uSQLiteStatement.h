@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringView>
 #include <QVariant>
 #include <sqlite3.h>
 
@@ -33,7 +34,7 @@ public:
     void BindNull(int index);
     void BindInt64(int index, qint64 value);
     void BindDouble(int index, double value);
-    void BindText(int index, const QString& value);
+    void BindText(int index, QStringView value);
     void BindBlob(int index, const QByteArray& value);
     // Binds by the variant's type: invalid is Null, integers and booleans are integers,
     // floating-point numbers are doubles, byte arrays are blobs, anything else is text.

@@ -1,5 +1,6 @@
 #include "CollectionFixture.h"
 #include "uDatabaseError.h"
+#include "uLWFieldTypes.h"
 #include "uSQLiteConnection.h"
 #include "uSQLiteStatement.h"
 #include "uSQLiteTempSpace.h"
@@ -113,6 +114,45 @@ private Q_SLOTS:
         QCOMPARE(select.ColumnType(3), SQLITE_BLOB);
         QCOMPARE(select.ColumnBlob(3), QByteArray(""));
         QVERIFY(!select.Step());
+    }
+
+    // A text is stored as the UTF-8 that Qt gives for it, whatever its length and characters; a
+    // date is stored as the format "yyyy-MM-dd" gives it.
+    void textsAndDatesAreStoredAsQtWritesThem() {
+        TSQLiteConnection db;
+        QTemporaryDir dir;
+        db.Open(dir.filePath(QStringLiteral("a.db")));
+        db.Execute(QStringLiteral("CREATE TABLE t (v)"));
+        const QString longAscii(256, QLatin1Char('a'));
+        const QStringList texts{QString(),
+                                QStringLiteral("Maple Leaf"),
+                                longAscii,
+                                longAscii + QLatin1Char('b'),
+                                longAscii.left(255) + QChar(0xFC),
+                                QStringLiteral("Zürich"),
+                                QString::fromUtf16(u"\U0001F600 coin"),
+                                QString(QChar(0xD800)) + QStringLiteral("x"),
+                                QStringLiteral("a\x7F\u0080")};
+        for (const QString& text : texts) {
+            db.Execute(QStringLiteral("DELETE FROM t"));
+            TSQLiteStatement insert(db, QStringLiteral("INSERT INTO t VALUES (?1)"));
+            insert.BindText(1, text);
+            insert.Execute();
+            TSQLiteStatement read(db, QStringLiteral("SELECT CAST(v AS BLOB), typeof(v) FROM t"));
+            QVERIFY(read.Step());
+            QCOMPARE(read.ColumnText(1), QStringLiteral("text"));
+            QCOMPARE(read.ColumnBlob(0), text.toUtf8());
+        }
+        for (const QDate& date : {QDate(1, 1, 1), QDate(999, 12, 31), QDate(2024, 2, 29), QDate(9999, 12, 31),
+                                  QDate(10000, 1, 1), QDate(-5, 6, 7), QDate()}) {
+            db.Execute(QStringLiteral("DELETE FROM t"));
+            TSQLiteStatement insert(db, QStringLiteral("INSERT INTO t VALUES (?1)"));
+            BindAsKind(insert, 1, TLWFieldKind::Date, QVariant(date));
+            insert.Execute();
+            TSQLiteStatement read(db, QStringLiteral("SELECT v FROM t"));
+            QVERIFY(read.Step());
+            QCOMPARE(read.ColumnText(0), date.toString(QStringLiteral("yyyy-MM-dd")));
+        }
     }
 
     void statementErrorsCarrySQLiteMessage_data() {

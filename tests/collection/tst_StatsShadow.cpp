@@ -1,11 +1,15 @@
 #include "ItemsFixture.h"
 #include "StatsFixture.h"
+#include "uDatabaseError.h"
 #include "uSQLiteStatement.h"
+#include "uStatsPanelRun.h"
 #include "uStatsShadow.h"
 #include "uZTStrings.h"
 
 #include <QFile>
+#include <QScopeGuard>
 #include <QtTest>
+#include <cstring>
 #include <stdexcept>
 
 Q_DECLARE_METATYPE(TStatsShadow::TFill)
@@ -23,6 +27,61 @@ QString Source(TSQLiteConnection& db) {
     TSQLiteStatement s(db, QStringLiteral("SELECT Metal FROM vCoinsStats"));
     return s.ColumnTableName(0);
 }
+
+// Each value of each row with its type and, for a number, its bits.
+QStringList Describe(const std::vector<TStatsRows>& results) {
+    QStringList lines;
+    for (const TStatsRows& rows : results) {
+        lines << QStringLiteral("--");
+        for (const QVariantList& row : rows) {
+            QStringList values;
+            for (const QVariant& value : row) {
+                QString text = QString::fromLatin1(value.typeName()) + QLatin1Char(':');
+                if (value.typeId() == QMetaType::Double) {
+                    const double d = value.toDouble();
+                    quint64 bits = 0;
+                    std::memcpy(&bits, &d, sizeof bits);
+                    text += QString::number(bits, 16);
+                } else {
+                    text += value.toString();
+                }
+                values << text;
+            }
+            lines << values.join(QLatin1Char('|'));
+        }
+    }
+    return lines;
+}
+
+// The panel's statements for every metal of the file, as the window makes them.
+QList<TStatsPanelStatement> PanelStatements(TSQLiteConnection& db) {
+    QList<TStatsPanelStatement> all;
+    TSQLiteStatement metals(db, StatsMetalsSQL());
+    while (metals.Step())
+        for (const double spot : {1850.25, 0.0})
+            all << StatsMetalStatements(metals.ColumnValue(0), spot);
+    return all;
+}
+
+std::vector<TStatsRows> OneByOne(TSQLiteConnection& db, const QList<TStatsPanelStatement>& statements) {
+    std::vector<TStatsRows> results;
+    for (const TStatsPanelStatement& s : statements) {
+        TSQLiteStatement query(db, s.SQL);
+        results.push_back(StatsPanelRows(query, s));
+    }
+    return results;
+}
+
+// Interrupts every statement on db once poll has said to stop, as the window's guard does.
+struct TPollingHandler {
+    TSQLiteConnection& Db;
+    std::function<bool()> Poll;
+    TPollingHandler(TSQLiteConnection& db, std::function<bool()> poll) : Db(db), Poll(std::move(poll)) {
+        sqlite3_progress_handler(Db.Handle(), 1000, &TPollingHandler::OnProgress, this);
+    }
+    ~TPollingHandler() { sqlite3_progress_handler(Db.Handle(), 0, nullptr, nullptr); }
+    static int OnProgress(void* self) { return static_cast<TPollingHandler*>(self)->Poll() ? 0 : 1; }
+};
 
 } // namespace
 
@@ -148,6 +207,67 @@ private Q_SLOTS:
         QVERIFY(!f.Db.InTransaction());
         QCOMPARE(Source(f.Db), QStringLiteral("tblCoins"));
         QCOMPARE(StatsFixture::FileBytes(path), bytes);
+    }
+
+    // The panel's statements give on several threads, over copies of the shadow, exactly the rows
+    // they give one by one on the connection.
+    void panelOnThreads_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("edge cases") << "edge";
+        QTest::newRow("filled from the view") << "edge+qty 2.5";
+        QTest::newRow("odd metals") << "odd metals";
+    }
+    void panelOnThreads() {
+        QFETCH(QString, kind);
+        TItemsFixture f(StatsFixture::Create(*m_dir, kind));
+        TStatsShadow shadow;
+        shadow.Build(f.Db, f.Items);
+        QVERIFY(shadow.Fill() != TStatsShadow::TFill::None);
+        const QList<TStatsPanelStatement> statements = PanelStatements(f.Db);
+        QVERIFY(statements.size() > 30);
+        const std::vector<TStatsRows> expected = OneByOne(f.Db, statements);
+        QStringList onCopies;
+        StatsPanelCopyStatementHook = [&onCopies](const QString& sql) { onCopies << sql; };
+        const auto unhook = qScopeGuard([] { StatsPanelCopyStatementHook = nullptr; });
+        QStringList noted;
+        const auto results = RunStatsPanelInParallel(
+            f.Db, statements, 4, [] { return true; }, [&noted](const QString& sql) { noted << sql; });
+        QVERIFY(results.has_value());
+        QCOMPARE(Describe(*results), Describe(expected));
+        // Every statement ran once, some of them on copies.
+        QVERIFY(!onCopies.isEmpty());
+        QCOMPARE(onCopies.size() + noted.size(), statements.size());
+        // One thread: nothing runs, the caller runs the statements itself.
+        QVERIFY(!RunStatsPanelInParallel(f.Db, statements, 1, {}, {}).has_value());
+    }
+
+    // A statement that fails on any thread gives no results (the caller runs them again to report
+    // the error); a stop asked for while statements run ends every one of them with "interrupted".
+    void panelOnThreadsStops() {
+        TItemsFixture f(StatsFixture::Create(*m_dir, QStringLiteral("edge")));
+        TStatsShadow shadow;
+        shadow.Build(f.Db, f.Items);
+        QList<TStatsPanelStatement> statements = PanelStatements(f.Db);
+        TStatsPanelStatement failing = statements.front();
+        failing.SQL = QStringLiteral("SELECT abs(-9223372036854775807 - 1) FROM vCoinsStats");
+        for (int i = 0; i < 8; ++i)
+            statements.insert(i * 5, failing);
+        QVERIFY(!RunStatsPanelInParallel(f.Db, statements, 4, [] { return true; }, {}).has_value());
+
+        TStatsPanelStatement endless = statements.back();
+        endless.SQL = QStringLiteral("WITH RECURSIVE N(I) AS (SELECT 0 UNION ALL SELECT I + 1 FROM N) "
+                                     "SELECT COUNT(*) FROM N, vCoinsStats");
+        const QList<TStatsPanelStatement> endlessOnes(8, endless);
+        int polls = 0;
+        const auto poll = [&polls] { return ++polls < 5; };
+        const TPollingHandler handler(f.Db, poll);
+        try {
+            RunStatsPanelInParallel(f.Db, endlessOnes, 4, poll, {});
+            QFAIL("endless statements ended");
+        } catch (const EDatabaseError& e) {
+            QCOMPARE(e.ResultCode(), SQLITE_INTERRUPT);
+        }
+        QVERIFY(polls >= 5);
     }
 
     // The connection closed under the shadow: dropping is no error, and the file opens as it was.

@@ -23,10 +23,13 @@
 #include "uGridLayoutStore.h"
 #include "uSQLiteStatement.h"
 #include "uSpot.h"
+#include "uStatsPanelRun.h"
 #include "uZTStrings.h"
 
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QThread>
 #include <QtTest>
 #include <cmath>
 #include <limits>
@@ -257,6 +260,10 @@ private Q_SLOTS:
         const_cast<TSpotPrice*>(SpotPrices->FindByMetal(TMetal::Gold))->Price = price;
         CollectionFixture::TStatementLog log;
         log.Attach(m_dm->ADConnection);
+        // The panel's statements also run on other threads, over copies of the shadow.
+        QStringList onCopies;
+        StatsPanelCopyStatementHook = [&onCopies](const QString& sql) { onCopies << sql; };
+        const auto unhook = qScopeGuard([] { StatsPanelCopyStatementHook = nullptr; });
         TStatsForm form;
         sqlite3_trace_v2(m_dm->ADConnection.Handle(), 0, nullptr, nullptr);
         const QRegularExpression notANumber(QStringLiteral("\\b(inf|nan)\\b"),
@@ -339,6 +346,10 @@ private Q_SLOTS:
         QVERIFY(Open(kind));
         CollectionFixture::TStatementLog log;
         log.Attach(m_dm->ADConnection);
+        // The panel's statements also run on other threads, over copies of the shadow.
+        QStringList onCopies;
+        StatsPanelCopyStatementHook = [&onCopies](const QString& sql) { onCopies << sql; };
+        const auto unhook = qScopeGuard([] { StatsPanelCopyStatementHook = nullptr; });
         TStatsForm form;
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
@@ -348,7 +359,9 @@ private Q_SLOTS:
         }
         QCOMPARE(form.ShadowFill(), fill);
         sqlite3_trace_v2(m_dm->ADConnection.Handle(), 0, nullptr, nullptr);
-        const QStringList statements = log.Texts.filter(QStringLiteral("vCoinsStats"));
+        const QStringList statements = (log.Texts + onCopies).filter(QStringLiteral("vCoinsStats"));
+        // Over a shadow, statements ran on copies wherever there is more than one core.
+        QCOMPARE(!onCopies.isEmpty(), fill != TStatsShadow::TFill::None && QThread::idealThreadCount() > 1);
         QVERIFY(statements.size() > 18 + 4 * 15);
         for (const QString& sql : statements) {
             if (sql.contains(QStringLiteral("temp.")) || sql.contains(QStringLiteral("sqlite_master")))

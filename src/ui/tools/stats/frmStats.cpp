@@ -24,6 +24,7 @@
 #include "uSpot.h"
 #include "uStatsGuard.h"
 #include "uStatsPanelModel.h"
+#include "uStatsPanelRun.h"
 #include "uZTStrings.h"
 
 #include <QActionGroup>
@@ -32,9 +33,11 @@
 #include <QLocale>
 #include <QSplitter>
 #include <QStackedWidget>
+#include <QThread>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <iterator>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -51,6 +54,8 @@ TStatsForm::TShowModalHook& showModalHook() {
 // Width of the panel and of its row captions.
 constexpr int PanelWidth = 256;
 constexpr int PanelCaptionWidth = 131;
+// The most threads the panel's statements run on at once.
+constexpr int MaxPanelThreads = 8;
 
 // The pivot grid's first row header column.
 constexpr int RowFieldWidth = 170;
@@ -391,28 +396,45 @@ void TStatsForm::FillMetalSummary() {
             while (query.Step())
                 metals << query.ColumnValue(0);
         }
+        QList<TStatsPanelStatement> statements;
+        QList<qsizetype> firstOfMetal;
         for (const QVariant& metal : metals) {
-            rows.append({true, MetalCaption(metal), QVariant(), nullptr, false});
-            for (const TStatsPanelStatement& s : StatsMetalStatements(metal, SpotPriceOf(metal))) {
-                const TEditRepositoryItem* editor = RepositoryItem(s.Editor);
+            firstOfMetal << statements.size();
+            statements << StatsMetalStatements(metal, SpotPriceOf(metal));
+        }
+        firstOfMetal << statements.size();
+        // Over the shadow, which is in memory, the statements run on several threads at once.
+        std::optional<std::vector<TStatsRows>> results;
+        if (m_shadow.Fill() != TStatsShadow::TFill::None)
+            results = RunStatsPanelInParallel(
+                db, statements, std::min(QThread::idealThreadCount(), MaxPanelThreads),
+                [this] { return !m_guard || m_guard->Poll(); },
+                [this](const QString& sql) { NoteStatement(sql); });
+        if (!results) {
+            results.emplace();
+            for (const TStatsPanelStatement& s : std::as_const(statements)) {
                 NoteStatement(s.SQL);
                 TSQLiteStatement query(db, s.SQL);
-                if (s.BindsMetal)
-                    query.BindValue(1, s.Metal);
+                results->push_back(StatsPanelRows(query, s));
+            }
+        }
+        for (int m = 0; m < metals.size(); ++m) {
+            rows.append({true, MetalCaption(metals[m]), QVariant(), nullptr, false});
+            for (qsizetype i = firstOfMetal[m]; i < firstOfMetal[m + 1]; ++i) {
+                const TStatsPanelStatement& s = statements[i];
+                const TStatsRows& found = (*results)[size_t(i)];
+                const TEditRepositoryItem* editor = RepositoryItem(s.Editor);
                 if (s.Kind == TStatsPanelStatement::Summary) {
                     // A row only for exactly one record whose value is not Null.
-                    if (!query.Step() || query.IsNull(0))
+                    if (found.size() != 1 || found[0].isEmpty() || !found[0][0].isValid())
                         continue;
-                    const QVariant value = query.ColumnValue(0);
-                    if (query.Step())
-                        continue;
-                    rows.append({false, LangText(s.CaptionId), value, editor, true});
+                    rows.append({false, LangText(s.CaptionId), found[0][0], editor, true});
                     continue;
                 }
                 rows.append({false, LangText(s.CaptionId), QVariant(), nullptr, false});
                 const TEditRepositoryItem* captionEditor = RepositoryItem(s.CaptionEditor);
-                while (query.Step()) {
-                    const QVariant key = query.ColumnValue(0);
+                for (const QVariantList& record : found) {
+                    const QVariant key = record.value(0);
                     // Null is "N/A" in every section, also where an editor would give no text.
                     QString caption;
                     if (!key.isValid())
@@ -421,7 +443,7 @@ void TStatsForm::FillMetalSummary() {
                         caption = captionEditor->DisplayText(key);
                     else
                         caption = key.toString();
-                    rows.append({false, caption, query.ColumnValue(1), editor, true,
+                    rows.append({false, caption, record.value(1), editor, true,
                                  captionEditor ? captionEditor->DisplayImage(key) : QIcon()});
                 }
             }

@@ -36,6 +36,9 @@ public:
     // Told of each statement before it runs, with its values written in: Raise names the sum of it
     // that is too large.
     void SetStatement(const QString& sql) { m_statement = sql; }
+    // For work that waits on statements outside the connection: false once the work is to stop (the
+    // progress window shows after ShowAfterMs, and its Cancel stops the work as it stops a statement).
+    bool Poll() { return Continue(); }
 
     // How long the work goes on before the progress window shows.
     static constexpr int ShowAfterMs = 1000;

@@ -168,15 +168,6 @@ QList<TStatsPanelStatement> StatsMetalStatements(const QVariant& metal, double s
     return list;
 }
 
-QStringList StatsPanelColumns() {
-    // What the summaries' expressions read.
-    QStringList columns{QStringLiteral("WeightOZ"), QStringLiteral("Qty"), QStringLiteral("Price"),
-                        QStringLiteral("ExpectedPremium")};
-    for (const TBreakdownDef& def : Breakdowns)
-        columns << Latin(def.Column);
-    return columns;
-}
-
 QString StatsNumberText(double price) {
     if (!std::isfinite(price))
         return QString();

@@ -60,10 +60,6 @@ struct TStatsPanelStatement {
 // SQLite holds equal to it and is never cut to a code.
 QList<TStatsPanelStatement> StatsMetalStatements(const QVariant& metal, double spot);
 
-// The columns of vCoinsStats that the panel's statements read besides Metal: those of the summaries,
-// then each breakdown's, in the order the breakdowns run.
-QStringList StatsPanelColumns();
-
 // A price as SQL reads it: the shortest decimal text with up to 15 significant digits, "." as
 // the decimal separator and no grouping, whatever the user's locale. Empty for NaN and infinity,
 // which no statement may hold.

@@ -22,8 +22,6 @@ const QString WeightOZExpression = QStringLiteral("%1 / 31.1035");
 const QString PurchaseYearExpression = QStringLiteral("strftime('%Y', %1)");
 const QString PurchaseYearMonthExpression = QStringLiteral("strftime('%Y-%m', %1)");
 const QString ComputedColumns = QStringLiteral("WeightOZ, PurchaseYear, PurchaseYearMonth");
-// The shadow's own key, read by no statement.
-const QString RowKey = QStringLiteral("ShadowRow");
 
 bool TempObjectExists(TSQLiteConnection& db) {
     TSQLiteStatement exists(db, QStringLiteral("SELECT 1 FROM temp.sqlite_master WHERE name = 'vCoinsStats' "
@@ -122,10 +120,8 @@ void TStatsShadow::Build(TSQLiteConnection& db, const TLWDataSet& items) {
     try {
         TSQLiteStatement(db, QStringLiteral("PRAGMA temp_store = MEMORY")).Execute();
         TSQLiteTransaction transaction(db);
-        // The key numbers the rows in the order they are filled, so that the index below can
-        // hold them in that order within each metal.
-        TSQLiteStatement(db, QStringLiteral("CREATE TABLE temp.vCoinsStats (%1 INTEGER PRIMARY KEY, %2, %3)")
-                                 .arg(RowKey, definitions.join(QStringLiteral(", ")), ComputedColumns))
+        TSQLiteStatement(db, QStringLiteral("CREATE TABLE temp.vCoinsStats (%1, %2)")
+                                 .arg(definitions.join(QStringLiteral(", ")), ComputedColumns))
             .Execute();
         const QString target = QStringLiteral("INSERT INTO temp.vCoinsStats (%1, %2) ")
                                    .arg(columns.join(QStringLiteral(", ")), ComputedColumns);
@@ -178,12 +174,9 @@ void TStatsShadow::Build(TSQLiteConnection& db, const TLWDataSet& items) {
                 ++row;
             }
         }
-        // Each panel statement reads one metal's rows, and only from this index: it holds them in
-        // the order filled (the key after Metal) with every column the panel reads, so that no
-        // statement looks a row up in the table.
-        TSQLiteStatement(db,
-                         QStringLiteral("CREATE INDEX temp.vCoinsStats_Metal ON vCoinsStats (Metal, %1, %2)")
-                             .arg(RowKey, StatsPanelColumns().join(QStringLiteral(", "))))
+        // Each panel statement reads one metal's rows: through the index, in key order, from pages that
+        // lie together.
+        TSQLiteStatement(db, QStringLiteral("CREATE INDEX temp.vCoinsStats_Metal ON vCoinsStats (Metal)"))
             .Execute();
         transaction.Commit();
         m_fill = fill;

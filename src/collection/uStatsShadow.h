@@ -13,9 +13,8 @@ class TSQLiteConnection;
 //
 // It holds the columns the statistics read, declared as the blank database's tblCoins declares them
 // (a file that declares one of them otherwise gets no shadow), with
-// WeightOZ, PurchaseYear and PurchaseYearMonth computed by the view's own expressions, a key of its
-// own that numbers the rows as filled, and an index on Metal and that key that also holds every column
-// the panel's statements read. It is filled in one transaction, metal by metal and each metal's rows in key
+// WeightOZ, PurchaseYear and PurchaseYearMonth computed by the view's own expressions, and an
+// index on Metal. It is filled in one transaction, metal by metal and each metal's rows in key
 // order (no statement sums over two metals, so every sum adds up in the file's order), from the
 // rows the items hold in memory, or, when the items noted a value that memory does not hold as the
 // file does in one of those columns, by one INSERT ... SELECT from the file's view. A file whose view reads

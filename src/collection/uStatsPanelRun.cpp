@@ -5,29 +5,26 @@
 #include "uSQLiteStatement.h"
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
-#include <future>
-#include <memory>
 #include <mutex>
 #include <sqlite3.h>
 
-std::function<void(const QString& sql)> StatsPanelCopyStatementHook;
+std::function<void(const QString& sql)> TStatsPanelRun::TestHookStatement;
 
 namespace {
 
 // Virtual machine steps between two looks at the stop flag.
 constexpr int StepsPerLook = 1000;
-// How long this thread waits for the others between two calls of poll.
+// How long the caller waits for the threads between two calls of poll.
 constexpr std::chrono::milliseconds PollEvery{20};
 
 int StopRequested(void* stop) {
     return static_cast<const std::atomic<bool>*>(stop)->load() ? 1 : 0;
 }
 
-EDatabaseError Interrupted() {
-    return EDatabaseError(QString::fromUtf8(sqlite3_errstr(SQLITE_INTERRUPT)), SQLITE_INTERRUPT,
-                          SQLITE_INTERRUPT);
+std::mutex& HookLock() {
+    static std::mutex lock;
+    return lock;
 }
 
 } // namespace
@@ -47,82 +44,78 @@ TStatsRows StatsPanelRows(TSQLiteStatement& query, const TStatsPanelStatement& s
     return rows;
 }
 
-std::optional<std::vector<TStatsRows>>
-RunStatsPanelInParallel(TSQLiteConnection& db, const QList<TStatsPanelStatement>& statements, int threads,
-                        const std::function<bool()>& poll,
-                        const std::function<void(const QString&)>& noteStatement) {
-    const int count = int(statements.size());
-    std::vector<TStatsRows> results(static_cast<size_t>(count));
-    const int others = std::min(threads, count) - 1;
-    if (others < 1 || !db.IsOpen())
-        return std::nullopt;
+TStatsPanelRun::TStatsPanelRun(TSQLiteConnection& db, QList<TStatsPanelStatement> statements, int threads)
+    : m_statements(std::move(statements)), m_results(size_t(m_statements.size())),
+      m_image(nullptr, &sqlite3_free) {
+    const int count = std::min(threads, int(m_statements.size()));
+    if (count < 2 || !db.IsOpen())
+        return;
     sqlite3_int64 size = 0;
-    const std::unique_ptr<unsigned char, decltype(&sqlite3_free)> image(
-        sqlite3_serialize(db.Handle(), "temp", &size, 0), &sqlite3_free);
-    if (!image || size <= 0)
-        return std::nullopt;
-
-    // Each thread takes the next statement nobody has taken.
-    std::atomic<int> next{0};
-    std::atomic<bool> failed{false};
-    std::atomic<bool> stop{false};
-    const auto take = [&]() { return failed.load() || stop.load() ? count : next.fetch_add(1); };
-    std::mutex hookLock;
-    const auto worker = [&]() {
-        try {
-            TSQLiteConnection copy;
-            copy.OpenImage(image.get(), size);
-            // Sorting and grouping stay in memory, as they do on db while the shadow lives.
-            copy.Execute(QStringLiteral("PRAGMA temp_store = MEMORY"));
-            sqlite3_progress_handler(copy.Handle(), StepsPerLook, &StopRequested, &stop);
-            for (int i = take(); i < count; i = take()) {
-                TSQLiteStatement query(copy, statements[i].SQL);
-                results[size_t(i)] = StatsPanelRows(query, statements[i]);
-                if (StatsPanelCopyStatementHook) {
-                    const std::lock_guard<std::mutex> lock(hookLock);
-                    StatsPanelCopyStatementHook(statements[i].SQL);
-                }
-            }
-        } catch (...) {
-            failed = true;
-        }
-    };
-
-    std::vector<std::future<void>> running;
-    // Whatever ends this call, the other threads stop before the results and the image go.
-    struct TStopAll {
-        std::atomic<bool>& Stop;
-        std::vector<std::future<void>>& Running;
-        ~TStopAll() {
-            Stop = true;
-            for (std::future<void>& thread : Running)
-                thread.wait();
-        }
-    } stopAll{stop, running};
-    running.reserve(size_t(others));
-    for (int i = 0; i < others; ++i)
-        running.push_back(std::async(std::launch::async, worker));
-
-    for (int i = take(); i < count; i = take()) {
-        const TStatsPanelStatement& statement = statements[i];
-        if (noteStatement)
-            noteStatement(statement.SQL);
-        try {
-            TSQLiteStatement query(db, statement.SQL);
-            results[size_t(i)] = StatsPanelRows(query, statement);
-        } catch (const EDatabaseError& e) {
-            if (e.ResultCode() == SQLITE_INTERRUPT)
-                throw;
-            failed = true;
-        }
+    m_image.reset(sqlite3_serialize(db.Handle(), "temp", &size, 0));
+    if (!m_image || size <= 0)
+        return;
+    m_imageSize = size;
+    m_running.reserve(size_t(count));
+    try {
+        for (int i = 0; i < count; ++i)
+            m_running.push_back(std::async(std::launch::async, [this] { Work(); }));
+    } catch (...) {
+        // Without a thread the statements run on the connection.
+        m_failed = true;
     }
-    for (std::future<void>& thread : running)
-        while (thread.wait_for(PollEvery) != std::future_status::ready)
-            if (!stop && poll && !poll())
-                stop = true;
-    if (stop)
-        throw Interrupted();
-    if (failed)
+}
+
+TStatsPanelRun::~TStatsPanelRun() {
+    StopAndWait();
+}
+
+void TStatsPanelRun::StopAndWait() noexcept {
+    m_stop = true;
+    for (std::future<void>& thread : m_running)
+        if (thread.valid())
+            thread.wait();
+}
+
+int TStatsPanelRun::Take() {
+    return m_failed || m_stop ? int(m_statements.size()) : m_next.fetch_add(1);
+}
+
+void TStatsPanelRun::Work() {
+    try {
+        TSQLiteConnection copy;
+        copy.OpenImage(m_image.get(), m_imageSize);
+        // Sorting and grouping stay in memory, as they do on the connection while the shadow lives.
+        copy.Execute(QStringLiteral("PRAGMA temp_store = MEMORY"));
+        sqlite3_progress_handler(copy.Handle(), StepsPerLook, &StopRequested, &m_stop);
+        const int count = int(m_statements.size());
+        for (int i = Take(); i < count; i = Take()) {
+            const TStatsPanelStatement& statement = m_statements[i];
+            TSQLiteStatement query(copy, statement.SQL);
+            m_results[size_t(i)] = StatsPanelRows(query, statement);
+            if (TestHookStatement) {
+                const std::lock_guard<std::mutex> lock(HookLock());
+                TestHookStatement(statement.SQL);
+            }
+        }
+    } catch (...) {
+        m_failed = true;
+    }
+}
+
+std::optional<std::vector<TStatsRows>> TStatsPanelRun::Results(const std::function<bool()>& poll) {
+    if (m_running.empty())
         return std::nullopt;
-    return results;
+    for (std::future<void>& thread : m_running)
+        while (thread.wait_for(PollEvery) != std::future_status::ready)
+            if (!m_stop && poll && !poll())
+                m_stop = true;
+    for (std::future<void>& thread : m_running)
+        thread.get();
+    m_running.clear();
+    if (m_stop)
+        throw EDatabaseError(QString::fromUtf8(sqlite3_errstr(SQLITE_INTERRUPT)), SQLITE_INTERRUPT,
+                             SQLITE_INTERRUPT);
+    if (m_failed)
+        return std::nullopt;
+    return std::move(m_results);
 }

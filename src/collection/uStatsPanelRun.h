@@ -5,7 +5,10 @@
 #include <QList>
 #include <QString>
 #include <QVariant>
+#include <atomic>
 #include <functional>
+#include <future>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -18,23 +21,47 @@ using TStatsRows = QList<QVariantList>;
 // Binds what statement needs to query and reads every row it gives.
 TStatsRows StatsPanelRows(TSQLiteStatement& query, const TStatsPanelStatement& statement);
 
-// Runs the panel's statements over the statistics shadow of db (uStatsShadow.h) on several threads
-// at once: this thread runs its share on db, each of the other threads on a private read-only copy
-// of db's temp schema, taken once the shadow is built. The shadow is held in memory, so the copies
-// read exactly what db reads, and each statement gives the rows it gives alone on db. The results
-// are in the order of statements.
+// Runs the panel's statements over the statistics shadow of a connection (uStatsShadow.h) on other
+// threads, while the caller's thread goes on with its own work on the connection. Each thread reads
+// a private read-only copy of the connection's temp schema, taken when the run starts: the shadow
+// is held in memory, so a copy reads exactly what the connection reads, and each statement gives
+// the rows it gives on the connection.
 //
-// threads counts this thread. noteStatement is told of each statement this thread runs on db,
-// before it runs. While this thread waits for the others, poll is called about every 20 ms:
-// false stops every statement and raises SQLite's "interrupted" error, as does an interruption of
-// a statement on db. Any other failure of a statement, or of making the copies, returns nothing:
-// the caller runs the statements again on db, one by one, and so reports the error as it would
-// have without threads.
-std::optional<std::vector<TStatsRows>>
-RunStatsPanelInParallel(TSQLiteConnection& db, const QList<TStatsPanelStatement>& statements, int threads,
-                        const std::function<bool()>& poll,
-                        const std::function<void(const QString&)>& noteStatement);
+// Made and ended on one thread, the one that uses the connection.
+class TStatsPanelRun {
+public:
+    // Starts statements on up to threads threads, over a copy of db's temp schema as it is now. Nothing
+    // starts with fewer than two threads or when the copy cannot be made.
+    TStatsPanelRun(TSQLiteConnection& db, QList<TStatsPanelStatement> statements, int threads);
+    // Stops the statements still running and waits for their threads.
+    ~TStatsPanelRun();
+    TStatsPanelRun(const TStatsPanelRun&) = delete;
+    TStatsPanelRun& operator=(const TStatsPanelRun&) = delete;
 
-// For tests: told of the text of each statement that another thread ran on its copy, after it ran,
-// one call at a time.
-extern std::function<void(const QString& sql)> StatsPanelCopyStatementHook;
+    bool Started() const { return !m_running.empty(); }
+
+    // Waits for every statement and gives their rows in the order of the statements. While it
+    // waits, poll is called about every 20 ms: false stops every statement and raises SQLite's
+    // "interrupted" error. Nothing when the run did not start or a statement failed: the caller
+    // runs the statements on the connection, one by one, and so reports the error as it would have
+    // without threads. Called once.
+    std::optional<std::vector<TStatsRows>> Results(const std::function<bool()>& poll);
+
+    // For tests: told of the text of each statement run on a copy, after it ran, one call at a time.
+    static std::function<void(const QString& sql)> TestHookStatement;
+
+private:
+    void Work();
+    int Take();
+    void StopAndWait() noexcept;
+
+    // Read by every thread: never changed, so never detached.
+    const QList<TStatsPanelStatement> m_statements;
+    std::vector<TStatsRows> m_results;
+    std::unique_ptr<unsigned char, void (*)(void*)> m_image;
+    qint64 m_imageSize = 0;
+    std::atomic<int> m_next{0};
+    std::atomic<bool> m_failed{false};
+    std::atomic<bool> m_stop{false};
+    std::vector<std::future<void>> m_running;
+};

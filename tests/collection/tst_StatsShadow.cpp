@@ -72,17 +72,6 @@ std::vector<TStatsRows> OneByOne(TSQLiteConnection& db, const QList<TStatsPanelS
     return results;
 }
 
-// Interrupts every statement on db once poll has said to stop, as the window's guard does.
-struct TPollingHandler {
-    TSQLiteConnection& Db;
-    std::function<bool()> Poll;
-    TPollingHandler(TSQLiteConnection& db, std::function<bool()> poll) : Db(db), Poll(std::move(poll)) {
-        sqlite3_progress_handler(Db.Handle(), 1000, &TPollingHandler::OnProgress, this);
-    }
-    ~TPollingHandler() { sqlite3_progress_handler(Db.Handle(), 0, nullptr, nullptr); }
-    static int OnProgress(void* self) { return static_cast<TPollingHandler*>(self)->Poll() ? 0 : 1; }
-};
-
 } // namespace
 
 class TestStatsShadow : public QObject {
@@ -209,7 +198,7 @@ private Q_SLOTS:
         QCOMPARE(StatsFixture::FileBytes(path), bytes);
     }
 
-    // The panel's statements give on several threads, over copies of the shadow, exactly the rows
+    // The panel's statements give on other threads, over copies of the shadow, exactly the rows
     // they give one by one on the connection.
     void panelOnThreads_data() {
         QTest::addColumn<QString>("kind");
@@ -227,22 +216,25 @@ private Q_SLOTS:
         QVERIFY(statements.size() > 30);
         const std::vector<TStatsRows> expected = OneByOne(f.Db, statements);
         QStringList onCopies;
-        StatsPanelCopyStatementHook = [&onCopies](const QString& sql) { onCopies << sql; };
-        const auto unhook = qScopeGuard([] { StatsPanelCopyStatementHook = nullptr; });
-        QStringList noted;
-        const auto results = RunStatsPanelInParallel(
-            f.Db, statements, 4, [] { return true; }, [&noted](const QString& sql) { noted << sql; });
+        TStatsPanelRun::TestHookStatement = [&onCopies](const QString& sql) { onCopies << sql; };
+        const auto unhook = qScopeGuard([] { TStatsPanelRun::TestHookStatement = nullptr; });
+        TStatsPanelRun run(f.Db, statements, 4);
+        QVERIFY(run.Started());
+        // The connection is the caller's meanwhile: the copies are the shadow as it was at the start.
+        f.Db.Execute(QStringLiteral("DELETE FROM temp.vCoinsStats"));
+        const auto results = run.Results([] { return true; });
         QVERIFY(results.has_value());
         QCOMPARE(Describe(*results), Describe(expected));
-        // Every statement ran once, some of them on copies.
-        QVERIFY(!onCopies.isEmpty());
-        QCOMPARE(onCopies.size() + noted.size(), statements.size());
-        // One thread: nothing runs, the caller runs the statements itself.
-        QVERIFY(!RunStatsPanelInParallel(f.Db, statements, 1, {}, {}).has_value());
+        QCOMPARE(onCopies.size(), statements.size());
+        // With one thread nothing starts: the caller runs the statements itself.
+        TStatsPanelRun alone(f.Db, statements, 1);
+        QVERIFY(!alone.Started());
+        QVERIFY(!alone.Results({}).has_value());
     }
 
-    // A statement that fails on any thread gives no results (the caller runs them again to report
-    // the error); a stop asked for while statements run ends every one of them with "interrupted".
+    // A statement that fails on a thread gives no results (the caller runs them again to report
+    // the error); a stop asked for while statements run ends every one of them with "interrupted";
+    // a run that goes stops its statements.
     void panelOnThreadsStops() {
         TItemsFixture f(StatsFixture::Create(*m_dir, QStringLiteral("edge")));
         TStatsShadow shadow;
@@ -250,24 +242,32 @@ private Q_SLOTS:
         QList<TStatsPanelStatement> statements = PanelStatements(f.Db);
         TStatsPanelStatement failing = statements.front();
         failing.SQL = QStringLiteral("SELECT abs(-9223372036854775807 - 1) FROM vCoinsStats");
-        for (int i = 0; i < 8; ++i)
-            statements.insert(i * 5, failing);
-        QVERIFY(!RunStatsPanelInParallel(f.Db, statements, 4, [] { return true; }, {}).has_value());
+        statements.insert(statements.size() / 2, failing);
+        {
+            TStatsPanelRun run(f.Db, statements, 4);
+            QVERIFY(run.Started());
+            QVERIFY(!run.Results([] { return true; }).has_value());
+        }
 
         TStatsPanelStatement endless = statements.back();
         endless.SQL = QStringLiteral("WITH RECURSIVE N(I) AS (SELECT 0 UNION ALL SELECT I + 1 FROM N) "
                                      "SELECT COUNT(*) FROM N, vCoinsStats");
         const QList<TStatsPanelStatement> endlessOnes(8, endless);
-        int polls = 0;
-        const auto poll = [&polls] { return ++polls < 5; };
-        const TPollingHandler handler(f.Db, poll);
-        try {
-            RunStatsPanelInParallel(f.Db, endlessOnes, 4, poll, {});
-            QFAIL("endless statements ended");
-        } catch (const EDatabaseError& e) {
-            QCOMPARE(e.ResultCode(), SQLITE_INTERRUPT);
+        {
+            TStatsPanelRun run(f.Db, endlessOnes, 4);
+            int polls = 0;
+            try {
+                run.Results([&polls] { return ++polls < 5; });
+                QFAIL("endless statements ended");
+            } catch (const EDatabaseError& e) {
+                QCOMPARE(e.ResultCode(), SQLITE_INTERRUPT);
+            }
+            QCOMPARE(polls, 5);
         }
-        QVERIFY(polls >= 5);
+        {
+            const TStatsPanelRun run(f.Db, endlessOnes, 4);
+            QVERIFY(run.Started());
+        }
     }
 
     // The connection closed under the shadow: dropping is no error, and the file opens as it was.

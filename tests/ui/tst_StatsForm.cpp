@@ -262,8 +262,8 @@ private Q_SLOTS:
         log.Attach(m_dm->ADConnection);
         // The panel's statements also run on other threads, over copies of the shadow.
         QStringList onCopies;
-        StatsPanelCopyStatementHook = [&onCopies](const QString& sql) { onCopies << sql; };
-        const auto unhook = qScopeGuard([] { StatsPanelCopyStatementHook = nullptr; });
+        TStatsPanelRun::TestHookStatement = [&onCopies](const QString& sql) { onCopies << sql; };
+        const auto unhook = qScopeGuard([] { TStatsPanelRun::TestHookStatement = nullptr; });
         TStatsForm form;
         sqlite3_trace_v2(m_dm->ADConnection.Handle(), 0, nullptr, nullptr);
         const QRegularExpression notANumber(QStringLiteral("\\b(inf|nan)\\b"),
@@ -348,8 +348,8 @@ private Q_SLOTS:
         log.Attach(m_dm->ADConnection);
         // The panel's statements also run on other threads, over copies of the shadow.
         QStringList onCopies;
-        StatsPanelCopyStatementHook = [&onCopies](const QString& sql) { onCopies << sql; };
-        const auto unhook = qScopeGuard([] { StatsPanelCopyStatementHook = nullptr; });
+        TStatsPanelRun::TestHookStatement = [&onCopies](const QString& sql) { onCopies << sql; };
+        const auto unhook = qScopeGuard([] { TStatsPanelRun::TestHookStatement = nullptr; });
         TStatsForm form;
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));

@@ -135,7 +135,8 @@ TStatsForm::TStatsForm(QWidget* owner)
             // Every statement below reads vCoinsStats: the shadow first.
             if (DM_InternalData && DM_InternalData->Connected())
                 m_shadow.Build(DM_InternalData->ADConnection, DM_InternalData->qDS_Items);
-            FillMetalSummary();
+            // The panel's statements run on other threads while this one goes on.
+            StartMetalSummary();
             m_categories = StatsCategories();
             for (QAction* entry : grpCategory->actions())
                 delete entry;
@@ -151,9 +152,11 @@ TStatsForm::TStatsForm(QWidget* owner)
                 SetChosenCategory(StatsGroupByFieldIndex);
                 btnCategoryClick();
             }
+            FillMetalSummary();
         });
     } catch (...) {
         m_destroyed = true;
+        m_summaryRun.reset();
         Q.Close();
         m_shadow.Drop();
         FreeViews();
@@ -375,6 +378,32 @@ void TStatsForm::SetChosenCategory(int index) {
     }
 }
 
+void TStatsForm::StartMetalSummary() {
+    m_summaryMetals.clear();
+    m_summaryStatements.clear();
+    m_summaryFirsts.clear();
+    m_summaryRun.reset();
+    if (!DM_InternalData || !DM_InternalData->Connected())
+        return;
+    TSQLiteConnection& db = DM_InternalData->ADConnection;
+    // Each metal as the file holds it: a value that is no code is a metal of its own.
+    {
+        NoteStatement(StatsMetalsSQL());
+        TSQLiteStatement query(db, StatsMetalsSQL());
+        while (query.Step())
+            m_summaryMetals << query.ColumnValue(0);
+    }
+    for (const QVariant& metal : std::as_const(m_summaryMetals)) {
+        m_summaryFirsts << m_summaryStatements.size();
+        m_summaryStatements << StatsMetalStatements(metal, SpotPriceOf(metal));
+    }
+    m_summaryFirsts << m_summaryStatements.size();
+    // Over the shadow, which is in memory, copies of it read what the connection reads.
+    if (m_shadow.Fill() != TStatsShadow::TFill::None)
+        m_summaryRun = std::make_unique<TStatsPanelRun>(
+            db, m_summaryStatements, std::min(QThread::idealThreadCount(), MaxPanelThreads));
+}
+
 void TStatsForm::FillMetalSummary() {
     struct TPanelRow {
         bool Category;
@@ -387,41 +416,25 @@ void TStatsForm::FillMetalSummary() {
     };
     QList<TPanelRow> rows;
     if (DM_InternalData && DM_InternalData->Connected()) {
+        if (m_summaryFirsts.isEmpty())
+            StartMetalSummary();
         TSQLiteConnection& db = DM_InternalData->ADConnection;
-        // Each metal as the file holds it: a value that is no code is a metal of its own.
-        QList<QVariant> metals;
-        {
-            NoteStatement(StatsMetalsSQL());
-            TSQLiteStatement query(db, StatsMetalsSQL());
-            while (query.Step())
-                metals << query.ColumnValue(0);
-        }
-        QList<TStatsPanelStatement> statements;
-        QList<qsizetype> firstOfMetal;
-        for (const QVariant& metal : metals) {
-            firstOfMetal << statements.size();
-            statements << StatsMetalStatements(metal, SpotPriceOf(metal));
-        }
-        firstOfMetal << statements.size();
-        // Over the shadow, which is in memory, the statements run on several threads at once.
         std::optional<std::vector<TStatsRows>> results;
-        if (m_shadow.Fill() != TStatsShadow::TFill::None)
-            results = RunStatsPanelInParallel(
-                db, statements, std::min(QThread::idealThreadCount(), MaxPanelThreads),
-                [this] { return !m_guard || m_guard->Poll(); },
-                [this](const QString& sql) { NoteStatement(sql); });
+        if (m_summaryRun)
+            results = m_summaryRun->Results([this] { return !m_guard || m_guard->Poll(); });
+        m_summaryRun.reset();
         if (!results) {
             results.emplace();
-            for (const TStatsPanelStatement& s : std::as_const(statements)) {
+            for (const TStatsPanelStatement& s : std::as_const(m_summaryStatements)) {
                 NoteStatement(s.SQL);
                 TSQLiteStatement query(db, s.SQL);
                 results->push_back(StatsPanelRows(query, s));
             }
         }
-        for (int m = 0; m < metals.size(); ++m) {
-            rows.append({true, MetalCaption(metals[m]), QVariant(), nullptr, false});
-            for (qsizetype i = firstOfMetal[m]; i < firstOfMetal[m + 1]; ++i) {
-                const TStatsPanelStatement& s = statements[i];
+        for (int m = 0; m < m_summaryMetals.size(); ++m) {
+            rows.append({true, MetalCaption(m_summaryMetals[m]), QVariant(), nullptr, false});
+            for (qsizetype i = m_summaryFirsts[m]; i < m_summaryFirsts[m + 1]; ++i) {
+                const TStatsPanelStatement& s = std::as_const(m_summaryStatements)[i];
                 const TStatsRows& found = (*results)[size_t(i)];
                 const TEditRepositoryItem* editor = RepositoryItem(s.Editor);
                 if (s.Kind == TStatsPanelStatement::Summary) {
@@ -448,6 +461,9 @@ void TStatsForm::FillMetalSummary() {
                 }
             }
         }
+        m_summaryMetals.clear();
+        m_summaryStatements.clear();
+        m_summaryFirsts.clear();
     }
 
     VG->BeginUpdate();

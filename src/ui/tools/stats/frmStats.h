@@ -16,6 +16,7 @@ class QAction;
 class QActionGroup;
 class QSplitter;
 class QStackedWidget;
+class TStatsPanelRun;
 class TActionList;
 class TGrid;
 class TGridChartView;
@@ -68,7 +69,11 @@ public:
     void SelectMetal(int metal);
     const TDrill& Drill() const { return m_drill; }
 
-    // Fills the per-metal panel; once, during creation.
+    // Reads the metals and starts the per-metal panel's statements on other threads where the
+    // shadow allows; once, during creation, before FillMetalSummary.
+    void StartMetalSummary();
+    // Fills the per-metal panel with the statements' rows, running them here when they did not run
+    // on other threads; once, during creation.
     void FillMetalSummary();
     // Runs the grouped query for the chosen category.
     void btnCategoryClick();
@@ -217,6 +222,13 @@ private:
     QList<TCategoryField> m_categories;
     TStatsGuard* m_guard = nullptr;
     TStatsShadow m_shadow;
+    // The panel's metals as the file holds them and their statements, from StartMetalSummary to
+    // FillMetalSummary: each metal's first statement (and the end of the last), and the run of the
+    // statements on other threads.
+    QList<QVariant> m_summaryMetals;
+    QList<TStatsPanelStatement> m_summaryStatements;
+    QList<qsizetype> m_summaryFirsts;
+    std::unique_ptr<TStatsPanelRun> m_summaryRun;
     TStatsPanelModel* m_panel = nullptr;
     TDrill m_drill;
     std::unique_ptr<TGridReportLink> dxComponentPrinterLinkChart;

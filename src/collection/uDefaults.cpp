@@ -187,18 +187,6 @@ void LoadSettings() {
 }
 
 TSaveSettingsResult SaveSettings() {
-    // The store's own reasons for a refused write reach the user in the language's words.
-    TRegValues::SetFailureTexts([](TRegValues::TFailure failure) {
-        switch (failure) {
-        case TRegValues::TFailure::Unreadable:
-            return LangText(QStringLiteral("cSSettingsFileUnreadable"));
-        case TRegValues::TFailure::CannotSetAside:
-            return LangText(QStringLiteral("cSSettingsFileNotSetAside"));
-        case TRegValues::TFailure::TooLarge:
-            return LangText(QStringLiteral("cSSettingsTooLarge"));
-        }
-        return QString();
-    });
     TRegistryBatch batch;
     Writer w{*Settings};
     visitSettings(w);

@@ -66,10 +66,6 @@ TStatsPanelRun::TStatsPanelRun(TSQLiteConnection& db, QList<TStatsPanelStatement
 }
 
 TStatsPanelRun::~TStatsPanelRun() {
-    StopAndWait();
-}
-
-void TStatsPanelRun::StopAndWait() noexcept {
     m_stop = true;
     for (std::future<void>& thread : m_running)
         if (thread.valid())

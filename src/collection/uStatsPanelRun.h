@@ -53,7 +53,6 @@ public:
 private:
     void Work();
     int Take();
-    void StopAndWait() noexcept;
 
     // Read by every thread: never changed, so never detached.
     const QList<TStatsPanelStatement> m_statements;

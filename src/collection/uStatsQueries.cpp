@@ -4,14 +4,14 @@
 #include "uDefaults.h"
 #include "uFormat.h"
 #include "uResources.h"
+#include "uSQLiteConnection.h"
+#include "uSQLiteStatement.h"
 #include "uVariantTypes.h"
 #include "uZTStrings.h"
 
 #include <QHash>
 #include <QRegularExpression>
 #include <cmath>
-#include <cstring>
-#include <sqlite3.h>
 
 namespace {
 
@@ -191,37 +191,21 @@ struct TBlankStats {
 const TBlankStats& BlankStats() {
     static const TBlankStats blank = [] {
         TBlankStats read;
-        QByteArray bytes = LoadResourceBytes(QStringLiteral("NEW_BLANK_DB"));
-        sqlite3* db = nullptr;
-        if (sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
-            auto* buffer = static_cast<unsigned char*>(sqlite3_malloc64(sqlite3_uint64(bytes.size())));
-            if (buffer) {
-                memcpy(buffer, bytes.constData(), size_t(bytes.size()));
-                if (sqlite3_deserialize(db, "main", buffer, bytes.size(), bytes.size(),
-                                        SQLITE_DESERIALIZE_FREEONCLOSE | SQLITE_DESERIALIZE_READONLY) ==
-                    SQLITE_OK) {
-                    const auto text = [](sqlite3_stmt* stmt, int column) {
-                        return QString::fromUtf8(
-                            reinterpret_cast<const char*>(sqlite3_column_text(stmt, column)));
-                    };
-                    sqlite3_stmt* stmt = nullptr;
-                    if (sqlite3_prepare_v2(db,
-                                           "SELECT sql FROM sqlite_master WHERE type = 'view' AND "
-                                           "name = 'vCoinsStats'",
-                                           -1, &stmt, nullptr) == SQLITE_OK &&
-                        sqlite3_step(stmt) == SQLITE_ROW)
-                        read.ViewSQL = text(stmt, 0);
-                    sqlite3_finalize(stmt);
-                    stmt = nullptr;
-                    if (sqlite3_prepare_v2(db, "PRAGMA main.table_info(tblCoins)", -1, &stmt, nullptr) ==
-                        SQLITE_OK)
-                        while (sqlite3_step(stmt) == SQLITE_ROW)
-                            read.ColumnTypes.insert(text(stmt, 1).toUpper(), text(stmt, 2));
-                    sqlite3_finalize(stmt);
-                }
-            }
+        const QByteArray bytes = LoadResourceBytes(QStringLiteral("NEW_BLANK_DB"));
+        try {
+            TSQLiteConnection db;
+            db.OpenImage(reinterpret_cast<const unsigned char*>(bytes.constData()), bytes.size());
+            TSQLiteStatement view(
+                db,
+                QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'view' AND name = 'vCoinsStats'"));
+            if (view.Step())
+                read.ViewSQL = view.ColumnText(0);
+            TSQLiteStatement columns(db, QStringLiteral("PRAGMA main.table_info(tblCoins)"));
+            while (columns.Step())
+                read.ColumnTypes.insert(columns.ColumnText(1).toUpper(), columns.ColumnText(2));
+        } catch (const EDatabaseError&) {
+            // Without the blank database's texts no file matches them: no shadow is made.
         }
-        sqlite3_close(db);
         return read;
     }();
     return blank;

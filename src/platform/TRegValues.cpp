@@ -2,6 +2,7 @@
 
 #include "uFolderSync.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -227,32 +228,18 @@ bool TRegValues::EndBatch(QString* failedFile, QString* reason) {
     return !failure.Failed;
 }
 
-namespace {
-
-std::function<QString(TRegValues::TFailure)>& failureTexts() {
-    static std::function<QString(TRegValues::TFailure)> texts;
-    return texts;
-}
-
-} // namespace
-
-void TRegValues::SetFailureTexts(std::function<QString(TFailure)> texts) {
-    failureTexts() = std::move(texts);
-}
-
 QString TRegValues::FailureText(TFailure failure) {
-    if (failureTexts()) {
-        const QString text = failureTexts()(failure);
-        if (!text.isEmpty())
-            return text;
-    }
+    // A text whose disambiguation is a language id comes from the loaded language.
     switch (failure) {
     case TFailure::Unreadable:
-        return QStringLiteral("The file cannot be read");
+        return QCoreApplication::translate("TRegValues", "The file cannot be read",
+                                           "cSSettingsFileUnreadable");
     case TFailure::CannotSetAside:
-        return QStringLiteral("The damaged file cannot be set aside");
+        return QCoreApplication::translate("TRegValues", "The damaged file cannot be set aside",
+                                           "cSSettingsFileNotSetAside");
     case TFailure::TooLarge:
-        return QStringLiteral("The values are too large to be stored");
+        return QCoreApplication::translate("TRegValues", "The values are too large to be stored",
+                                           "cSSettingsTooLarge");
     }
     return QString();
 }

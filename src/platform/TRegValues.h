@@ -5,7 +5,6 @@
 #include <QMap>
 #include <QString>
 #include <QStringList>
-#include <functional>
 #include <utility>
 
 // The values of one registry key, kept as one readable JSON file in the key's folder:
@@ -27,9 +26,7 @@ public:
         CannotSetAside, // a damaged values file could not be renamed aside
         TooLarge,       // the values would make a file larger than MaxFileBytes
     };
-    // The text a user reads for each failure: the settings layer gives its language's texts; plain
-    // English until it does.
-    static void SetFailureTexts(std::function<QString(TFailure)> texts);
+    // The text a user reads for each failure, from the loaded language.
     static QString FailureText(TFailure failure);
 
     // The values file's name inside a key's folder; no subkey may take this name.

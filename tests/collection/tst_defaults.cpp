@@ -6,6 +6,7 @@
 #include "uDefaults.h"
 #include "uErrors.h"
 #include "uFileUtils.h"
+#include "uPackTranslations.h"
 #include "uProxyValues.h"
 #include "uRegistry.h"
 #include "uZTSettings.h"
@@ -84,6 +85,9 @@ private:
 
 void TestDefaults::initTestCase() {
     CreateLanguageObject();
+    // The store's own reasons come from the language, as the program's texts whose disambiguation
+    // is a language id do.
+    ApplyPackLanguage(1033);
     QVERIFY(m_dir.isValid());
     SetLangFolderOverride(m_dir.path() + QStringLiteral("/Lang/"));
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));

@@ -64,6 +64,33 @@ std::vector<std::vector<qint64>> Chunks(const std::vector<qint64>& keys) {
     return chunks;
 }
 
+// Binds the value of column of statement from's current row to parameter of to, as stored: texts
+// and blobs are not copied, so from must stay on the row while to runs.
+void BindStored(TSQLiteStatement& to, int parameter, const TSQLiteStatement& from, int column) {
+    sqlite3_stmt* const target = to.Handle();
+    sqlite3_stmt* const source = from.Handle();
+    switch (sqlite3_column_type(source, column)) {
+    case SQLITE_BLOB: {
+        const void* bytes = sqlite3_column_blob(source, column);
+        const int size = sqlite3_column_bytes(source, column);
+        // An empty blob comes as a null pointer, which would bind NULL.
+        if (size == 0)
+            sqlite3_bind_zeroblob(target, parameter, 0);
+        else
+            sqlite3_bind_blob(target, parameter, bytes, size, SQLITE_STATIC);
+        break;
+    }
+    case SQLITE_TEXT: {
+        const unsigned char* text = sqlite3_column_text(source, column);
+        sqlite3_bind_text(target, parameter, reinterpret_cast<const char*>(text),
+                          sqlite3_column_bytes(source, column), SQLITE_STATIC);
+        break;
+    }
+    default:
+        sqlite3_bind_value(target, parameter, sqlite3_column_value(source, column));
+    }
+}
+
 // The keys a table's copy read, in the order read, and the key each copy received.
 struct TKeyMap {
     std::vector<qint64> OldKeys;
@@ -145,14 +172,27 @@ private:
         QStringList parameters;
         for (size_t i = 0; i < sourceColumns.size(); ++i)
             parameters << QStringLiteral("?");
+        // OR ABORT: a conflict rule that the target declares (a column UNIQUE ON CONFLICT REPLACE)
+        // never deletes one of its rows to make room for a copy; the conflict fails the copy.
         const QString insertSql =
-            names.isEmpty() ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES RETURNING %2")
+            names.isEmpty() ? QStringLiteral("INSERT OR ABORT INTO %1 DEFAULT VALUES RETURNING %2")
                                   .arg(desc.TableName, Quoted(desc.KeyField))
-                            : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3) RETURNING %4")
+                            : QStringLiteral("INSERT OR ABORT INTO %1 (%2) VALUES (%3) RETURNING %4")
                                   .arg(desc.TableName, names.join(QStringLiteral(", ")),
                                        parameters.join(QStringLiteral(", ")), Quoted(desc.KeyField));
         TSQLiteStatement insert =
             OnTarget([&] { return TSQLiteStatement(m_target.Connection(), insertSql); });
+        // Reads a copy back as the target stored it: a row of its key whose every written column
+        // holds, byte for byte, the value the insert was given. A trigger may have deleted or
+        // changed the row once it was inserted.
+        const int keyParameter = int(sourceColumns.size()) + 1;
+        QStringList checks{QStringLiteral("%1 = ?%2").arg(Quoted(desc.KeyField)).arg(keyParameter)};
+        for (qsizetype i = 0; i < names.size(); ++i)
+            checks << QStringLiteral("%1 IS ?%2 COLLATE BINARY").arg(names[i]).arg(i + 1);
+        const QString readBackSql = QStringLiteral("SELECT 1 FROM %1 WHERE %2")
+                                        .arg(desc.TableName, checks.join(QStringLiteral(" AND ")));
+        TSQLiteStatement readBack =
+            OnTarget([&] { return TSQLiteStatement(m_target.Connection(), readBackSql); });
         const int linkColumn = linkParameter > 0 ? sourceColumns[size_t(linkParameter - 1)] : -1;
 
         while (OnSource([&] { return select.Step(); })) {
@@ -161,10 +201,16 @@ private:
                 // class.
                 sqlite3_bind_value(insert.Handle(), int(i + 1),
                                    sqlite3_column_value(select.Handle(), sourceColumns[i]));
+            // The read-back is given the source's texts and pictures where the source row holds
+            // them: no copy of a picture is made for it.
+            for (size_t i = 0; i < sourceColumns.size(); ++i)
+                BindStored(readBack, int(i + 1), select, sourceColumns[i]);
             if (parentMap && linkColumn >= 0 && !select.IsNull(linkColumn)) {
                 const auto parent = parentMap->NewKeyOf.find(select.ColumnInt64(linkColumn));
-                if (parent != parentMap->NewKeyOf.end())
+                if (parent != parentMap->NewKeyOf.end()) {
                     insert.BindInt64(linkParameter, parent->second);
+                    readBack.BindInt64(linkParameter, parent->second);
+                }
             }
             const qint64 newKey = OnTarget([&] {
                 // A view, or a trigger in the way, can take an insert without storing the row and
@@ -181,6 +227,13 @@ private:
                 if (insert.Step() || sqlite3_changes(m_target.Connection().Handle()) != 1)
                     throw notStored();
                 insert.Reset();
+                // The row as the target keeps it, after its triggers: in the same transaction,
+                // before a move deletes anything.
+                readBack.BindInt64(keyParameter, key);
+                const bool same = readBack.Step();
+                readBack.Reset();
+                if (!same)
+                    throw notStored();
                 return key;
             });
             const qint64 oldKey = select.ColumnInt64(keyColumn);

@@ -176,6 +176,8 @@ private Q_SLOTS:
     void readOnlyFilesAreRefusedBeforeAnyWrite();
     void rowsNotStoredStopTheCopy_data();
     void rowsNotStoredStopTheCopy();
+    void rowsTheTargetChangesStopTheCopy_data();
+    void rowsTheTargetChangesStopTheCopy();
     void lockedFilesAreRefusedBeforeAnyWrite_data();
     void lockedFilesAreRefusedBeforeAnyWrite();
     void aFailedDeleteSaysTheItemsAreInBothFiles();
@@ -612,6 +614,59 @@ void TestCopyMove::rowsNotStoredStopTheCopy() {
     }
     QCOMPARE(Items(source), sourceBefore);
     QCOMPARE(Items(target, stored), targetBefore);
+}
+
+// The target takes each item in its own way: the insert succeeds and gives a key, and the row the
+// target keeps is not the item (a trigger deletes it or empties its photo, or a serial declared
+// UNIQUE ON CONFLICT REPLACE would delete the target's own item of that serial). The copy is
+// rolled back, a move deletes nothing, and the message names the target.
+void TestCopyMove::rowsTheTargetChangesStopTheCopy_data() {
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<bool>("move");
+    QTest::addColumn<QString>("reason");
+    const QString notStored = QStringLiteral("its table tblCoins did not store a copied item");
+    for (const bool move : {false, true}) {
+        const char* what = move ? "move" : "copy";
+        QTest::addRow("a trigger deletes each new item, %s", what) << "deleted" << move << notStored;
+        QTest::addRow("a trigger empties the front photo, %s", what) << "photo emptied" << move << notStored;
+        QTest::addRow("a serial that replaces the target's own item, %s", what)
+            << "serial replaces" << move << "UNIQUE constraint failed: tblCoins.SerialNumbers";
+    }
+}
+
+void TestCopyMove::rowsTheTargetChangesStopTheCopy() {
+    QFETCH(QString, how);
+    QFETCH(bool, move);
+    QFETCH(QString, reason);
+    QTemporaryDir dir;
+    const QString source = Source(dir);
+    const QString target = Target(dir);
+    {
+        // The target's items 265 and 266 have the serials of the source's.
+        TSQLiteConnection db;
+        db.Open(source);
+        db.Execute(QStringLiteral("UPDATE tblCoins SET SerialNumbers = 'SN-' || ID"));
+    }
+    CollectionFixture::TakeItemsOwnWay(target, how);
+    const auto sourceBefore = Items(source);
+    const auto targetBefore = Items(target);
+    QCOMPARE(targetBefore.size(), 3);
+    {
+        TSides sides(source, target);
+        bool committed = false;
+        TSMCMCallbacks callbacks;
+        callbacks.Committed = [&](qint64) { committed = true; };
+        try {
+            CopyItems(sides.Source, sides.Target, {265, 266}, sides.Table, move, callbacks);
+            QFAIL("a copy that the target changed went through");
+        } catch (const ECopyMoveError& e) {
+            QCOMPARE(e.message(),
+                     QStringLiteral("Cannot copy the items into \"%1\": %2").arg(Native(target), reason));
+        }
+        QVERIFY(!committed);
+    }
+    QCOMPARE(Items(source), sourceBefore);
+    QCOMPARE(Items(target), targetBefore);
 }
 
 void TestCopyMove::lockedFilesAreRefusedBeforeAnyWrite_data() {

@@ -58,6 +58,34 @@ QString Create(const QTemporaryDir& dir, int rows, int photoSize) {
     return path;
 }
 
+void TakeItemsOwnWay(const QString& path, const QString& how) {
+    TSQLiteConnection db;
+    db.Open(path);
+    if (how == QLatin1String("deleted")) {
+        db.Execute(QStringLiteral("CREATE TRIGGER tblCoinsTaken AFTER INSERT ON tblCoins BEGIN DELETE FROM "
+                                  "tblCoins WHERE ID = NEW.ID; END"));
+    } else if (how == QLatin1String("photo emptied")) {
+        db.Execute(QStringLiteral("CREATE TRIGGER tblCoinsTaken AFTER INSERT ON tblCoins BEGIN UPDATE "
+                                  "tblCoins SET PhotoFront = NULL WHERE ID = NEW.ID; END"));
+    } else if (how == QLatin1String("serial replaces")) {
+        TSQLiteStatement schema(
+            db, QStringLiteral("SELECT sql FROM sqlite_schema WHERE type = 'table' AND name = 'tblCoins'"));
+        schema.Step();
+        QString create = schema.ColumnText(0);
+        schema = TSQLiteStatement();
+        create.replace(QStringLiteral("SerialNumbers TEXT,"),
+                       QStringLiteral("SerialNumbers TEXT UNIQUE ON CONFLICT REPLACE,"));
+        // The view over the items keeps naming tblCoins.
+        db.Execute(QStringLiteral("PRAGMA legacy_alter_table = ON"));
+        db.Execute(QStringLiteral("BEGIN; ALTER TABLE tblCoins RENAME TO tblCoinsOld"));
+        db.Execute(create);
+        db.Execute(QStringLiteral("INSERT INTO tblCoins SELECT * FROM tblCoinsOld; DROP TABLE tblCoinsOld; "
+                                  "UPDATE tblCoins SET SerialNumbers = 'SN-' || ID; COMMIT"));
+    } else {
+        qFatal("no such way of taking items");
+    }
+}
+
 int TStatementLog::Callback(unsigned type, void* context, void* p, void* x) {
     // Statements of triggers come as "-- TRIGGER name" with the statement that fired them.
     if (type == SQLITE_TRACE_STMT && !QByteArray(static_cast<const char*>(x)).startsWith("--")) {

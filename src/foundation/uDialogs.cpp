@@ -41,6 +41,11 @@ TMessageDlgHook& messageDlgHook() {
     return hook;
 }
 
+std::function<void()>& beforeMessageDlg() {
+    static std::function<void()> before;
+    return before;
+}
+
 void localize(TMessageForm& dialog, const QString& caption, TMsgDlgType dlgType) {
     if (!caption.isEmpty() && dlgType != mtCustom)
         dialog.setWindowTitle(caption);
@@ -82,6 +87,8 @@ QPoint CenteredOnWindow(const QRect& window, const QSize& dialogSize) {
 TModalResult MessageDlgZT(const QString& msg, const QString& caption, TMsgDlgType dlgType,
                           TMsgDlgButtons buttons, TMsgDlgBtn defaultButton) {
     DebugLogFmt(QStringLiteral("MessageDlgZT(\"%s\", \"%s\")"), {msg, caption});
+    if (const std::function<void()> before = beforeMessageDlg())
+        before();
 
     QWidget* active = QApplication::activeWindow();
     auto dialog = std::make_unique<TMessageForm>(msg, dlgType, buttons, defaultButton, active,
@@ -120,4 +127,8 @@ TModalResult MessageDlgZT(const QString& msg, TMsgDlgType dlgType, TMsgDlgButton
 
 void SetMessageDlgHook(TMessageDlgHook hook) {
     messageDlgHook() = std::move(hook);
+}
+
+void SetBeforeMessageDlg(std::function<void()> before) {
+    beforeMessageDlg() = std::move(before);
 }

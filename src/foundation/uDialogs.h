@@ -34,3 +34,8 @@ QPoint CenteredOnWindow(const QRect& window, const QSize& dialogSize);
 // hook leaves open is cancelled, so none stays open. An empty hook restores normal showing.
 using TMessageDlgHook = std::function<void(QDialog& dialog)>;
 void SetMessageDlgHook(TMessageDlgHook hook);
+
+// Runs at the start of every MessageDlgZT, before the dialog is built or a test hook answers it:
+// the program closes the progress windows of its commands there, so that none comes back over
+// the message. An empty function runs nothing.
+void SetBeforeMessageDlg(std::function<void()> before);

@@ -7,6 +7,7 @@
 #include "CollectionFixture.h"
 #include "MarkedLanguage.h"
 #include "MessageDlgAnswer.h"
+#include "ProgressWindows.h"
 #include "TActionList.h"
 #include "TCommandProgress.h"
 #include "TFileDialog.h"
@@ -505,18 +506,34 @@ private Q_SLOTS:
         QVERIFY(m_errors.isEmpty());
     }
 
+    // The message shows with no progress window left that could come back over it.
+    void anExportIntoAFolderThatCannotBeWrittenIsReported_data() {
+        QTest::addColumn<QString>("format");
+        QTest::newRow("HTML") << "html";
+        QTest::newRow("PDF") << "pdf";
+    }
+
     void anExportIntoAFolderThatCannotBeWrittenIsReported() {
+        QFETCH(QString, format);
         auto form = NewForm();
         TReportFixtureView view;
         form->SetGridView(TLGWMainForm::GridLevelTableView, &view);
         form->actViewTable->Execute();
         const TUnwritableFolder locked;
-        const QString target = locked.FilePath(QStringLiteral("view.html"));
-        TMessageDlgAnswerer answers;
+        const QString target = locked.FilePath(QStringLiteral("view.") + format);
+        QStringList progressAtMessage;
+        TMessageDlgAnswerer answers([&progressAtMessage](QDialog& dialog) {
+            progressAtMessage << ProgressWindowsThatCanShow();
+            TMessageDlgAnswerer::PressButton(QStringLiteral("OK"))(dialog);
+        });
+        TPdfOptionsDialog::SetHook([](TPdfOptionsDialog&) { return true; });
+        const auto restore = qScopeGuard([] { TPdfOptionsDialog::SetHook({}); });
         m_answers << target;
-        QVERIFY(form->actExportHTML->Execute());
+        QVERIFY((format == QLatin1String("pdf") ? form->actExportPDF : form->actExportHTML)->Execute());
         QCOMPARE(answers.Seen().size(), 1);
         QVERIFY(answers.Last().Text.startsWith(QStringLiteral("Cannot create file \"%1\".").arg(target)));
+        QVERIFY2(progressAtMessage.isEmpty(), qPrintable(progressAtMessage.join(QLatin1Char('\n'))));
+        QVERIFY(ProgressWindowsThatCanShow().isEmpty());
         QVERIFY(m_opened.isEmpty());
         QVERIFY(!QFile::exists(target));
     }

@@ -11,6 +11,7 @@
 #include "LayoutFormAnswer.h"
 #include "MainWindowTest.h"
 #include "MessageDlgAnswer.h"
+#include "ProgressWindows.h"
 #include "TActionList.h"
 #include "TComboItem.h"
 #include "TCommandProgress.h"
@@ -421,13 +422,20 @@ private Q_SLOTS:
     }
 
     // Cancel in the progress window after the second item: those two keep their values, the rest
-    // not; told once.
+    // not; told once, with no progress window left that could come back over the message.
     void stoppedHalfway() {
         QVERIFY(OpenItems(5));
         TLGWMainForm form;
         QVERIFY(ShowOn(form, form.actViewTable));
         form.Grid->ActiveView()->SelectAll();
         TCommandProgress::SetHook([](qint64 done, qint64) { return done < 2; });
+        QStringList progressAtMessage;
+        SetErrorMessageHandler([this, &progressAtMessage](const QString& text) {
+            m_errors << text;
+            progressAtMessage << ProgressWindowsThatCanShow();
+        });
+        const auto restore = qScopeGuard(
+            [this] { SetErrorMessageHandler([this](const QString& text) { m_errors << text; }); });
         TLayoutFormAnswerer answerer([](TAbstractLayoutForm& f) {
             SetRows(static_cast<TMultiEditForm&>(f), {{QStringLiteral("Status"), QStringLiteral("x")}});
             static_cast<TMultiEditForm&>(f).btnOK->click();
@@ -435,6 +443,7 @@ private Q_SLOTS:
         form.actMultiEdit->Execute();
         QCOMPARE(m_errors.size(), 1);
         QVERIFY2(m_errors[0].contains(QStringLiteral("2 of 5")), qPrintable(m_errors[0]));
+        QVERIFY2(progressAtMessage.isEmpty(), qPrintable(progressAtMessage.join(QLatin1Char('\n'))));
         QCOMPARE(FileValue(QStringLiteral("SELECT COUNT(*) FROM tblCoins WHERE Status = 'x'")).toInt(), 2);
         TLWDataSet& items = m_dm->qDS_Items;
         int inMemory = 0;

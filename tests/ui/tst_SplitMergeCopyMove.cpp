@@ -9,6 +9,7 @@
 #include "LayoutFormAnswer.h"
 #include "MainWindowTest.h"
 #include "MarkedLanguage.h"
+#include "ProgressWindows.h"
 #include "TActionList.h"
 #include "TCommandProgress.h"
 #include "TFileDialog.h"
@@ -569,11 +570,62 @@ private Q_SLOTS:
         QCOMPARE(fileBytes(right), rightBefore);
     }
 
+    // The message of a copy that the target refused shows with no progress window left that could
+    // come back over it: the window is gone for good, not hidden with its timer still running.
+    void theMessageShowsWithoutTheProgressWindow_data() {
+        QTest::addColumn<bool>("move");
+        QTest::newRow("copy") << false;
+        QTest::newRow("move") << true;
+    }
+
+    void theMessageShowsWithoutTheProgressWindow() {
+        QFETCH(bool, move);
+        const QString left = MakeFile(QStringLiteral("left.db"), 4);
+        // Another program's trigger refuses the right file's third item.
+        const QString right = MakeFile(
+            QStringLiteral("right.db"), 2,
+            {QStringLiteral("CREATE TRIGGER tblCoinsRefused BEFORE INSERT ON tblCoins WHEN (SELECT COUNT(*) "
+                            "FROM tblCoins) >= 3 BEGIN SELECT RAISE(ABORT, 'no more items'); END")});
+        QList<qsizetype> duringWork;
+        QStringList atMessage, afterwards;
+        TCommandProgress::SetHook([&duringWork](qint64, qint64) {
+            duringWork << ProgressWindowsThatCanShow().size();
+            return true;
+        });
+        SetErrorMessageHandler([&](const QString& text) {
+            m_errors << text;
+            atMessage << ProgressWindowsThatCanShow();
+        });
+        const auto restore = qScopeGuard(
+            [this] { SetErrorMessageHandler([this](const QString& text) { m_errors << text; }); });
+        QVERIFY(RunWindow([&](TSplitMergeCopyMoveForm& form) {
+            connectSide(form, Left, left);
+            connectSide(form, Right, right);
+            selectNames(form, Left, {"Coin 1", "Coin 2", "Coin 3"});
+            (move ? form.btnMoveRight : form.btnCopyRight)->click();
+            afterwards = ProgressWindowsThatCanShow();
+            QCOMPARE(form.List(Right)->RecordCount(), 2);
+            QCOMPARE(form.List(Left)->RecordCount(), 4);
+        }));
+        QCOMPARE(m_errors.size(), 1);
+        QVERIFY2(m_errors.at(0).startsWith(
+                     QStringLiteral("Cannot copy the items into \"%1\": ").arg(native(right))) &&
+                     m_errors.at(0).contains(QStringLiteral("no more items")),
+                 qPrintable(m_errors.at(0)));
+        // The window was there, waiting to show, while the items were copied.
+        QCOMPARE(duringWork, QList<qsizetype>{1});
+        QVERIFY2(atMessage.isEmpty(), qPrintable(atMessage.join(QLatin1Char('\n'))));
+        QVERIFY2(afterwards.isEmpty(), qPrintable(afterwards.join(QLatin1Char('\n'))));
+        QCOMPARE(names(right).size(), 2);
+        QCOMPARE(names(left).size(), 4);
+    }
+
     // A file that cannot be written or is locked: the message names it and its reason, and neither
     // file changes; a target without a source column is refused naming the column.
     void refusals_data() {
-        // "read-only", "read-only folder", "locked", "no column" or "view" (put in place of the table
-        // after the sides were connected)
+        // "read-only", "read-only folder", "locked", "no column", "view" (put in place of the table
+        // after the sides were connected), or a way the target takes items: "deleted", "photo
+        // emptied", "serial replaces"
         QTest::addColumn<QString>("trouble");
         QTest::addColumn<bool>("onSource");
         QTest::addColumn<bool>("move");
@@ -608,6 +660,19 @@ private Q_SLOTS:
                 << "view" << false << move
                 << "Cannot copy the items into \"%1\": its table tblCoins did not store a copied item"
                 << QStringList{"cSSMCMCannotCopyFmt", "cSSMCMNotStoredFmt"};
+        // The target takes the items in its own way (CollectionFixture::TakeItemsOwnWay).
+        for (const bool move : {false, true}) {
+            const char* what = move ? "move" : "copy";
+            for (const char* how : {"deleted", "photo emptied"})
+                QTest::addRow("target's items %s, %s", how, what)
+                    << how << false << move
+                    << "Cannot copy the items into \"%1\": its table tblCoins did not store a copied item"
+                    << QStringList{"cSSMCMCannotCopyFmt", "cSSMCMNotStoredFmt"};
+            QTest::addRow("target's serial replaces its item, %s", what)
+                << "serial replaces" << false << move
+                << "Cannot copy the items into \"%1\": UNIQUE constraint failed: tblCoins.SerialNumbers"
+                << QStringList{"cSSMCMCannotCopyFmt"};
+        }
     }
 
     void refusals() {
@@ -682,6 +747,14 @@ private:
             TSQLiteConnection db;
             db.Open(right);
             db.Execute(QStringLiteral("ALTER TABLE tblCoins DROP COLUMN Custom10"));
+        }
+        if (trouble == QLatin1String("deleted") || trouble == QLatin1String("photo emptied") ||
+            trouble == QLatin1String("serial replaces")) {
+            CollectionFixture::TakeItemsOwnWay(right, trouble);
+            // Coin 1 has the serial of the right file's second item.
+            TSQLiteConnection db;
+            db.Open(left);
+            db.Execute(QStringLiteral("UPDATE tblCoins SET SerialNumbers = 'SN-' || ID"));
         }
         troubled = onSource ? left : right;
         if (trouble == QLatin1String("read-only")) {

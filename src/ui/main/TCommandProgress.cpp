@@ -1,14 +1,23 @@
 #include "TCommandProgress.h"
 
+#include "uDialogs.h"
+
 #include <QCoreApplication>
 #include <QProgressDialog>
 #include <algorithm>
+#include <vector>
 
 namespace {
 
 TCommandProgress::THook& hook() {
     static TCommandProgress::THook h;
     return h;
+}
+
+// The progress objects alive, oldest first.
+std::vector<TCommandProgress*>& openProgress() {
+    static std::vector<TCommandProgress*> open;
+    return open;
 }
 
 } // namespace
@@ -29,11 +38,43 @@ TCommandProgress::TCommandProgress(QWidget* parent, const QString& caption, cons
     m_dialog->setMinimumWidth(360);
     m_dialog->setRange(0, 1000);
     m_dialog->setValue(0);
+    openProgress().push_back(this);
+    // No message box shows while a progress window could still come back over it.
+    static const bool closedBeforeMessages = [] {
+        SetBeforeMessageDlg(&TCommandProgress::CloseAll);
+        return true;
+    }();
+    Q_UNUSED(closedBeforeMessages);
 }
 
-TCommandProgress::~TCommandProgress() = default;
+TCommandProgress::~TCommandProgress() {
+    std::vector<TCommandProgress*>& open = openProgress();
+    open.erase(std::remove(open.begin(), open.end(), this), open.end());
+}
+
+void TCommandProgress::Close() {
+    if (!m_dialog)
+        return;
+    m_cancelled = Cancelled();
+    QProgressDialog* dialog = m_dialog.release();
+    QObject::disconnect(dialog, &QProgressDialog::canceled, nullptr, nullptr);
+    // Hides the window and stops the timer that would show it; the window stays hidden whatever
+    // comes later.
+    dialog->cancel();
+    // Close may run inside the dialog's own setValue (a message shown from the events that Step
+    // serves): the dialog goes once they are served.
+    dialog->deleteLater();
+}
+
+void TCommandProgress::CloseAll() {
+    const std::vector<TCommandProgress*> open = openProgress();
+    for (TCommandProgress* progress : open)
+        progress->Close();
+}
 
 bool TCommandProgress::Step(qint64 done, qint64 total) {
+    if (!m_dialog)
+        return !m_cancelled;
     if (hook() && !hook()(done, total))
         m_cancelled = true;
     // The bar counts in thousandths: a count beyond int stays on it.
@@ -42,11 +83,14 @@ bool TCommandProgress::Step(qint64 done, qint64 total) {
         m_dialog->setValue(value);
     else
         QCoreApplication::processEvents();
-    m_cancelled = m_cancelled || m_dialog->wasCanceled();
+    // The events served may have closed the window.
+    m_cancelled = Cancelled();
     return !m_cancelled;
 }
 
 bool TCommandProgress::Tick(qint64 done, qint64 total) {
+    if (!m_dialog)
+        return !m_cancelled;
     if (!m_sinceStep.isValid() || m_sinceStep.elapsed() >= TickMs || done >= total) {
         m_sinceStep.start();
         return Step(done, total);
@@ -57,17 +101,23 @@ bool TCommandProgress::Tick(qint64 done, qint64 total) {
 }
 
 bool TCommandProgress::Poll() {
+    if (!m_dialog)
+        return !m_cancelled;
     if (hook() && !hook()(0, 0))
         m_cancelled = true;
     return !Cancelled();
 }
 
 void TCommandProgress::ShowBusy() {
+    if (!m_dialog)
+        return;
     m_dialog->setRange(0, 0);
     m_dialog->show();
 }
 
 void TCommandProgress::SetOnCancel(std::function<void()> onCancel) {
+    if (!m_dialog)
+        return;
     QObject::connect(m_dialog.get(), &QProgressDialog::canceled, m_dialog.get(), [this, onCancel] {
         m_cancelled = true;
         if (onCancel)
@@ -76,5 +126,5 @@ void TCommandProgress::SetOnCancel(std::function<void()> onCancel) {
 }
 
 bool TCommandProgress::Cancelled() const {
-    return m_cancelled || m_dialog->wasCanceled();
+    return m_cancelled || (m_dialog && m_dialog->wasCanceled());
 }

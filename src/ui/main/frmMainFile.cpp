@@ -253,7 +253,7 @@ void TLGWMainForm::ExportPDF() {
     const TGridExportResult result = dxComponentPrinterLinkGrid->ExportPDF(
         *view, fileName, options.Title(),
         [&progress](qint64 done, qint64 total) { return progress.Step(done, total); });
-    progress.Dialog()->hide();
+    progress.Close();
     if (result.Status == TGridExportResult::Failed)
         showWriteError(fileName, result.Error);
     else if (result.Status == TGridExportResult::Written && options.OpenAfterExport())

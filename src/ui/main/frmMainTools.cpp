@@ -309,9 +309,11 @@ void TLGWMainForm::actMultiEditExecute() {
         outcome = form->ApplyChanges(*view,
                                      [&progress](int done, int total) { return progress.Tick(done, total); });
     } catch (const EMultiEditRefused& e) {
+        progress.Close();
         MessageDlgZT(e.message(), mtWarning, {mbOK}, mbOK);
         return;
     }
+    progress.Close();
     // A stop is told as a failure is: some items have their new values, the rest not.
     if (outcome.Failed || outcome.Cancelled)
         ShowErrorMessage(MultiEditStoppedText(outcome));

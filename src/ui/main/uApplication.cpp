@@ -1,5 +1,6 @@
 #include "uApplication.h"
 
+#include "TCommandProgress.h"
 #include "uErrors.h"
 
 #include "uDialogs.h"
@@ -38,6 +39,8 @@ bool HasInteractiveDisplay() {
 }
 
 void ShowErrorMessage(const QString& text) {
+    // Also where the message is recorded in place of a dialog.
+    TCommandProgress::CloseAll();
     if (errorHandler()) {
         errorHandler()(text);
         return;

@@ -15,7 +15,8 @@ public:
 };
 
 // Shows an error the program cannot recover from at this point: on stderr always, and in a
-// message box when there is a screen to show it on.
+// message box when there is a screen to show it on. The progress windows still open are closed
+// first (TCommandProgress::CloseAll).
 void ShowErrorMessage(const QString& text);
 
 // Replaces how errors are shown (tests record them instead of opening a dialog). An empty

@@ -40,6 +40,6 @@ TCompactionOutcome CompactCollectionFile(QWidget* parent, const QString& caption
     }
     show.stop();
     poll.stop();
-    progress.Dialog()->hide();
+    progress.Close();
     return {compaction.Result(), compaction.Error()};
 }

@@ -28,7 +28,7 @@ TGridExportResult ExportViewToFile(QWidget* parent, const TGridView& view, TGrid
     const TGridExportResult result =
         TGridExporter::Export(view, format, fileName, {title},
                               [&progress](qint64 done, qint64 total) { return progress.Step(done, total); });
-    progress.Dialog()->hide();
+    progress.Close();
     return result;
 }
 

@@ -354,6 +354,8 @@ void TSplitMergeCopyMoveForm::CopyOrMove(TSide from, bool move) {
             return;
         // The delete runs to its end: there is nothing left to cancel.
         QProgressDialog* dialog = progress.Dialog();
+        if (!dialog)
+            return;
         dialog->setCancelButton(nullptr);
         dialog->setLabelText(
             FormatText(text("cSSMCMDlgDeletingFmt"), {QFileInfo(source.FileName()).fileName()}));
@@ -367,7 +369,8 @@ void TSplitMergeCopyMoveForm::CopyOrMove(TSide from, bool move) {
     } catch (const std::exception& e) {
         error = QString::fromUtf8(e.what());
     }
-    progress.Dialog()->hide();
+    // Gone for good before the lists are read again or a message shows.
+    progress.Close();
 
     const bool shared = source.SharesConnectionWith(target);
     if (committed) {

@@ -480,7 +480,7 @@ void TStatsForm::ExportToPDF() {
     const TGridExportResult result = dxComponentPrinterLinkChart->ExportPDF(
         *view, fileName, options.Title(),
         [&progress](qint64 done, qint64 total) { return progress.Step(done, total); });
-    progress.Dialog()->hide();
+    progress.Close();
     if (result.Status == TGridExportResult::Failed)
         throw EFCreateError::ForFile(QDir::toNativeSeparators(fileName), result.Error);
     // The file is not opened afterwards.

@@ -85,7 +85,7 @@ TStatsGuard::~TStatsGuard() {
         sqlite3_progress_handler(m_db.Handle(), 0, nullptr, nullptr);
     }
     if (m_progress)
-        m_progress->Dialog()->hide();
+        m_progress->Close();
     m_held.reset();
 }
 

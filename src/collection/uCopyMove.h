@@ -125,6 +125,9 @@ struct TSMCMCallbacks {
 // written only when every column of the source's tables is in the target's and the target (and the
 // source of a move) can be written; each failure raises ECopyMoveError naming the file and the
 // reason, and leaves both files as they were, except a move whose delete fails after the copy was
-// committed, whose message says the items are now in both files.
+// committed, whose message says the items are now in both files. Each copy is read back in the
+// target's transaction and compared with the values written, pictures byte for byte: a copy the
+// target deleted or changed (its triggers) fails as one not stored, and no conflict rule of the
+// target may replace one of its own rows with a copy.
 TSMCMResult CopyItems(const TSMCMSide& source, const TSMCMSide& target, const std::vector<qint64>& keys,
                       const TSMCVTable& table, bool move, const TSMCMCallbacks& callbacks = {});

@@ -521,30 +521,37 @@ void TStatsForm::btnCategoryClick() {
     if (index < 0 || index >= m_categories.size())
         return;
     const TCategoryField& category = m_categories[index];
-    RunGuarded([&] {
-        GridChartView->BeginUpdate();
-        GridTableView->BeginUpdate();
-        Q.DisableControls();
-        struct TResume {
-            TStatsForm* Form;
-            ~TResume() {
-                Form->Q.EnableControls();
-                Form->GridTableView->EndUpdate();
-                Form->GridChartView->EndUpdate();
-            }
-        } resume{this};
-        Q.Close();
-        const QString sql = StatsGroupedSQL(category).join(QStringLiteral("\r\n"));
-        Q.SetSQL(sql);
-        NoteStatement(sql);
-        Q.FieldByName(QStringLiteral("GroupedField"))->SetDisplayLabel(category.Caption);
-        Q.FieldByName(QStringLiteral("GroupedFieldCalc"))->SetDisplayLabel(category.Caption);
-        Q.Open();
-        GridChartView->SetCategoriesCaption(category.Caption);
-        const int grouped = GridTableView->FindItemByFieldName(QStringLiteral("GroupedField"));
-        GridTableView->SetItemEditor(grouped, category.RepositoryItem);
-        GridTableView->SetItemCaption(grouped, category.Caption);
-    });
+    try {
+        RunGuarded([&] {
+            GridChartView->BeginUpdate();
+            GridTableView->BeginUpdate();
+            Q.DisableControls();
+            struct TResume {
+                TStatsForm* Form;
+                ~TResume() {
+                    Form->Q.EnableControls();
+                    Form->GridTableView->EndUpdate();
+                    Form->GridChartView->EndUpdate();
+                }
+            } resume{this};
+            Q.Close();
+            const QString sql = StatsGroupedSQL(category).join(QStringLiteral("\r\n"));
+            Q.SetSQL(sql);
+            NoteStatement(sql);
+            Q.FieldByName(QStringLiteral("GroupedField"))->SetDisplayLabel(category.Caption);
+            Q.FieldByName(QStringLiteral("GroupedFieldCalc"))->SetDisplayLabel(category.Caption);
+            Q.Open();
+            GridChartView->SetCategoriesCaption(category.Caption);
+            const int grouped = GridTableView->FindItemByFieldName(QStringLiteral("GroupedField"));
+            GridTableView->SetItemEditor(grouped, category.RepositoryItem);
+            GridTableView->SetItemCaption(grouped, category.Caption);
+        });
+    } catch (const EStatsCancelled&) {
+        // Stopped by Cancel or by the session's end: the views stay without rows, and nothing is
+        // shown, for nothing went wrong. While the window is being made, the making's own guard
+        // raises the stop instead, and the window does not open.
+        return;
+    }
     // Once the views have the new rows.
     ApplyDrill();
 }

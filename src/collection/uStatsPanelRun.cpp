@@ -29,9 +29,7 @@ std::mutex& HookLock() {
 
 } // namespace
 
-TStatsRows StatsPanelRows(TSQLiteStatement& query, const TStatsPanelStatement& statement) {
-    if (statement.BindsMetal)
-        query.BindValue(1, statement.Metal);
+TStatsRows StatsPanelRows(TSQLiteStatement& query) {
     const int columns = std::min(2, query.ColumnCount());
     TStatsRows rows;
     while (query.Step()) {
@@ -87,7 +85,7 @@ void TStatsPanelRun::Work() {
         for (int i = Take(); i < count; i = Take()) {
             const TStatsPanelStatement& statement = m_statements[i];
             TSQLiteStatement query(copy, statement.SQL);
-            m_results[size_t(i)] = StatsPanelRows(query, statement);
+            m_results[size_t(i)] = StatsPanelRows(query);
             if (TestHookStatement) {
                 const std::lock_guard<std::mutex> lock(HookLock());
                 TestHookStatement(statement.SQL);

@@ -18,8 +18,8 @@ class TSQLiteStatement;
 // The rows a statement of the panel gave, each with its first two columns (one for a summary).
 using TStatsRows = QList<QVariantList>;
 
-// Binds what statement needs to query and reads every row it gives.
-TStatsRows StatsPanelRows(TSQLiteStatement& query, const TStatsPanelStatement& statement);
+// Reads every row a statement of the panel gives.
+TStatsRows StatsPanelRows(TSQLiteStatement& query);
 
 // Runs the panel's statements over the statistics shadow of a connection (uStatsShadow.h) on other
 // threads, while the caller's thread goes on with its own work on the connection. Each thread reads

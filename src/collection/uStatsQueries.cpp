@@ -3,10 +3,10 @@
 #include "dmImages.h"
 #include "uDefaults.h"
 #include "uFormat.h"
+#include "uMetalTypes.h"
 #include "uResources.h"
 #include "uSQLiteConnection.h"
 #include "uSQLiteStatement.h"
-#include "uVariantTypes.h"
 #include "uZTStrings.h"
 
 #include <QHash>
@@ -121,7 +121,9 @@ QList<TCategoryField> StatsCategories() {
 }
 
 QStringList StatsGroupedSQL(const TCategoryField& category) {
-    QStringList lines{QStringLiteral("SELECT"), QStringLiteral("  Metal,")};
+    // Every value that names no metal in one group, N/A.
+    const QString metal = StatsMetalKeySQL();
+    QStringList lines{QStringLiteral("SELECT"), QStringLiteral("  %1 as \"Metal\",").arg(metal)};
     const int count = int(std::size(GroupedColumns));
     for (int i = 0; i < count; ++i) {
         const TGroupedColumn& column = GroupedColumns[i];
@@ -130,8 +132,8 @@ QStringList StatsGroupedSQL(const TCategoryField& category) {
                      .arg(expression, Latin(column.Alias), i + 1 < count ? QStringLiteral(",") : QString());
     }
     lines << QStringLiteral("FROM vCoinsStats")
-          << QStringLiteral("GROUP BY Metal, %1").arg(category.FieldName)
-          << QStringLiteral("ORDER BY Metal, %1").arg(category.FieldName);
+          << QStringLiteral("GROUP BY %1, %2").arg(metal, category.FieldName)
+          << QStringLiteral("ORDER BY %1, %2").arg(metal, category.FieldName);
     return lines;
 }
 
@@ -139,13 +141,24 @@ QString StatsMetalsSQL() {
     return QStringLiteral("SELECT DISTINCT Metal FROM vCoinsStats ORDER BY Metal");
 }
 
+QString StatsMetalKeySQL() {
+    QStringList codes;
+    for (int code = 0; code < MetalCount; ++code)
+        codes << QString::number(code);
+    // The storage class first: under any column affinity only a number can name a metal, as
+    // MetalCodeOf reads the values.
+    return QStringLiteral("CASE WHEN typeof(Metal) IN ('integer', 'real') AND Metal IN (%1) THEN "
+                          "CAST(Metal AS INTEGER) END")
+        .arg(codes.join(QStringLiteral(", ")));
+}
+
 QList<TStatsPanelStatement> StatsMetalStatements(const QVariant& metal, double spot) {
     QList<TStatsPanelStatement> list;
     const double price = StatsSpotPrice(spot);
     const QString priceText = StatsNumberText(price);
-    const bool binds = !IsWholeNumberType(metal.typeId()) || metal.isNull();
-    const QString where =
-        binds ? QStringLiteral("Metal IS ?1") : QStringLiteral("Metal = %1").arg(metal.toLongLong());
+    const int code = MetalCodeOf(metal);
+    const QString where = code >= 0 ? QStringLiteral("Metal = %1").arg(code)
+                                    : QStringLiteral("%1 IS NULL").arg(StatsMetalKeySQL());
     for (const TSummaryDef& def : Summaries) {
         QString expression = Latin(def.Expression);
         if (def.PriceTail) {
@@ -155,7 +168,7 @@ QList<TStatsPanelStatement> StatsMetalStatements(const QVariant& metal, double s
         }
         list.append({TStatsPanelStatement::Summary, Latin(def.CaptionId),
                      QStringLiteral("SELECT %1 FROM vCoinsStats WHERE %2").arg(expression, where),
-                     Latin(def.Editor), QString(), binds, metal});
+                     Latin(def.Editor), QString()});
     }
     for (const TBreakdownDef& def : Breakdowns) {
         const QString column = Latin(def.Column);
@@ -163,7 +176,7 @@ QList<TStatsPanelStatement> StatsMetalStatements(const QVariant& metal, double s
                      QStringLiteral("SELECT * FROM (SELECT %1, %2 as Val FROM vCoinsStats WHERE %3 GROUP "
                                     "BY %4) T ORDER BY Val DESC")
                          .arg(column, QStringLiteral("SUM(WeightOZ * Qty)"), where, column),
-                     QStringLiteral("seWeightOz"), Latin(def.CaptionEditor), binds, metal});
+                     QStringLiteral("seWeightOz"), Latin(def.CaptionEditor)});
     }
     return list;
 }

@@ -31,8 +31,14 @@ QList<TCategoryField> StatsCategories();
 // The grouped statement of a category, one line per element, in the order they are joined.
 QStringList StatsGroupedSQL(const TCategoryField& category);
 
-// The metals present, ascending.
+// The metal values present, ascending, as the file holds them (a value that names no metal among
+// them: the caller folds those into N/A).
 QString StatsMetalsSQL();
+
+// The metal a row counts for, as an expression over vCoinsStats: the code, an integer, for a value
+// that names one (compared as SQLite compares, 1.0 is 1); Null for any other value (Null, a
+// fraction, a text, a code past the list), so that every such row falls into one group, N/A.
+QString StatsMetalKeySQL();
 
 // One statement of the per-metal panel.
 struct TStatsPanelStatement {
@@ -48,16 +54,13 @@ struct TStatsPanelStatement {
     // first column into the row's caption (empty: the value as text).
     QString Editor;
     QString CaptionEditor;
-    // Whether the statement compares "Metal IS ?1", with Metal to be bound as parameter 1.
-    bool BindsMetal = false;
-    QVariant Metal;
 };
 
 // The panel's statements for one metal value as the file holds it, in the order they run: the
 // summaries (the three that need the spot price only when it is a finite number above 0), then
-// the ten breakdowns. An integer stands in the text ("WHERE Metal = 0"); any other value (Null,
-// a fraction, a text, a blob) is bound and compared with IS, so that it finds exactly the rows
-// SQLite holds equal to it and is never cut to a code.
+// the ten breakdowns. A value that names a metal reads that metal's rows ("WHERE Metal = 0");
+// any other value (Null, a fraction, a text, a code past the list) reads every row whose value
+// names no metal, the one N/A section, never a metal's rows.
 QList<TStatsPanelStatement> StatsMetalStatements(const QVariant& metal, double spot);
 
 // A price as SQL reads it: the shortest decimal text with up to 15 significant digits, "." as

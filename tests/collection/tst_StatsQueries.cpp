@@ -1,5 +1,6 @@
 #include "CollectionFixture.h"
 #include "uDefaults.h"
+#include "uMetalTypes.h"
 #include "uSQLiteStatement.h"
 #include "uStatsQueries.h"
 #include "uZTStrings.h"
@@ -90,15 +91,19 @@ private Q_SLOTS:
         QCOMPARE(lines.size(), 13);
         QCOMPARE(lines[2], QStringLiteral("  %1 as \"GroupedField::VARCHAR\",").arg(field));
         QCOMPARE(lines[10], QStringLiteral("FROM vCoinsStats"));
-        QCOMPARE(lines[11], QStringLiteral("GROUP BY Metal, ") + field);
-        QCOMPARE(lines[12], QStringLiteral("ORDER BY Metal, ") + field);
+        QCOMPARE(lines[11], QStringLiteral("GROUP BY %1, %2").arg(StatsMetalKeySQL(), field));
+        QCOMPARE(lines[12], QStringLiteral("ORDER BY %1, %2").arg(StatsMetalKeySQL(), field));
     }
 
     void groupedStatement() {
         const TCategoryField year = StatsCategories()[2];
+        const QString metal =
+            QStringLiteral("CASE WHEN typeof(Metal) IN ('integer', 'real') AND Metal IN (0, "
+                           "1, 2, 3, 4, 5) THEN CAST(Metal AS INTEGER) END");
+        QCOMPARE(StatsMetalKeySQL(), metal);
         const QStringList expected{
             "SELECT",
-            "  Metal,",
+            "  " + metal + " as \"Metal\",",
             "  Year as \"GroupedField::VARCHAR\",",
             "  SUM(WeightG * Qty) as \"TotalWeightG::REAL\",",
             "  SUM(WeightOZ * Qty) as \"TotalWeightOZ::REAL\",",
@@ -108,8 +113,8 @@ private Q_SLOTS:
             "  SUM(Price * Qty) / SUM(WeightOZ * Qty) as \"AvgPricePerOz::REAL\",",
             "  SUM(Price * Qty) / SUM(WeightG * Qty) as \"AvgPricePerGram::REAL\"",
             "FROM vCoinsStats",
-            "GROUP BY Metal, Year",
-            "ORDER BY Metal, Year",
+            "GROUP BY " + metal + ", Year",
+            "ORDER BY " + metal + ", Year",
         };
         QCOMPARE(StatsGroupedSQL(year), expected);
         QCOMPARE(StatsMetalsSQL(), QStringLiteral("SELECT DISTINCT Metal FROM vCoinsStats ORDER BY Metal"));
@@ -215,6 +220,40 @@ private Q_SLOTS:
         QCOMPARE(wrong.ColumnDouble(0), 3700.0);
     }
 
+    // The metal a row counts for in the statements is the one MetalCodeOf reads from its value:
+    // every value that names no metal falls into N/A, whose panel statements read them all, and
+    // no metal's.
+    void metalKey() {
+        QTemporaryDir dir;
+        TSQLiteConnection db;
+        db.Open(dir.filePath(QStringLiteral("t.db")));
+        // Without a declared type the values stay as written: 1.0 a real, '1' a text.
+        db.Execute(
+            QStringLiteral("CREATE TABLE vCoinsStats (Metal, WeightOZ DOUBLE, Qty INTEGER);"
+                           "INSERT INTO vCoinsStats VALUES (0, 1, 1), (1.0, 2, 1), (5, 4, 1), (1, 8, 1),"
+                           "(6, 16, 1), (-1, 32, 1), (4294967296, 64, 1), (1.5, 128, 1), ('gold', 256, 1),"
+                           "('1', 512, 1), (x'01', 1024, 1), (NULL, 2048, 1)"));
+        TSQLiteStatement rows(db,
+                              QStringLiteral("SELECT Metal, %1 FROM vCoinsStats").arg(StatsMetalKeySQL()));
+        int count = 0;
+        while (rows.Step()) {
+            ++count;
+            const int code = MetalCodeOf(rows.ColumnValue(0));
+            const QVariant key = rows.ColumnValue(1);
+            QVERIFY2(code < 0 ? !key.isValid() : key == QVariant(qlonglong(code)),
+                     qPrintable(rows.ColumnValue(0).toString()));
+        }
+        QCOMPARE(count, 12);
+        const auto ounces = [&db](const QVariant& metal) {
+            TSQLiteStatement sum(db, StatsMetalStatements(metal, 0)[0].SQL);
+            return sum.Step() ? sum.ColumnDouble(0) : -1.0;
+        };
+        QCOMPARE(ounces(1), 10.0);
+        for (const QVariant& odd :
+             {QVariant(), QVariant(1.5), QVariant(QStringLiteral("gold")), QVariant(99)})
+            QCOMPARE(ounces(odd), 16.0 + 32 + 64 + 128 + 256 + 512 + 1024 + 2048);
+    }
+
     void blankView() {
         QTemporaryDir dir;
         TSQLiteConnection db;
@@ -233,12 +272,15 @@ private Q_SLOTS:
 
     // Every sum of a statement of the window, alone over the same rows and groups.
     void sumProbes() {
-        const QStringList grouped = {
-            QStringLiteral("SELECT SUM(WeightG * Qty) FROM vCoinsStats\r\nGROUP BY Metal, Year"),
-            QStringLiteral("SELECT SUM(WeightOZ * Qty) FROM vCoinsStats\r\nGROUP BY Metal, Year"),
-            QStringLiteral("SELECT SUM(Price * Qty) FROM vCoinsStats\r\nGROUP BY Metal, Year"),
-            QStringLiteral("SELECT SUM(Qty) FROM vCoinsStats\r\nGROUP BY Metal, Year"),
-            QStringLiteral("SELECT SUM(ExpectedPremium * Qty) FROM vCoinsStats\r\nGROUP BY Metal, Year")};
+        const QString groups =
+            QStringLiteral(" FROM vCoinsStats\r\nGROUP BY %1, Year").arg(StatsMetalKeySQL());
+        const QStringList grouped = {QStringLiteral("SELECT SUM(WeightG * Qty)") + groups,
+                                     QStringLiteral("SELECT SUM(WeightOZ * Qty)") + groups,
+                                     QStringLiteral("SELECT SUM(Price * Qty)") + groups,
+                                     QStringLiteral("SELECT SUM(Qty)") + groups,
+                                     QStringLiteral("SELECT SUM(ExpectedPremium * Qty)") + groups};
+        const QList<TStatsPanelStatement> odd = StatsMetalStatements(QVariant(), 1850.25);
+        const QString oddRows = QStringLiteral(" FROM vCoinsStats WHERE %1 IS NULL").arg(StatsMetalKeySQL());
         const QList<TStatsPanelStatement> panel = StatsMetalStatements(2, 1850.25);
         const struct {
             QString SQL;
@@ -253,6 +295,8 @@ private Q_SLOTS:
             {panel[8].SQL,
              {QStringLiteral(
                  "SELECT SUM(WeightOZ * Qty) FROM vCoinsStats WHERE Metal = 2 GROUP BY CoinType")}},
+            {odd[0].SQL, {QStringLiteral("SELECT SUM(WeightOZ * Qty)") + oddRows}},
+            {odd.last().SQL, {QStringLiteral("SELECT SUM(WeightOZ * Qty)") + oddRows + " GROUP BY Location"}},
             {StatsMetalsSQL(), {}},
         };
         for (const auto& c : cases) {

@@ -67,7 +67,7 @@ std::vector<TStatsRows> OneByOne(TSQLiteConnection& db, const QList<TStatsPanelS
     std::vector<TStatsRows> results;
     for (const TStatsPanelStatement& s : statements) {
         TSQLiteStatement query(db, s.SQL);
-        results.push_back(StatsPanelRows(query, s));
+        results.push_back(StatsPanelRows(query));
     }
     return results;
 }

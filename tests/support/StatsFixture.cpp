@@ -7,6 +7,7 @@
 #include "uStatsQueries.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <cstring>
 
 namespace StatsFixture {
@@ -139,6 +140,22 @@ QString Create(const QTemporaryDir& dir, const QString& kind) {
                            "31.1035 AS WeightOZ, NULL AS PurchaseYear, NULL AS PurchaseYearMonth FROM %3")
                 .arg(kind == QLatin1String("growing view") ? counting : QString(),
                      columns.join(QStringLiteral(", ")), source));
+    } else if (kind == QLatin1String("endless edge")) {
+        // Only the Edge column never ends: a statement that does not read it ends.
+        QStringList columns;
+        {
+            TSQLiteStatement info(db, QStringLiteral("PRAGMA table_info(tblCoins)"));
+            while (info.Step())
+                columns << QStringLiteral("C.") + info.ColumnText(1);
+        }
+        columns.replaceInStrings(
+            QRegularExpression(QStringLiteral("^C\\.Edge$")),
+            QStringLiteral("CASE WHEN (WITH RECURSIVE N(I) AS (SELECT 0 UNION ALL SELECT I + 1 FROM N) "
+                           "SELECT COUNT(*) FROM N) > 0 THEN C.Edge END AS Edge"));
+        db.Execute(QStringLiteral("DROP VIEW vCoinsStats; CREATE VIEW vCoinsStats AS SELECT %1, C.WeightG / "
+                                  "31.1035 AS WeightOZ, strftime('%Y', PurchaseDate) AS PurchaseYear, "
+                                  "strftime('%Y-%m', PurchaseDate) AS PurchaseYearMonth FROM tblCoins C")
+                       .arg(columns.join(QStringLiteral(", "))));
     } else if (kind == QLatin1String("qty overflow")) {
         // Two quantities whose sum lies beyond 64-bit integers.
         db.Execute(

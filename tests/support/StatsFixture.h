@@ -24,6 +24,8 @@ namespace StatsFixture {
 //   database does but for case and spacing ("varchar( 300 )");
 // - "endless view" and "growing view": the edge items under a view vCoinsStats that never ends, in
 //   constant space or with ever more distinct metal codes;
+// - "endless edge": the edge items under a view vCoinsStats whose Edge column never ends: only the
+//   statements that read Edge (the grouping by it) never end;
 // - "qty overflow": the edge items and two gold items whose quantities sum beyond 64-bit integers;
 // - "odd metals": the edge items and four more whose Metal names no metal: 2^32 (1 oz), 1.5
 //   (2 oz), 'gold' (3 oz) and Null (4 oz; the file's Metal takes Null);

@@ -197,53 +197,89 @@ private Q_SLOTS:
         QCOMPARE(platinum[5], QStringLiteral("Type = "));
     }
 
-    // Metal values that name no metal (2^32, 1.5, 'gold', Null) are metals of their own, each
-    // captioned "N/A" in the panel, the rows, the chart and the table: never in a metal's section
-    // or rows, nor valued at a metal's price.
+    // Metal values that name no metal (2^32, 1.5, 'gold', Null) are one N/A, first, with the totals
+    // of them all, in the panel, the rows, the chart and the table: never in a metal's section or
+    // rows, nor valued at a metal's price.
     void oddMetals() {
         QVERIFY(Open(QStringLiteral("odd metals")));
-        StatsGroupByFieldIndex = 6; // Edge: Null for every item, so one row per metal value
+        StatsGroupByFieldIndex = 6; // Edge: Null for every item, so one row per metal
         TStatsForm form;
         const QStringList lines = PanelLines(*form.VG);
-        // Each section with its first row, in SQLite's order: Null, numbers, texts.
-        QStringList sections;
-        for (qsizetype i = 0; i + 1 < lines.size(); ++i)
-            if (lines[i].startsWith(QLatin1String("# ")))
-                sections << lines[i].mid(2) + QStringLiteral(": ") + lines[i + 1];
-        const QString weight = QStringLiteral(": Total weight (oz) = %1 oz");
-        QCOMPARE(sections.filter(QRegularExpression(QStringLiteral("^(N/A|Gold):"))),
-                 (QStringList{"N/A" + weight.arg(4), "Gold" + weight.arg(5), "N/A" + weight.arg(2),
-                              "N/A" + weight.arg(1), "N/A" + weight.arg(3)}));
-        QCOMPARE(sections.size(), 8);
-        // The fraction 1.5 has no silver price: no spot value.
-        const QStringList afterSilver = lines.mid(lines.indexOf(QStringLiteral("# Silver")) + 1);
-        QVERIFY(
-            Section(afterSilver, QStringLiteral("N/A")).filter(QStringLiteral("Total spot value")).isEmpty());
+        QCOMPARE(lines.filter(QRegularExpression(QStringLiteral("^# "))),
+                 (QStringList{"# N/A", "# Gold", "# Silver", "# Platinum", "# Rhodium"}));
+        // 1 + 2 + 3 + 4 oz, bought for 100 + 200 + 300 + 400; no price, so no spot value.
+        const QStringList odd = Section(lines, QStringLiteral("N/A"));
+        const TEditRepositoryItem* money =
+            DataModuleImages->EditRepository.Find(QStringLiteral("edUsersCurrency"));
+        QCOMPARE(odd.mid(0, 2), (QStringList{QStringLiteral("Total weight (oz) = 10 oz"),
+                                             "Total price paid = " + money->DisplayText(1000.0)}));
+        QVERIFY(odd.filter(QStringLiteral("Total spot value")).isEmpty());
+        QCOMPARE(Breakdown(odd, QStringLiteral("Type")), QStringList{CoinTypeName(0) + " = 10 oz"});
+        QCOMPARE(Section(lines, QStringLiteral("Gold"))[0], QStringLiteral("Total weight (oz) = 5 oz"));
         QVERIFY(
             !Section(lines, QStringLiteral("Silver")).filter(QStringLiteral("Total spot value")).isEmpty());
 
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
-        QCOMPARE(form.Q.RecordCount(), 8);
         const int metalColumn = form.Q.FieldByName(QStringLiteral("Metal"))->Index();
         QStringList rows;
         for (int row = 0; row < form.Q.RecordCount(); ++row) {
-            rows << QStringLiteral("%1 %2 oz, spot %3, table %4")
+            rows << QStringLiteral("%1 %2 oz, qty %3, spot %4, table %5")
                         .arg(QValue(form, row, "MetalCalc").toString())
                         .arg(QValue(form, row, "TotalWeightOZ").toDouble(), 0, 'g', 6)
+                        .arg(QValue(form, row, "TotalQty").toLongLong())
                         .arg(QValue(form, row, "TotalSpotValueCalc").toDouble())
                         .arg(form.dsQ.index(row, metalColumn).data(Qt::DisplayRole).toString());
         }
-        QCOMPARE(rows.filter(QRegularExpression(QStringLiteral("^(N/A|Gold) "))),
-                 (QStringList{"N/A 4 oz, spot 0, table N/A", "Gold 5 oz, spot 9251.25, table Gold",
-                              "N/A 2 oz, spot 0, table N/A", "N/A 1 oz, spot 0, table N/A",
-                              "N/A 3 oz, spot 0, table N/A"}));
-        // The chart's metals: one gold, and no value that names no metal among the metals.
+        QCOMPARE(rows.size(), 5);
+        QCOMPARE(rows.mid(0, 2), (QStringList{"N/A 10 oz, qty 4, spot 0, table N/A",
+                                              "Gold 5 oz, qty 4, spot 9251.25, table Gold"}));
+        // The table: one group per metal, one of them N/A.
+        QStringList groups;
+        for (const TGridRow& row : form.GridTableView->AllRows())
+            if (row.IsGroup())
+                groups << row.Text;
+        QCOMPARE(groups.size(), 5);
+        QCOMPARE(groups.filter(QStringLiteral("N/A")).size(), 1);
+        // The chart's metals: one gold, one N/A.
         TGridChartView& chart = *form.GridChartView;
         chart.Refresh();
         const QStringList metals = chart.CategoryTexts();
         QCOMPARE(metals.count(QStringLiteral("Gold")), 1);
-        QVERIFY(metals.contains(QStringLiteral("N/A")));
+        QCOMPARE(metals.count(QStringLiteral("N/A")), 1);
+        QCOMPARE(metals.size(), 5);
+    }
+
+    // Each metal keeps its colour in the chart whether values that name no metal are there or not;
+    // N/A has a colour of its own.
+    void metalColoursWithNA() {
+        QMap<QString, QColor> colours[2];
+        const QString kinds[] = {QStringLiteral("edge"), QStringLiteral("odd metals")};
+        for (int k = 0; k < 2; ++k) {
+            QVERIFY(Open(kinds[k]));
+            TStatsForm form;
+            form.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&form));
+            TGridChartView& chart = *form.GridChartView;
+            for (const TGridChartView::TDiagram diagram : {TGridChartView::dgColumn, TGridChartView::dgPie}) {
+                chart.SetActiveDiagram(diagram);
+                chart.Refresh();
+                const QStringList metals = chart.CategoryTexts();
+                for (int point = 0; point < metals.size(); ++point) {
+                    const QString key = QStringLiteral("%1 %2").arg(int(diagram)).arg(metals[point]);
+                    colours[k].insert(key, chart.PointColor(point));
+                }
+            }
+        }
+        QCOMPARE(colours[0].size(), 8);
+        for (auto it = colours[0].cbegin(); it != colours[0].cend(); ++it)
+            QVERIFY2(colours[1].value(it.key()) == it.value(), qPrintable(it.key()));
+        for (const int diagram : {int(TGridChartView::dgColumn), int(TGridChartView::dgPie)}) {
+            const QColor na = colours[1].value(QStringLiteral("%1 N/A").arg(diagram));
+            QVERIFY(na.isValid());
+            for (auto it = colours[0].cbegin(); it != colours[0].cend(); ++it)
+                QVERIFY(it.value() != na);
+        }
     }
 
     // A price that is not a finite number counts as none: no feed text gives one, so the test
@@ -428,10 +464,10 @@ private Q_SLOTS:
             QVERIFY(QTest::qWaitForWindowExposed(&form));
             QCOMPARE(form.ChosenCategory(), atCreation >= 0 ? atCreation : 0);
             sqlite3_trace_v2(m_dm->ADConnection.Handle(), 0, nullptr, nullptr);
-            const QStringList grouped = log.Texts.filter(QStringLiteral("GROUP BY Metal, "));
+            const QString byMetal = QStringLiteral("GROUP BY %1, ").arg(StatsMetalKeySQL());
+            const QStringList grouped = log.Texts.filter(byMetal);
             QCOMPARE(grouped.size(), 1);
-            QVERIFY2(grouped[0].contains(QStringLiteral("GROUP BY Metal, ") + groupBy),
-                     qPrintable(grouped[0]));
+            QVERIFY2(grouped[0].contains(byMetal + groupBy), qPrintable(grouped[0]));
             QVERIFY(grouped[0].contains(QStringLiteral("\r\nFROM vCoinsStats\r\n")));
             form.SetChosenCategory(5);
         }

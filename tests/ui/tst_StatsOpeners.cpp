@@ -4,7 +4,9 @@
 // The image module's header needs the data set complete.
 #include "uLWDataSet.h"
 
+#include "EndSessionLoop.h"
 #include "MainWindowTest.h"
+#include "MessageDlgAnswer.h"
 #include "StatsFixture.h"
 #include "TActionList.h"
 #include "TCommandProgress.h"
@@ -14,10 +16,12 @@
 #include "frmStats.h"
 #include "uApplication.h"
 #include "uDefaults.h"
+#include "uEndSession.h"
 #include "uSQLiteStatement.h"
 #include "uStatsGuard.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QProgressDialog>
 #include <QtTest>
 
@@ -72,7 +76,7 @@ private Q_SLOTS:
 
     // A file whose statistics cannot be read: the window does not open, a message names the file
     // and says why, and the file stays open and usable. The progress window is answered by its
-    // test hook: Cancel once it shows, or never.
+    // test hook: Cancel once it shows, or never. Cancel is no error: no message shows.
     void refused_data() {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<bool>("cancel");
@@ -80,8 +84,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("message");
         QTest::addColumn<bool>("progressShown");
         QTest::newRow("endless view, cancelled")
-            << "endless view" << true << TStatsGuard::DefaultTempSpaceBytes
-            << "The statistics of \"%1\" were not shown: reading them was cancelled." << true;
+            << "endless view" << true << TStatsGuard::DefaultTempSpaceBytes << "" << true;
         QTest::newRow("temporary space used up")
             << "growing view" << false << (qint64(1) << 20)
             << "The statistics of \"%1\" were not shown: they needed more than 1.0 Mb of temporary space."
@@ -125,9 +128,12 @@ private Q_SLOTS:
         TLGWMainForm main;
         const QString path = StatsFixture::Create(*m_dir, kind);
         QVERIFY(m_dm->OpenDatabase(path));
+        TMessageDlgAnswerer answerer;
         QVERIFY(main.actStats->Execute());
         QCOMPARE(opened, 0);
-        QCOMPARE(errors, QStringList{message.arg(QDir::toNativeSeparators(path))});
+        QCOMPARE(errors, message.isEmpty() ? QStringList()
+                                           : QStringList{message.arg(QDir::toNativeSeparators(path))});
+        QCOMPARE(answerer.Seen().size(), 0);
         if (progressShown)
             QVERIFY2(progressLabel.contains(QDir::toNativeSeparators(path)), qPrintable(progressLabel));
         QVERIFY(!QApplication::activeModalWidget());
@@ -135,6 +141,81 @@ private Q_SLOTS:
         TSQLiteStatement count(m_dm->ADConnection, QStringLiteral("SELECT COUNT(*) FROM tblCoins"));
         QVERIFY(count.Step());
         QVERIFY(count.ColumnInt64(0) >= 6);
+    }
+
+    // The session's end (SIGTERM, or the session manager at log-off) while the statistics read,
+    // over a view that never ends: it stops the reading as Cancel does, nothing is shown, and the
+    // program's loop ends at once. The window opening, or open and grouping by another category.
+    void sessionEndStopsTheReading_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("logOff");
+        QTest::addColumn<bool>("regroup");
+        QTest::newRow("opening, SIGTERM") << "endless view" << false << false;
+        QTest::newRow("opening, log-off") << "endless view" << true << false;
+        QTest::newRow("grouping, SIGTERM") << "endless edge" << false << true;
+        QTest::newRow("grouping, log-off") << "endless edge" << true << true;
+    }
+    void sessionEndStopsTheReading() {
+        QFETCH(QString, kind);
+        QFETCH(bool, logOff);
+        QFETCH(bool, regroup);
+        // The grouping by Edge reads the column that never ends.
+        constexpr int EdgeCategory = 6;
+        StatsGroupByFieldIndex = 0;
+        int opened = 0;
+        TStatsForm::SetShowModalHook([&](TStatsForm& form) {
+            ++opened;
+            if (regroup) {
+                form.SetChosenCategory(EdgeCategory);
+                form.btnCategoryClick();
+            }
+            return 2;
+        });
+        QStringList errors;
+        SetErrorMessageHandler([&](const QString& text) { errors << text; });
+        // Once the progress window shows, the session ends; Cancel only if the reading goes on
+        // long after, so that a failure ends too.
+        QElapsedTimer sinceEnd;
+        bool requested = false;
+        bool cancelPressed = false;
+        TCommandProgress::SetHook([&](qint64, qint64) {
+            if (!sinceEnd.isValid()) {
+                sinceEnd.start();
+                if (logOff) {
+                    requested = RequestLogOff();
+                } else {
+                    RequestSigterm();
+                    requested = true;
+                }
+            }
+            if (sinceEnd.elapsed() > 10000)
+                cancelPressed = true;
+            return !cancelPressed;
+        });
+        InstallEndSessionHandlers();
+        ConnectEndSession();
+        struct TRestore {
+            ~TRestore() {
+                UninstallEndSessionHandlers();
+                TCommandProgress::SetHook({});
+                SetErrorMessageHandler({});
+            }
+        } restore;
+
+        TLGWMainForm main;
+        const QString path = StatsFixture::Create(*m_dir, kind);
+        QVERIFY(m_dm->OpenDatabase(path));
+        TMessageDlgAnswerer answerer;
+        QCOMPARE(RunLoopWith([&] { main.actStats->Execute(); }), 0);
+        QVERIFY(requested);
+        QVERIFY(EndOfSessionRequested());
+        QVERIFY(!cancelPressed);
+        QVERIFY2(sinceEnd.elapsed() < 5000, qPrintable(QString::number(sinceEnd.elapsed())));
+        QCOMPARE(opened, regroup ? 1 : 0);
+        QCOMPARE(errors, QStringList());
+        QCOMPARE(answerer.Seen().size(), 0);
+        QVERIFY(!QApplication::activeModalWidget());
+        QVERIFY(StatsFixture::TempObjects(m_dm->ADConnection).isEmpty());
     }
 };
 

@@ -193,6 +193,31 @@ private Q_SLOTS:
             QVERIFY(model.headerData(c, Qt::Horizontal).toString() != TPivotEngine::GrandTotalText());
     }
 
+    // Every Metal value that names no metal (2^32, 1.5, 'gold', Null) is in one N/A with the
+    // weights of them all, as in the panel and the grouped rows.
+    void oddMetalsInOneColumn() {
+        QVERIFY(Open(QStringLiteral("odd metals")));
+        TStatsForm form;
+        form.show();
+        form.ShowPivotGrid(true);
+        const TPivotModel& model = form.PivotGrid->Model();
+        QCOMPARE(form.PivotGrid->Engine().RecordCount(), 10);
+        QStringList totals;
+        for (int c = 0; c < model.columnCount(); ++c) {
+            const QStringList path =
+                model.headerData(c, Qt::Horizontal, TPivotModel::HeaderPathRole).toStringList();
+            if (path.size() == 1)
+                totals << path[0];
+        }
+        const QString na = EditorText("cbMetalTypes", QVariant());
+        QCOMPARE(na, QStringLiteral("N/A"));
+        QCOMPARE(totals.count(TPivotEngine::TotalText(na)), 1);
+        QCOMPARE(totals.count(TPivotEngine::TotalText(MetalName(0))), 1);
+        const int grand = model.rowCount() - 1;
+        const int odd = ColumnOf(model, {TPivotEngine::TotalText(na)});
+        QCOMPARE(model.data(model.index(grand, odd), TPivotModel::ValueRole).toDouble(), 10.0);
+    }
+
     // Fields dragged between the areas and to and from the field list; a click turns a field's
     // order; a group's button collapses it.
     void dragging() {

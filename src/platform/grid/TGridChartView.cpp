@@ -185,6 +185,11 @@ void TGridChartView::SetDataGroupCaption(const QString& caption) {
     ScheduleRebuild();
 }
 
+void TGridChartView::SetDataGroupApart(const QString& value) {
+    m_apartGroup = value;
+    ScheduleRebuild();
+}
+
 int TGridChartView::AddSeries(const QString& fieldName, bool visible, const TEditRepositoryItem* editor,
                               bool average) {
     TSeries series;

@@ -58,6 +58,10 @@ public:
     // The data group's field (none: one level) and caption.
     void SetDataGroupField(const QString& fieldName);
     void SetDataGroupCaption(const QString& caption);
+    // A group value that stands for no group of its own kind (as "N/A"; empty: none): at level 0
+    // it is coloured grey, and the others take their colours by their places counted without it,
+    // so that none changes colour with it there or not.
+    void SetDataGroupApart(const QString& value);
     // A series over a field; hidden ones are shown through the customisation. Without an editor
     // a value shows as the locale writes the number.
     int AddSeries(const QString& fieldName, bool visible, const TEditRepositoryItem* editor = nullptr,
@@ -212,6 +216,7 @@ private:
     std::function<QString(const QVariant&)> m_categoryText;
     QString m_groupField;
     QString m_groupCaption;
+    QString m_apartGroup;
     QList<TSeries> m_series;
     QList<int> m_order; // series in the order shown
     const TLWStyle* m_captionStyle = nullptr;

@@ -60,6 +60,8 @@ const QColor CategoryColors[] = {
     QColor(0xF1, 0xCE, 0x63), QColor(0x49, 0x98, 0x94), QColor(0xD4, 0xA6, 0xC8), QColor(0x79, 0x70, 0x6E),
 };
 constexpr int CategoryColorCount = int(sizeof(CategoryColors) / sizeof(CategoryColors[0]));
+// The colour of the group value set apart: a grey none of the others has.
+const QColor ApartColor(0xC8, 0xC8, 0xC8);
 
 // The font, made smaller (down to a legible least) until a line of it is at most height high.
 QFont FittedFont(QFont font, double height) {
@@ -88,7 +90,16 @@ QStringList AxisTexts(const QStringList& texts) {
 } // namespace
 
 QColor TGridChartView::CategoryColor(int point) const {
-    return CategoryColors[((point % CategoryColorCount) + CategoryColorCount) % CategoryColorCount];
+    int place = point;
+    if (!m_apartGroup.isEmpty() && !m_groupField.isEmpty() && m_level == 0) {
+        const QList<TPoint>& points = Points();
+        if (point >= 0 && point < points.size() && points[point].Text == m_apartGroup)
+            return ApartColor;
+        for (int p = 0; p < point && p < points.size(); ++p)
+            if (points[p].Text == m_apartGroup)
+                --place;
+    }
+    return CategoryColors[((place % CategoryColorCount) + CategoryColorCount) % CategoryColorCount];
 }
 
 QColor TGridChartView::PointColor(int point) const {

@@ -5,12 +5,16 @@
 #include "dmInternalData.h"
 #include "frmStats.h"
 #include "uApplication.h"
+#include "uStatsGuard.h"
 
 void TLGWMainForm::ConnectStatsOpeners() {
     // An error ends the command where it arose and is shown as the application shows errors.
     const auto open = [this](int metal) {
         try {
             OpenStats(metal);
+        } catch (const EStatsCancelled&) {
+            // Cancel, or the session's end, stopped the reading: the window does not open, and
+            // nothing went wrong to be shown.
         } catch (const std::exception& e) {
             ShowErrorMessage(QString::fromUtf8(e.what()));
         }

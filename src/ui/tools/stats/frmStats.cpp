@@ -279,15 +279,23 @@ void TStatsForm::LoadPivotGrid(TPivotEngine& engine) {
     if (DM_InternalData && DM_InternalData->qDS_Items.Active()) {
         const TLWDataSet& items = DM_InternalData->qDS_Items;
         std::vector<int> columns;
+        size_t metal = columns.max_size();
         for (const TPivotFieldSpec& spec : PivotFields) {
+            if (qstrcmp(spec.Column, "Metal") == 0)
+                metal = columns.size();
             const TLWField* field = items.FindField(QString::fromLatin1(spec.Column));
             columns.push_back(field ? field->Index() : -1);
         }
-        // Every item held, hidden by the main window's filter or not.
+        // Every item held, hidden by the main window's filter or not. A metal is its code, and
+        // every value that names no metal is Null: one N/A, as the grouped rows have it.
         std::vector<QVariant> record(columns.size());
         items.ForEachStoredRow([&](const QVariant* row) {
             for (size_t i = 0; i < columns.size(); ++i)
                 record[i] = columns[i] >= 0 ? row[columns[i]] : QVariant();
+            if (metal < record.size()) {
+                const int code = MetalCodeOf(record[metal]);
+                record[metal] = code >= 0 ? QVariant(qlonglong(code)) : QVariant();
+            }
             engine.AddRecord(record.data());
         });
     }
@@ -312,7 +320,8 @@ bool TStatsForm::PivotGridShown() const {
 void TStatsForm::DeclareQFields() {
     const auto computed = TLWFieldRole::Computed;
     const auto calculated = TLWFieldRole::Calculated;
-    // Read as the file holds it: 1.5 or 'gold' is no code and must not become 1 or 0.
+    // The metal the statement gives: a code, or Null for every value that names none (N/A); Null
+    // must not become 0.
     Q.AddField(QStringLiteral("Metal"), TLWFieldKind::Integer, 0, computed)
         .SetRequired(true)
         .SetKeepsStoredValue(true);
@@ -386,12 +395,25 @@ void TStatsForm::StartMetalSummary() {
     if (!DM_InternalData || !DM_InternalData->Connected())
         return;
     TSQLiteConnection& db = DM_InternalData->ADConnection;
-    // Each metal as the file holds it: a value that is no code is a metal of its own.
+    // Each metal the file holds, and one N/A (Null here) before them for all the values that name
+    // no metal, whatever their number: their statements read them together.
     {
         NoteStatement(StatsMetalsSQL());
         TSQLiteStatement query(db, StatsMetalsSQL());
-        while (query.Step())
-            m_summaryMetals << query.ColumnValue(0);
+        bool held[MetalCount] = {};
+        bool unnamed = false;
+        while (query.Step()) {
+            const int code = MetalCodeOf(query.ColumnValue(0));
+            if (code >= 0)
+                held[code] = true;
+            else
+                unnamed = true;
+        }
+        if (unnamed)
+            m_summaryMetals << QVariant();
+        for (int code = 0; code < MetalCount; ++code)
+            if (held[code])
+                m_summaryMetals << QVariant(qlonglong(code));
     }
     for (const QVariant& metal : std::as_const(m_summaryMetals)) {
         m_summaryFirsts << m_summaryStatements.size();
@@ -428,7 +450,7 @@ void TStatsForm::FillMetalSummary() {
             for (const TStatsPanelStatement& s : std::as_const(m_summaryStatements)) {
                 NoteStatement(s.SQL);
                 TSQLiteStatement query(db, s.SQL);
-                results->push_back(StatsPanelRows(query, s));
+                results->push_back(StatsPanelRows(query));
             }
         }
         for (int m = 0; m < m_summaryMetals.size(); ++m) {
@@ -499,30 +521,37 @@ void TStatsForm::btnCategoryClick() {
     if (index < 0 || index >= m_categories.size())
         return;
     const TCategoryField& category = m_categories[index];
-    RunGuarded([&] {
-        GridChartView->BeginUpdate();
-        GridTableView->BeginUpdate();
-        Q.DisableControls();
-        struct TResume {
-            TStatsForm* Form;
-            ~TResume() {
-                Form->Q.EnableControls();
-                Form->GridTableView->EndUpdate();
-                Form->GridChartView->EndUpdate();
-            }
-        } resume{this};
-        Q.Close();
-        const QString sql = StatsGroupedSQL(category).join(QStringLiteral("\r\n"));
-        Q.SetSQL(sql);
-        NoteStatement(sql);
-        Q.FieldByName(QStringLiteral("GroupedField"))->SetDisplayLabel(category.Caption);
-        Q.FieldByName(QStringLiteral("GroupedFieldCalc"))->SetDisplayLabel(category.Caption);
-        Q.Open();
-        GridChartView->SetCategoriesCaption(category.Caption);
-        const int grouped = GridTableView->FindItemByFieldName(QStringLiteral("GroupedField"));
-        GridTableView->SetItemEditor(grouped, category.RepositoryItem);
-        GridTableView->SetItemCaption(grouped, category.Caption);
-    });
+    try {
+        RunGuarded([&] {
+            GridChartView->BeginUpdate();
+            GridTableView->BeginUpdate();
+            Q.DisableControls();
+            struct TResume {
+                TStatsForm* Form;
+                ~TResume() {
+                    Form->Q.EnableControls();
+                    Form->GridTableView->EndUpdate();
+                    Form->GridChartView->EndUpdate();
+                }
+            } resume{this};
+            Q.Close();
+            const QString sql = StatsGroupedSQL(category).join(QStringLiteral("\r\n"));
+            Q.SetSQL(sql);
+            NoteStatement(sql);
+            Q.FieldByName(QStringLiteral("GroupedField"))->SetDisplayLabel(category.Caption);
+            Q.FieldByName(QStringLiteral("GroupedFieldCalc"))->SetDisplayLabel(category.Caption);
+            Q.Open();
+            GridChartView->SetCategoriesCaption(category.Caption);
+            const int grouped = GridTableView->FindItemByFieldName(QStringLiteral("GroupedField"));
+            GridTableView->SetItemEditor(grouped, category.RepositoryItem);
+            GridTableView->SetItemCaption(grouped, category.Caption);
+        });
+    } catch (const EStatsCancelled&) {
+        // Stopped by Cancel or by the session's end: the views stay without rows, and nothing is
+        // shown, for nothing went wrong. While the window is being made, the making's own guard
+        // raises the stop instead, and the window does not open.
+        return;
+    }
     // Once the views have the new rows.
     ApplyDrill();
 }

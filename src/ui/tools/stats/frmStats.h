@@ -222,7 +222,7 @@ private:
     QList<TCategoryField> m_categories;
     TStatsGuard* m_guard = nullptr;
     TStatsShadow m_shadow;
-    // The panel's metals as the file holds them and their statements, from StartMetalSummary to
+    // The panel's metals (their codes, and Null for N/A) and their statements, from StartMetalSummary to
     // FillMetalSummary: each metal's first statement (and the end of the last), and the run of the
     // statements on other threads.
     QList<QVariant> m_summaryMetals;

@@ -270,6 +270,8 @@ void TStatsForm::LocalizeViews() {
             GridChartView->SetItemCaption(item, field->DisplayLabel());
     }
     GridChartView->SetDataGroupCaption(text("cSF_Metal"));
+    // The values that name no metal: each metal keeps its colour whether they are there or not.
+    GridChartView->SetDataGroupApart(text("cSNA"));
     for (int item = 0; item < GridTableView->ItemCount(); ++item) {
         const TLWField* field = Q.FindField(GridTableView->ItemFieldName(item));
         if (field && field->FieldName() != QLatin1String("GroupedField"))

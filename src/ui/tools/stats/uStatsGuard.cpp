@@ -2,6 +2,7 @@
 
 #include "TCommandProgress.h"
 #include "uDatabaseError.h"
+#include "uEndSession.h"
 #include "uFileUtils.h"
 #include "uSQLiteConnection.h"
 #include "uSQLiteStatement.h"
@@ -94,6 +95,9 @@ int TStatsGuard::OnProgress(void* guard) {
 }
 
 bool TStatsGuard::Continue() {
+    // The session's end stops the work as Cancel does; the program ends once it is out.
+    if (EndOfSessionRequested())
+        m_cancelled = true;
     if (m_cancelled)
         return false;
     if (m_pumping || m_clock.elapsed() < ShowAfterMs)
@@ -116,7 +120,7 @@ bool TStatsGuard::Continue() {
     m_pumping = true;
     QCoreApplication::processEvents();
     m_pumping = false;
-    if (!m_progress->Poll())
+    if (!m_progress->Poll() || EndOfSessionRequested())
         m_cancelled = true;
     return !m_cancelled;
 }
@@ -140,14 +144,14 @@ QString TStatsGuard::OverflowedSum() {
 void TStatsGuard::Raise(const EDatabaseError& error) {
     const QString file = QDir::toNativeSeparators(m_db.FileName());
     if (m_cancelled)
-        throw ELWException(LangText(QStringLiteral("cSStatsCancelledFmt")).arg(file));
+        throw EStatsCancelled(LangText(QStringLiteral("cSStatsCancelledFmt")).arg(file));
     if (m_limit->Exceeded())
         throw ELWException(
             LangText(QStringLiteral("cSStatsTempSpaceFmt")).arg(file, FormatFileSize(m_limit->Bytes())));
     if (error.message() == QLatin1String("integer overflow")) {
         const QString sum = OverflowedSum();
         if (m_cancelled)
-            throw ELWException(LangText(QStringLiteral("cSStatsCancelledFmt")).arg(file));
+            throw EStatsCancelled(LangText(QStringLiteral("cSStatsCancelledFmt")).arg(file));
         throw ELWException(
             LangText(QStringLiteral("cSStatsOverflowFmt")).arg(file, sum.isEmpty() ? m_statement : sum));
     }

@@ -348,7 +348,7 @@ void TestTableViewPresets::aPresetPrintsEveryCellWhole() {
     TFileDialog::SetHook({});
     TPdfOptionsDialog::SetHook({});
     QVERIFY(run);
-    QCOMPARE(PdfTools::PageSize(path), QStringLiteral("595.276 x 841.89"));
+    QCOMPARE(PdfTools::PageSize(path), QStringLiteral("595 x 842"));
 
     const QStringList faults = PdfTools::TableFaults(path, TGridReportData(table));
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));

@@ -251,9 +251,11 @@ void TGridReportRenderer::FitColumns(TGeometry& g, const QList<TUnbroken>& unbro
         g.SetFont(m_settings.Font, scale);
         double needed = 0;
         for (qsizetype c = 0; c < count; ++c) {
-            // A text column holds a glyph a line at least.
+            // A text column holds a few characters a line at least (and any one glyph), or its
+            // words would be read a letter or two a line.
             least[c] = std::max({g.Metrics.horizontalAdvance(unbroken[c].Plain),
-                                 g.BoldMetrics.horizontalAdvance(unbroken[c].Bold), g.BoldMetrics.height()}) +
+                                 g.BoldMetrics.horizontalAdvance(unbroken[c].Bold), g.BoldMetrics.height(),
+                                 g.BoldMetrics.horizontalAdvance(QStringLiteral("0000"))}) +
                        2 * g.Pad;
             needed += least[c];
         }

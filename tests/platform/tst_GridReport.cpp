@@ -1,5 +1,6 @@
 // The report of a view on paper: a grouped table view to PDF (pages, their text, read with
-// pdftotext), cards printed as cards, the print preview on the same renderer.
+// pdftotext), tables of wide numbers and long texts with nothing cut, cards printed as cards, the
+// print preview on the same renderer.
 
 #include "PdfTools.h"
 #include "TGridCardView.h"
@@ -9,6 +10,7 @@
 #include "TGridRoles.h"
 #include "TGridTableView.h"
 #include "TReportFixtureView.h"
+#include "TTestGridView.h"
 
 #include <QAction>
 #include <QBuffer>
@@ -78,6 +80,42 @@ private:
     QByteArray m_photo;
 };
 
+// A table of wide numbers (61,791.94$ and on, one more a record) in columns Amount1, Amount2, ...,
+// after a column Note of many words when asked for.
+class TWideView : public TTestGridView {
+public:
+    TWideView(int amounts, int records, int noteWords)
+        : TTestGridView(QStringLiteral("GridTableView"), TGridViewKind::Table, Fields(amounts, noteWords > 0),
+                        records),
+          m_noteWords(noteWords) {}
+    QString DisplayText(int record, int item) const override {
+        if (ItemFieldName(item) == QLatin1String("Note")) {
+            QStringList words;
+            for (int w = 0; w < m_noteWords; ++w)
+                words << (w % 2 ? QStringLiteral("Philharmonic") : QStringLiteral("note%1").arg(record));
+            return words.join(QLatin1Char(' '));
+        }
+        return QLocale().toString(Amount(record), 'f', 2) + QLatin1Char('$');
+    }
+    QVariant Value(int record, int item) const override {
+        if (ItemFieldName(item) == QLatin1String("Note"))
+            return DisplayText(record, item);
+        return Amount(record);
+    }
+
+private:
+    static QStringList Fields(int amounts, bool note) {
+        QStringList fields;
+        if (note)
+            fields << QStringLiteral("Note");
+        for (int i = 1; i <= amounts; ++i)
+            fields << QStringLiteral("Amount%1").arg(i);
+        return fields;
+    }
+    static double Amount(int record) { return 61791.94 + record; }
+    int m_noteWords;
+};
+
 } // namespace
 
 class TestGridReport : public QObject {
@@ -138,6 +176,45 @@ private Q_SLOTS:
             all += PdfTools::PageText(path, p);
         QCOMPARE(all.count(QStringLiteral("Group 2")), 1);
         QVERIFY(all.contains(QStringLiteral("Item 199")));
+    }
+
+    void aTableCutsNoText_data() {
+        QTest::addColumn<int>("amounts");
+        QTest::addColumn<int>("records");
+        QTest::addColumn<int>("noteWords");
+        // The page cannot hold thirty such numbers side by side at the report's font.
+        QTest::newRow("numbers wider than the page") << 30 << 40 << 0;
+        // Rows many lines tall, several to a page.
+        QTest::newRow("tall rows") << 3 << 24 << 40;
+        // A note longer than a page: its row fills one page, the note cut short there.
+        QTest::newRow("a row longer than a page") << 3 << 3 << 4000;
+    }
+
+    // Every number whole on one line in its column, every text and caption whole in its column,
+    // no word over its neighbour or past a page's content.
+    void aTableCutsNoText() {
+        QFETCH(int, amounts);
+        QFETCH(int, records);
+        QFETCH(int, noteWords);
+        TWideView view(amounts, records, noteWords);
+        TGridReportLink link;
+        const QString path = m_dir.filePath(QStringLiteral("wide.pdf"));
+        QCOMPARE(link.ExportPDF(view, path, QStringLiteral("Wide")).Status, TGridExportResult::Written);
+        const TGridReportData data(view);
+        if (noteWords > 1000) {
+            // The note cannot be whole; the rest of the table is.
+            QStringList captions;
+            for (const TGridReportColumn& column : data.Columns())
+                captions << column.Caption;
+            const PdfTools::TPrintedTable printed = PdfTools::ReadTable(path, captions);
+            QVERIFY2(printed.Faults.isEmpty(), qPrintable(printed.Faults.join(QLatin1Char('\n'))));
+            QCOMPARE(PdfTools::Pages(path), records);
+            QVERIFY(printed.Text[0].endsWith(QChar(0x2026)));
+            QVERIFY(printed.Words[1].contains(QStringLiteral("61,793.94$")));
+            return;
+        }
+        const QStringList faults = PdfTools::TableFaults(path, data);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
     }
 
     void cardsPrintAsCards() {

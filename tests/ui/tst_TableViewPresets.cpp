@@ -1,16 +1,20 @@
 // The table view's ready-made configurations on the main window's real table view: columns in
 // order, grouping and sorting, names matched exactly, names without a column passed over, the
 // earlier grouping gone, the custom fields, one regrouping, the fit once the window's messages
-// have run, the menu, and the result surviving a restart.
+// have run, the menu, the result surviving a restart, and each printed whole to PDF.
 
 // The image module's header needs the data set complete.
 #include "uLWDataSet.h"
 
 #include "MainWindowTest.h"
+#include "PdfTools.h"
 #include "TActionList.h"
+#include "TFileDialog.h"
 #include "TGridGroupProxy.h"
+#include "TGridReportData.h"
 #include "TGridTableView.h"
 #include "TLWAction.h"
+#include "TPdfOptionsDialog.h"
 #include "TRibbonPopupMenu.h"
 #include "dmInternalData.h"
 #include "frmMain.h"
@@ -70,6 +74,17 @@ const char* kAllFields =
     "Artist Description ExpectedPremium Rating Rare Condition Status Owner Packaging "
     "Location Grade GradeService SerialNumbers Qty Price PurchaseDate Store";
 
+// Items whose texts and numbers are wide for their columns: the year, prices in the tens of
+// thousands, long names and words.
+const QStringList kWideItems{QStringLiteral(
+    "UPDATE tblCoins SET Name = CASE ID % 3 WHEN 0 THEN 'Vienna Philharmonic' WHEN 1 THEN 'Britannia' "
+    "ELSE 'Philharmonic Britannia Krugerrand' END, Year = 2009, Price = 61791.94, Qty = 12, "
+    "Purity = '999.9', Series = 'Philharmonic', Country = 'AT', Store = 'Philharmonic Bullion', "
+    "ExpectedPremium = 12.5, Condition = 'Uncirculated', Status = 'Delivered', Packaging = 'Capsule', "
+    "Location = 'Safedepositbox', Grade = 'MS70', GradeService = 'NGC', PurchaseDate = '2009-11-23', "
+    "FaceValue = 100, FaceValueCurrency = 'EUR', Mintage = 1000000, Edge = 'Reeded', "
+    "Artist = 'Thomas Pesendorfer', Thickness = 3.2, Diameter = 37")};
+
 } // namespace
 
 class TestTableViewPresets : public QObject, private TMainWindowTest {
@@ -88,6 +103,8 @@ private Q_SLOTS:
     void columnsAreFittedOnceTheMessagesHaveRun();
     void theMenuHoldsThePresetsInOrder();
     void aPresetSurvivesARestart();
+    void aPresetPrintsEveryCellWhole_data();
+    void aPresetPrintsEveryCellWhole();
 };
 
 void TestTableViewPresets::initTestCase() {
@@ -293,6 +310,48 @@ void TestTableViewPresets::aPresetSurvivesARestart() {
     QCOMPARE(visibleColumns(*next.GridTableView), columns);
     QCOMPARE(groupedColumns(*next.GridTableView), fields("Metal"));
     QCOMPARE(sortColumns(*next.GridTableView), sorting);
+}
+
+void TestTableViewPresets::aPresetPrintsEveryCellWhole_data() {
+    QTest::addColumn<QString>("button");
+    QTest::newRow("general") << "btnTableViewCustomizationGeneral";
+    QTest::newRow("purchase") << "btnTableViewCustomizationPurchaseData";
+    QTest::newRow("specification") << "btnTableViewCustomizationSpecification";
+    QTest::newRow("all fields") << "btnTableViewCustomizationAllFields";
+}
+
+// Each layout exported to PDF as the user does it, on A4 portrait: every number whole on one line
+// in its column, every name and caption in full in its column (wrapped where the column is
+// narrow), no word over its neighbour or past a page's content.
+void TestTableViewPresets::aPresetPrintsEveryCellWhole() {
+    QFETCH(QString, button);
+    QVERIFY(OpenItems(24, kWideItems));
+    TLGWMainForm form;
+    QVERIFY(ShowOn(form, form.actViewTable));
+    auto* action = form.findChild<QAction*>(button);
+    QVERIFY(action);
+    action->trigger();
+    QCoreApplication::sendPostedEvents();
+    const TGridTableView& table = *form.GridTableView;
+    QCOMPARE(table.DisplayText(0, table.FindItemByFieldName(QStringLiteral("Year"))), QStringLiteral("2009"));
+
+    const QString path = m_dir->filePath(QStringLiteral("%1.pdf").arg(button));
+    TPdfOptionsDialog::SetHook([](TPdfOptionsDialog& dialog) {
+        dialog.SetOpenAfterExport(false);
+        return true;
+    });
+    TFileDialog::SetHook([&path](TFileDialog& dialog) {
+        dialog.FileName = path;
+        return true;
+    });
+    const bool run = form.actExportPDF->Execute();
+    TFileDialog::SetHook({});
+    TPdfOptionsDialog::SetHook({});
+    QVERIFY(run);
+    QCOMPARE(PdfTools::PageSize(path), QStringLiteral("595 x 842"));
+
+    const QStringList faults = PdfTools::TableFaults(path, TGridReportData(table));
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
 }
 
 QTEST_MAIN(TestTableViewPresets)

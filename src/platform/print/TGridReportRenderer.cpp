@@ -8,8 +8,8 @@
 #include <QLocale>
 #include <QPagedPaintDevice>
 #include <QPainter>
+#include <QTextLayout>
 #include <algorithm>
-#include <numeric>
 
 namespace {
 
@@ -25,6 +25,10 @@ constexpr double kCardGapInches = 0.12;
 constexpr double kCardPadInches = 0.07;
 // Pictures are asked for at this resolution, whatever the device's.
 constexpr double kPictureDpi = 150;
+// A table whose numbers the page cannot hold gets a smaller font: tried this many times, each
+// time by what was still missing, and never below this part of the report's font.
+constexpr int kFitRounds = 6;
+constexpr double kLeastFontScale = 0.05;
 
 // Text as paper shows it: control characters other than line breaks as blanks.
 QString printable(QString text) {
@@ -48,6 +52,17 @@ double textHeight(const QFontMetricsF& metrics, double width, const QString& tex
     return metrics.boundingRect(QRectF(0, 0, std::max(1.0, width), 1e7), Qt::TextWordWrap, text).height();
 }
 
+// A number's text on one line.
+QString numberText(const QString& text) {
+    return printable(text).replace(u'\n', u' ');
+}
+
+// Where a line may break between words: not at a no-break space (some locales group a number's
+// digits with one).
+bool breaksWords(QChar c) {
+    return c.isSpace() && c != QChar(0x00A0) && c != QChar(0x202F) && c != QChar(0x2007);
+}
+
 } // namespace
 
 TGridReportSettings::TGridReportSettings()
@@ -63,20 +78,42 @@ void TGridReportSettings::ApplyTo(QPagedPaintDevice& device) const {
 
 // Sizes on the device, in its pixels.
 struct TGridReportRenderer::TGeometry {
+    QPaintDevice* Device = nullptr;
     double Dpi = 96;
     QRectF Page;    // the whole sheet
     QRectF Content; // inside the margins
     double Indent = 0, Pad = 0;
+    // The page's header and footer are in the report's font; a table may print smaller.
+    QFont PageFont;
+    QFontMetricsF PageMetrics{QFont()};
     QFont Font, Bold;
     QFontMetricsF Metrics{QFont()}, BoldMetrics{QFont()};
     // Table: column lefts and widths from the content's left, after the data rows' indent.
     QList<double> Left, Width;
     double DataIndent = 0;
+    // Table: the height a row's text may take, so that the row fits under a page's headers.
+    double RowRoom = 0;
     // Cards.
     int CardsPerRow = 1;
     double CardWidth = 0, CardGap = 0, CardPad = 0, CaptionWidth = 0, PictureHeight = 0;
 
     double Inch(double inches) const { return inches * Dpi; }
+    // The report's font, or for a table that needs it, that font scaled down (and the cells'
+    // padding with it).
+    void SetFont(const QFont& font, double scale) {
+        Font = font;
+        if (scale < 1) {
+            if (font.pointSizeF() > 0)
+                Font.setPointSizeF(font.pointSizeF() * scale);
+            else
+                Font.setPixelSize(std::max(1, int(font.pixelSize() * scale)));
+        }
+        Bold = Font;
+        Bold.setBold(true);
+        Metrics = QFontMetricsF(Font, Device);
+        BoldMetrics = QFontMetricsF(Bold, Device);
+        Pad = Inch(kCellPadInches) * std::min(1.0, scale);
+    }
 };
 
 TGridReportRenderer::TGridReportRenderer(const TGridReportData& data, const TGridReportSettings& settings)
@@ -89,21 +126,219 @@ TGridReportRenderer::TGridReportRenderer(const TGridReportData& data, const TGri
     }
 }
 
+TGridReportRenderer::TCellText TGridReportRenderer::LayOut(const QString& text, const QFont& font,
+                                                           const QFontMetricsF& metrics, QPaintDevice* device,
+                                                           double width, double maxHeight) {
+    TCellText cell;
+    if (text.isEmpty()) {
+        cell.Height = metrics.height();
+        return cell;
+    }
+    width = std::max(1.0, width);
+    const int lines = int(std::clamp(maxHeight / std::max(1.0, metrics.lineSpacing()) + 1, 1.0, 1e4));
+    QString flat = printable(TextToShow(text, metrics, width, lines, true));
+    flat.replace(u'\n', QChar::LineSeparator);
+    QTextLayout layout(flat, font, device);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    QList<QPair<int, int>> spans;
+    bool more = false;
+    double bottom = 0;
+    layout.beginLayout();
+    for (;;) {
+        QTextLine line = layout.createLine();
+        if (!line.isValid())
+            break;
+        line.setLineWidth(width);
+        const double top = spans.isEmpty() ? 0 : bottom + metrics.leading();
+        if (!spans.isEmpty() && top + line.height() > maxHeight) {
+            more = true;
+            break;
+        }
+        spans.append({line.textStart(), line.textLength()});
+        cell.Tops.append(top);
+        bottom = top + line.height();
+    }
+    layout.endLayout();
+    for (qsizetype i = 0; i < spans.size(); ++i) {
+        QString part = flat.mid(spans[i].first, spans[i].second);
+        while (!part.isEmpty() && (part.back().isSpace() || part.back() == QChar::LineSeparator))
+            part.chop(1);
+        if (more && i + 1 == spans.size())
+            part = metrics.elidedText(part + QChar(0x2026), Qt::ElideRight, width);
+        cell.Lines.append(part);
+    }
+    cell.Height = bottom;
+    return cell;
+}
+
+void TGridReportRenderer::PaintCellText(QPainter& painter, const QRectF& box, const QFontMetricsF& metrics,
+                                        const TCellText& cell, Qt::Alignment alignment) {
+    for (qsizetype i = 0; i < cell.Lines.size(); ++i)
+        painter.drawText(QRectF(box.left(), box.top() + cell.Tops[i], box.width(), metrics.height()),
+                         int(alignment | Qt::AlignTop) | Qt::TextDontClip, cell.Lines[i]);
+}
+
+QList<TGridReportRenderer::TUnbroken> TGridReportRenderer::UnbrokenTexts(const TGeometry& g) const {
+    const QList<TGridReportColumn>& columns = m_data.Columns();
+    QList<TUnbroken> widest(columns.size());
+    QList<double> plainWidth(columns.size(), 0.0), boldWidth(columns.size(), 0.0);
+    const auto keep = [&](int c, bool bold, const QString& text) {
+        const double width = (bold ? g.BoldMetrics : g.Metrics).horizontalAdvance(text);
+        double& kept = bold ? boldWidth[c] : plainWidth[c];
+        if (width > kept) {
+            kept = width;
+            (bold ? widest[c].Bold : widest[c].Plain) = text;
+        }
+    };
+    // The words of a text that are numbers (of as much of the text as a page could show).
+    const auto keepNumbers = [&](int c, bool bold, const QString& text) {
+        const QString shown =
+            shownText(bold ? g.BoldMetrics : g.Metrics, g.Content.width(), g.Content.height(), text);
+        qsizetype start = -1;
+        bool digit = false;
+        for (qsizetype i = 0; i <= shown.size(); ++i) {
+            if (i < shown.size() && !breaksWords(shown[i])) {
+                if (start < 0)
+                    start = i;
+                digit = digit || shown[i].isDigit();
+                continue;
+            }
+            if (start >= 0 && digit) {
+                const QString word = shown.mid(start, i - start);
+                if (TGridReportData::NumberInText(word))
+                    keep(c, bold, word);
+            }
+            start = -1;
+            digit = false;
+        }
+    };
+    for (int c = 0; c < columns.size(); ++c)
+        keepNumbers(c, true, columns[c].Caption);
+    for (const TGridReportLine& line : m_data.Lines()) {
+        if (line.Kind == TGridReportLine::Group ||
+            (line.Kind == TGridReportLine::Footer && !m_settings.Footers))
+            continue;
+        const bool data = line.Kind == TGridReportLine::Data;
+        for (int c = 0; c < columns.size(); ++c) {
+            const QString text = m_data.CellText(line, c);
+            if (text.isEmpty())
+                continue;
+            bool whole = false;
+            if (data) {
+                const QVariant value = m_data.CellValue(line.Record, c);
+                whole = TGridReportData::NumberShown(text, value) || TGridReportData::DateIn(value);
+            } else {
+                whole = bool(TGridReportData::NumberInText(text));
+            }
+            if (whole)
+                keep(c, !data, numberText(text));
+            else
+                keepNumbers(c, !data, text);
+        }
+    }
+    return widest;
+}
+
+void TGridReportRenderer::FitColumns(TGeometry& g, const QList<TUnbroken>& unbroken) const {
+    const QList<TGridReportColumn>& columns = m_data.Columns();
+    const qsizetype count = columns.size();
+    const double available = std::max(1.0, g.Content.width() - g.DataIndent);
+    double scale = 1;
+    QList<double> least(count, 0.0);
+    for (int round = 0;; ++round) {
+        g.SetFont(m_settings.Font, scale);
+        double needed = 0;
+        for (qsizetype c = 0; c < count; ++c) {
+            // A text column holds a few characters a line at least (and any one glyph), or its
+            // words would be read a letter or two a line.
+            least[c] = std::max({g.Metrics.horizontalAdvance(unbroken[c].Plain),
+                                 g.BoldMetrics.horizontalAdvance(unbroken[c].Bold), g.BoldMetrics.height(),
+                                 g.BoldMetrics.horizontalAdvance(QStringLiteral("0000"))}) +
+                       2 * g.Pad;
+            needed += least[c];
+        }
+        if (needed <= available)
+            break;
+        if (round == kFitRounds || scale <= kLeastFontScale) {
+            // Nothing smaller is tried: the columns share the page by what they need.
+            for (double& width : least)
+                width *= available / needed;
+            break;
+        }
+        scale = std::max(kLeastFontScale, scale * available / needed * 0.98);
+    }
+
+    // The page's width shared by the view's widths; a column that would get less than it needs
+    // gets what it needs and the others share the rest, until every column has enough.
+    QList<bool> held(count, false);
+    QList<double> width(count, 0.0);
+    for (qsizetype round = 0; round <= count; ++round) {
+        double heldWidth = 0, freeView = 0;
+        for (qsizetype c = 0; c < count; ++c) {
+            if (held[c])
+                heldWidth += least[c];
+            else
+                freeView += columns[c].Width;
+        }
+        const double rest = std::max(0.0, available - heldWidth);
+        bool more = false;
+        for (qsizetype c = 0; c < count; ++c) {
+            if (held[c]) {
+                width[c] = least[c];
+                continue;
+            }
+            width[c] = columns[c].Width * rest / freeView;
+            if (width[c] < least[c]) {
+                held[c] = true;
+                more = true;
+            }
+        }
+        if (more)
+            continue;
+        if (freeView == 0 && rest > 0) {
+            // Every column holds what it needs, and the page has width to spare.
+            double view = 0;
+            for (const TGridReportColumn& column : columns)
+                view += column.Width;
+            for (qsizetype c = 0; c < count; ++c)
+                width[c] += columns[c].Width * rest / view;
+        }
+        break;
+    }
+    g.Left.clear();
+    g.Width.clear();
+    double left = g.DataIndent;
+    for (qsizetype c = 0; c < count; ++c) {
+        g.Left.append(left);
+        g.Width.append(width[c]);
+        left += width[c];
+    }
+}
+
+TGridReportRenderer::TCellText TGridReportRenderer::CellText(const TGeometry& g, const TGridReportLine& line,
+                                                             int column, bool& number) const {
+    const bool data = line.Kind == TGridReportLine::Data;
+    const QString text = m_data.CellText(line, column);
+    number = data ? bool(m_data.CellNumber(line.Record, column)) : bool(TGridReportData::NumberInText(text));
+    const QFont& font = data ? g.Font : g.Bold;
+    const QFontMetricsF& metrics = data ? g.Metrics : g.BoldMetrics;
+    if (number)
+        return LayOut(numberText(text), font, metrics, g.Device, 1e6, metrics.height());
+    return LayOut(text, font, metrics, g.Device, g.Width[column] - 2 * g.Pad, g.RowRoom);
+}
+
 double TGridReportRenderer::LineHeight(const TGeometry& g, const TGridReportLine& line) const {
     if (line.Kind == TGridReportLine::Group) {
         const double indent = g.Indent * line.Level;
         const double width = g.Content.width() - indent - 2 * g.Pad;
-        return textHeight(g.BoldMetrics, width,
-                          shownText(g.BoldMetrics, width, g.Content.height(), line.Text)) +
-               2 * g.Pad;
+        return LayOut(line.Text, g.Bold, g.BoldMetrics, g.Device, width, g.RowRoom).Height + 2 * g.Pad;
     }
-    const QFontMetricsF& metrics = line.Kind == TGridReportLine::Data ? g.Metrics : g.BoldMetrics;
-    double height = metrics.height();
+    double height = (line.Kind == TGridReportLine::Data ? g.Metrics : g.BoldMetrics).height();
     for (int c = 0; c < m_data.Columns().size(); ++c) {
-        const double width = g.Width[c] - 2 * g.Pad;
-        height = std::max(
-            height, textHeight(metrics, width,
-                               shownText(metrics, width, g.Content.height(), m_data.CellText(line, c))));
+        bool number = false;
+        height = std::max(height, CellText(g, line, c, number).Height);
     }
     return height + 2 * g.Pad;
 }
@@ -191,12 +426,10 @@ bool TGridReportRenderer::Render(QPagedPaintDevice& device, const TGridProgress&
     const double margin = g.Inch(m_settings.MarginInches);
     g.Content = g.Page.adjusted(margin, margin, -margin, -margin);
     g.Indent = g.Inch(kGroupIndentInches);
-    g.Pad = g.Inch(kCellPadInches);
-    g.Font = m_settings.Font;
-    g.Bold = g.Font;
-    g.Bold.setBold(true);
-    g.Metrics = QFontMetricsF(g.Font, &device);
-    g.BoldMetrics = QFontMetricsF(g.Bold, &device);
+    g.Device = &device;
+    g.PageFont = m_settings.Font;
+    g.PageMetrics = QFontMetricsF(g.PageFont, &device);
+    g.SetFont(m_settings.Font, 1);
 
     const QList<TGridReportColumn>& columns = m_data.Columns();
     if (m_data.IsCards()) {
@@ -211,23 +444,18 @@ bool TGridReportRenderer::Render(QPagedPaintDevice& device, const TGridProgress&
         g.CardPad = g.Inch(kCardPadInches);
         g.CaptionWidth = (g.CardWidth - 2 * g.CardPad) * 0.38;
         g.PictureHeight = std::min(g.Inch(1.6), (g.CardWidth - 2 * g.CardPad) * 0.6);
-    } else {
+    } else if (!m_data.View().PaintsReport()) {
         g.DataIndent = g.Indent * m_data.GroupDepth();
-        const double total =
-            std::accumulate(columns.cbegin(), columns.cend(), 0.0,
-                            [](double sum, const TGridReportColumn& c) { return sum + c.Width; });
-        double left = g.DataIndent;
-        const double scale = total > 0 ? (g.Content.width() - g.DataIndent) / total : 0;
-        for (const TGridReportColumn& column : columns) {
-            g.Left.append(left);
-            g.Width.append(column.Width * scale);
-            left += column.Width * scale;
-        }
+        FitColumns(g, UnbrokenTexts(g));
+        // The captions take at most half a page, the rows at most what is left under them.
         m_headerHeight = g.BoldMetrics.height();
         for (int c = 0; c < columns.size(); ++c)
-            m_headerHeight = std::max(m_headerHeight,
-                                      textHeight(g.BoldMetrics, g.Width[c] - 2 * g.Pad, columns[c].Caption));
+            m_headerHeight =
+                std::max(m_headerHeight, LayOut(columns[c].Caption, g.Bold, g.BoldMetrics, &device,
+                                                g.Width[c] - 2 * g.Pad, g.Content.height() / 2 - 2 * g.Pad)
+                                             .Height);
         m_headerHeight += 2 * g.Pad;
+        g.RowRoom = g.Content.height() - m_headerHeight - 2 * g.Pad;
     }
 
     if (m_data.View().PaintsReport()) {
@@ -287,15 +515,15 @@ bool TGridReportRenderer::Render(QPagedPaintDevice& device, const TGridProgress&
 }
 
 void TGridReportRenderer::PaintPageFrame(QPainter& painter, const TGeometry& g, int page) const {
-    painter.setFont(g.Font);
+    painter.setFont(g.PageFont);
     painter.setPen(kCaptionText);
     const QRectF header(g.Content.left(), g.Page.top() + g.Inch(m_settings.HeaderInches), g.Content.width(),
-                        g.Metrics.height());
+                        g.PageMetrics.height());
     painter.drawText(header, Qt::AlignLeft | Qt::AlignTop, m_settings.Title);
     painter.drawText(header, Qt::AlignRight | Qt::AlignTop, m_settings.Date);
     const QRectF footer(g.Content.left(),
-                        g.Page.bottom() - g.Inch(m_settings.FooterInches) - g.Metrics.height(),
-                        g.Content.width(), g.Metrics.height());
+                        g.Page.bottom() - g.Inch(m_settings.FooterInches) - g.PageMetrics.height(),
+                        g.Content.width(), g.PageMetrics.height());
     painter.drawText(footer, Qt::AlignHCenter | Qt::AlignBottom,
                      QStringLiteral("Page %1 of %2").arg(page + 1).arg(m_pageCount));
 }
@@ -310,8 +538,11 @@ double TGridReportRenderer::PaintTableHeader(QPainter& painter, const TGeometry&
     for (int c = 0; c < columns.size(); ++c) {
         const QRectF cell(left + g.Left[c], top, g.Width[c], m_headerHeight);
         painter.setPen(Qt::black);
-        painter.drawText(cell.adjusted(g.Pad, g.Pad, -g.Pad, -g.Pad),
-                         Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, columns[c].Caption);
+        const QRectF box = cell.adjusted(g.Pad, g.Pad, -g.Pad, -g.Pad);
+        PaintCellText(painter, box, g.BoldMetrics,
+                      LayOut(columns[c].Caption, g.Bold, g.BoldMetrics, g.Device, box.width(),
+                             m_headerHeight - 2 * g.Pad),
+                      Qt::AlignLeft);
         painter.setPen(kGridLine);
         painter.drawRect(cell);
     }
@@ -330,9 +561,10 @@ void TGridReportRenderer::PaintLine(QPainter& painter, const TGeometry& g, const
         painter.drawLine(band.bottomLeft(), band.bottomRight());
         painter.setPen(Qt::black);
         painter.setFont(g.Bold);
-        painter.drawText(band.adjusted(g.Pad, g.Pad, -g.Pad, -g.Pad),
-                         Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
-                         shownText(g.BoldMetrics, band.width() - 2 * g.Pad, g.Content.height(), line.Text));
+        const QRectF box = band.adjusted(g.Pad, g.Pad, -g.Pad, -g.Pad);
+        PaintCellText(painter, box, g.BoldMetrics,
+                      LayOut(line.Text, g.Bold, g.BoldMetrics, g.Device, box.width(), g.RowRoom),
+                      Qt::AlignLeft);
         return;
     }
     const bool data = line.Kind == TGridReportLine::Data;
@@ -343,13 +575,11 @@ void TGridReportRenderer::PaintLine(QPainter& painter, const TGeometry& g, const
     painter.setFont(data ? g.Font : g.Bold);
     for (int c = 0; c < columns.size(); ++c) {
         const QRectF cell(left + g.Left[c], top, g.Width[c], height);
-        const QString text = shownText(data ? g.Metrics : g.BoldMetrics, g.Width[c] - 2 * g.Pad,
-                                       g.Content.height(), m_data.CellText(line, c));
-        const bool number =
-            data ? bool(m_data.CellNumber(line.Record, c)) : bool(TGridReportData::NumberInText(text));
+        bool number = false;
+        const TCellText text = CellText(g, line, c, number);
         painter.setPen(Qt::black);
-        painter.drawText(cell.adjusted(g.Pad, g.Pad, -g.Pad, -g.Pad),
-                         (number ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignTop | Qt::TextWordWrap, text);
+        PaintCellText(painter, cell.adjusted(g.Pad, g.Pad, -g.Pad, -g.Pad), data ? g.Metrics : g.BoldMetrics,
+                      text, number ? Qt::AlignRight : Qt::AlignLeft);
         painter.setPen(kGridLine);
         painter.drawRect(cell);
     }

@@ -6,9 +6,13 @@
 #include <QPageLayout>
 #include <QPageSize>
 #include <QString>
+#include <QStringList>
 
+class QFontMetricsF;
 class QPagedPaintDevice;
+class QPaintDevice;
 class QPainter;
+class QRectF;
 
 // How a view's report is laid out on paper.
 struct TGridReportSettings {
@@ -39,7 +43,11 @@ struct TGridReportSettings {
 // Lays a view's report out on pages and paints them, on every paged device (a printer, the print
 // preview's printer, a PDF writer). Table views print as a table fitted to the page's width: the
 // column headers on every page, then every line in view order (group rows indented by level, data
-// rows, group footers, the footer), a group row never alone at a page's foot. Card views print as
+// rows, group footers, the footer), a group row never alone at a page's foot. Nothing in a table
+// is cut: texts and captions wrap in their cells (inside a word that is wider than its cell) and
+// their row grows to hold them, no row taller than a page; a number is printed whole on one line,
+// its column widened for it at the other columns' cost and, when the page cannot hold every
+// column's widest number, the table's font made smaller until it can. Card views print as
 // cards, as many side by side as the view's card width lets the page's width hold, each card with
 // its pictures and rows, no card split between pages. Views that paint their own report (charts)
 // print as that picture, fitted to the page's width, on one page.
@@ -61,7 +69,31 @@ private:
         double Height;
     };
     struct TGeometry;
+    // A column's widest text that must stay on one line (a number, a date, a number among a
+    // text's words), in the data rows' font and in the bold of captions and footers.
+    struct TUnbroken {
+        QString Plain, Bold;
+    };
 
+    // A table cell's text as printed: its lines, each line's top from the cell's, and their height.
+    struct TCellText {
+        QStringList Lines;
+        QList<double> Tops;
+        double Height = 0;
+    };
+
+    QList<TUnbroken> UnbrokenTexts(const TGeometry& g) const;
+    // Sets the table's font and its columns' widths.
+    void FitColumns(TGeometry& g, const QList<TUnbroken>& unbroken) const;
+    // Text laid out width wide: broken at word boundaries, inside a word only where the word is
+    // wider than the line, its own line breaks kept. No more lines than maxHeight holds (one at
+    // least); a text that goes on past them ends its last line with an ellipsis.
+    static TCellText LayOut(const QString& text, const QFont& font, const QFontMetricsF& metrics,
+                            QPaintDevice* device, double width, double maxHeight);
+    static void PaintCellText(QPainter& painter, const QRectF& box, const QFontMetricsF& metrics,
+                              const TCellText& cell, Qt::Alignment alignment);
+    // A table cell as printed; number says whether it prints as a number (whole, on one line).
+    TCellText CellText(const TGeometry& g, const TGridReportLine& line, int column, bool& number) const;
     void Measure(const TGeometry& g);
     double LineHeight(const TGeometry& g, const TGridReportLine& line) const;
     double CardHeight(const TGeometry& g, int record) const;

@@ -91,7 +91,7 @@ std::optional<double> NumberFromText(const QString& text) {
     bool parenthesis = false;
     // A group separator stands only in the integer part, between digits, after a first group of
     // one to three digits and before groups of exactly three: "1.234,5" under a German locale, but
-    // never "12.5" (which would otherwise be read as 125), "1.23,4", "1..234" or ".5".
+    // never "12.5" (a decimal point where the locale has a comma), "1.23,4", "1..234" or ".5".
     bool fraction = false;
     bool grouped = false;
     int groupDigits = 0;

@@ -289,6 +289,11 @@ void TDM_InternalData::LocalizeFieldLabels() {
     LocalizeItemFieldLabels(qDS_Items);
 }
 
+void TDM_InternalData::LocalizeItemCaptions() {
+    if (qDS_Items.Active())
+        m_itemsQuery.Recaption();
+}
+
 void TDM_InternalData::AddAsset(const TMetalAsset& asset) {
     m_itemsQuery.AddAsset(asset, [this](const QString& name) { return MintIDByName(name); });
 }

@@ -89,6 +89,9 @@ public:
 
     // Display labels of the fields of tblMints and qDS_Items from the loaded language.
     void LocalizeFieldLabels();
+    // After a change of language: the items' captions, which name metals and item types, built
+    // again from memory in the loaded language. Does nothing while no file is open.
+    void LocalizeItemCaptions();
 
     // Appends one catalogue item to qDS_Items and posts it: the new-item defaults, the item's
     // fields, its mint by exact name (-1 when none has it), its obverse, reverse, side and

@@ -218,14 +218,25 @@ void TItemsQuery::CalcValues(QVariant* row, double spot) const {
     row[m_roiPercent] = Optional(v.ROIPercent);
 }
 
+QVariant TItemsQuery::CaptionOf(const QVariant* row, int metal) const {
+    return QVariant(ItemCaption(row[m_name].toString(), row[m_weightG].toDouble(), row[m_year].toLongLong(),
+                                metal, row[m_coinType].toInt())
+                        .left(CaptionSize));
+}
+
 void TItemsQuery::CalcFields(TLWDataSet& items) {
     QVariant* row = items.CalculationRow();
     // Metal holds what the file holds: a value that names no code has no name and no price.
     const int metal = MetalCodeOf(row[m_metal]);
-    row[m_caption] = QVariant(ItemCaption(row[m_name].toString(), row[m_weightG].toDouble(),
-                                          row[m_year].toLongLong(), metal, row[m_coinType].toInt())
-                                  .left(CaptionSize));
+    row[m_caption] = CaptionOf(row, metal);
     CalcValues(row, PriceOf(metal));
+}
+
+void TItemsQuery::Recaption() {
+    m_items.RecalculateAll([this](TLWDataSet& ds) {
+        QVariant* row = ds.CalculationRow();
+        row[m_caption] = CaptionOf(row, MetalCodeOf(row[m_metal]));
+    });
 }
 
 void TItemsQuery::Revalue() {

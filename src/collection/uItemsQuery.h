@@ -53,6 +53,10 @@ public:
     // memory: no statement runs, no picture is read and the captions stay as they are.
     void Revalue();
 
+    // Builds the caption of every row held again (hidden rows included), from memory, after the
+    // language changed: the names of metals and item types in it come from the language.
+    void Recaption();
+
     // Totals per metal over every row held, whatever the filter shows, as the file holds them
     // (a row being edited counts with its stored values, one being inserted not at all), by
     // the rules of the view vCoinsStats; one entry per whole-number metal value present, ascending
@@ -71,6 +75,7 @@ private:
     void BeforePost(TLWDataSet& items);
     void CalcFields(TLWDataSet& items);
     void CalcValues(QVariant* row, double spot) const;
+    QVariant CaptionOf(const QVariant* row, int metal) const;
     void WeightGramChange(TLWField& field);
     void WeightOzChange(TLWField& field);
     void ValidatePhoto(TLWField& photo, const QVariant& value);

@@ -121,11 +121,8 @@ void TLWFieldBinding::Write() {
     TLWField* field = Field();
     if (m_refreshing || !field || !m_dataSet->Active())
         return;
-    // An editor also reports a value it only showed again (a drop-down closed on the value it
-    // had, a text left as it was); a browsed item is not put into edit for that.
-    if (m_dataSet->State() == TLWDataSetState::Browse && HoldsValue(*field, Editor()->EditValue()))
-        return;
     bool failed = false;
+    bool unread = false;
     QString failure;
     {
         m_writing = true;
@@ -134,18 +131,32 @@ void TLWFieldBinding::Write() {
             ~TEnd() { flag = false; }
         } end{m_writing};
         try {
-            if (m_dataSet->State() == TLWDataSetState::Browse)
+            if (m_dataSet->State() == TLWDataSetState::Browse) {
+                // An editor also reports a value it only showed again (a drop-down closed on the
+                // value it had, a text left as it was); a browsed item is not put into edit for
+                // that. Telling so reads the stored value (a picture from the file): when that
+                // read fails the value is taken as changed, so that the user's edit is kept, and
+                // the failure is reported.
+                bool holds = false;
+                try {
+                    holds = HoldsValue(*field, Editor()->EditValue());
+                } catch (const std::exception& e) {
+                    unread = true;
+                    failure = QString::fromUtf8(e.what());
+                }
+                if (holds)
+                    return;
                 m_dataSet->Edit();
+            }
             field->SetValue(Editor()->EditValue());
         } catch (const std::exception& e) {
             failed = true;
             failure = QString::fromUtf8(e.what());
         }
     }
-    if (!failed)
-        return;
-    Refresh();
-    if (m_onError)
+    if (failed)
+        Refresh();
+    if ((failed || unread) && m_onError)
         m_onError(failure);
 }
 

@@ -14,7 +14,9 @@ class TLWField;
 // follows the row as the cursor moves, the row is cancelled or another field's change touches it;
 // what the user changes goes straight into the field, putting a browsed row in edit state first.
 // A value the field refuses leaves the field as it was: the editor shows its value again and the
-// error goes to the error handler. Attached to the editor, which owns it.
+// error goes to the error handler. A stored value that cannot be read to compare with (a picture
+// in a busy file) does not lose the edit: the editor's value is written and the read's error goes
+// to the error handler. Attached to the editor, which owns it.
 //
 // User-interface thread only, like the data set.
 class TLWFieldBinding : public TDataBinding {

@@ -99,25 +99,55 @@ private Q_SLOTS:
         QCOMPARE(item.DisplayText(value), display);
     }
 
+    // Under the locale of the row. A thousands separator counts only where the locale writes one:
+    // between groups of three digits of the integer part.
     void numberFromText_data() {
+        QTest::addColumn<QString>("locale");
         QTest::addColumn<QString>("text");
         QTest::addColumn<bool>("taken");
         QTest::addColumn<QVariant>("value");
-        QTest::newRow("plain") << "12.5" << true << QVariant(12.5);
-        QTest::newRow("grouped with sign") << "$1,234.50" << true << QVariant(1234.5);
-        QTest::newRow("parentheses") << "(20)" << true << QVariant(-20.0);
-        QTest::newRow("minus") << "-7.25" << true << QVariant(-7.25);
-        QTest::newRow("empty is null") << "  " << true << QVariant();
-        QTest::newRow("letters") << "12 apples" << false << QVariant();
-        QTest::newRow("two points") << "1.2.3" << false << QVariant();
+        const QString us = QStringLiteral("en_US"), de = QStringLiteral("de_DE");
+        QTest::newRow("plain") << us << "12.5" << true << QVariant(12.5);
+        QTest::newRow("grouped with sign") << us << "$1,234.50" << true << QVariant(1234.5);
+        QTest::newRow("parentheses") << us << "(20)" << true << QVariant(-20.0);
+        QTest::newRow("minus") << us << "-7.25" << true << QVariant(-7.25);
+        QTest::newRow("empty is null") << us << "  " << true << QVariant();
+        QTest::newRow("letters") << us << "12 apples" << false << QVariant();
+        QTest::newRow("two points") << us << "1.2.3" << false << QVariant();
+        QTest::newRow("two groups") << us << "1,234,567.5" << true << QVariant(1234567.5);
+        QTest::newRow("a group of two") << us << "1,23.4" << false << QVariant();
+        QTest::newRow("a group of four") << us << "1,2345" << false << QVariant();
+        QTest::newRow("a first group of four") << us << "1234,567" << false << QVariant();
+        QTest::newRow("separator in the fraction") << us << "1.234,567" << false << QVariant();
+        QTest::newRow("German grouped") << de << "1.234,5" << true << QVariant(1234.5);
+        QTest::newRow("German grouped with sign")
+            << de << QStringLiteral("1.234.567,50 \u20ac") << true << QVariant(1234567.5);
+        QTest::newRow("German plain") << de << "12,5" << true << QVariant(12.5);
+        QTest::newRow("German whole thousands") << de << "1.234" << true << QVariant(1234.0);
+        QTest::newRow("German point as decimal") << de << "12.5" << false << QVariant();
+        QTest::newRow("German group of two") << de << "1.23,4" << false << QVariant();
+        QTest::newRow("German doubled separator") << de << "1..234" << false << QVariant();
+        QTest::newRow("German leading separator") << de << ".5" << false << QVariant();
+        QTest::newRow("German trailing separator") << de << "1.234." << false << QVariant();
+        QTest::newRow("German separator in the fraction") << de << "1,234.5" << false << QVariant();
+        // A locale that groups with a blank takes any blank between digits as its separator.
+        const QString fr = QStringLiteral("fr_FR");
+        QTest::newRow("French grouped") << fr << QStringLiteral("1\u202f234,5") << true << QVariant(1234.5);
+        QTest::newRow("French grouped with a space") << fr << "1 234,5" << true << QVariant(1234.5);
+        QTest::newRow("French with sign") << fr << QStringLiteral("12,5 \u20ac") << true << QVariant(12.5);
+        QTest::newRow("French group of one") << fr << "12 5" << false << QVariant();
     }
     void numberFromText() {
+        QFETCH(QString, locale);
         QFETCH(QString, text);
         QFETCH(bool, taken);
         QFETCH(QVariant, value);
+        QLocale::setDefault(QLocale(locale));
         TCurrencyItem item(QStringLiteral("money"));
         QVariant result;
-        QCOMPARE(item.ValueFromText(text, result), taken);
+        const bool read = item.ValueFromText(text, result);
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        QCOMPARE(read, taken);
         if (taken)
             QCOMPARE(result, value);
     }

@@ -29,6 +29,7 @@
 #include "TWebCamDialog.h"
 #include "dmInternalData.h"
 #include "frmDBProperties.h"
+#include "frmEdit.h"
 #include "frmMain.h"
 #include "uDefaults.h"
 #include "uFileUtils.h"
@@ -165,6 +166,7 @@ private Q_SLOTS:
     void ownTexts_data();
     void ownTexts();
     void switchWithACollectionOpen();
+    void itemCaptionsFollowTheLanguage();
 };
 
 void TestMainLocalize::initTestCase() {
@@ -482,6 +484,44 @@ void TestMainLocalize::switchWithACollectionOpen() {
     QCOMPARE(GroupButtonText(view), QStringLiteral("Metal"));
     QVERIFY(GroupRowOf(view, QStringLiteral("Metal: Gold")) >= 0);
     QCOMPARE(qtCancel(), QStringLiteral("Cancel"));
+}
+
+// The items' captions name the metal and the item type in the language: the cards and the item
+// editor's title follow a switch and a switch back.
+void TestMainLocalize::itemCaptionsFollowTheLanguage() {
+    QVERIFY(OpenItems(3));
+    TLGWMainForm form;
+    QVERIFY(ShowOn(form, form.actViewCards));
+    TGridCardView& cards = *form.GridCardsView;
+    const int caption = cards.FindItemByFieldName(QStringLiteral("Caption"));
+    const int name = cards.FindItemByFieldName(QStringLiteral("Name"));
+    int record = -1;
+    for (int r = 0; r < cards.RecordCount() && record < 0; ++r)
+        if (cards.DisplayText(r, name) == QLatin1String("Coin 0"))
+            record = r;
+    QVERIFY(record >= 0);
+    TLWDataSet& items = m_dm->qDS_Items;
+    items.MoveTo(record);
+    QString title;
+    TAbstractRibbonDBEditForm::SetShowModalHook([&title](TAbstractRibbonDBEditForm& editor) {
+        // The title is the current item's caption from the moment the window shows.
+        editor.show();
+        title = editor.Ribbon->DocumentName();
+        editor.hide();
+        return int(mrCancel);
+    });
+    const QList<QPair<QString, QString>> steps = {
+        {QStringLiteral("English"), QStringLiteral("Coin 0 1 oz Gold Coin")},
+        {QStringLiteral("Italian"), QStringLiteral("Coin 0 1 oz Oro Coin")},
+        {QStringLiteral("English"), QStringLiteral("Coin 0 1 oz Gold Coin")}};
+    for (const auto& [language, expected] : steps) {
+        Switch(form, language);
+        QCOMPARE(cards.DisplayText(record, caption), expected);
+        title.clear();
+        QVERIFY(form.actEdit->Execute());
+        QCOMPARE(title, expected);
+    }
+    TAbstractRibbonDBEditForm::SetShowModalHook({});
 }
 
 QTEST_MAIN(TestMainLocalize)

@@ -72,6 +72,32 @@ private:
         }
     }
 
+    // Adds a row, chooses the field in its drop-down and types the text into its value cell, as
+    // the user does; then leaves the cell by Enter or for another cell, or not at all ("OK").
+    static void TypeValue(TMultiEditForm& dialog, const QString& field, const QString& text,
+                          const QString& leave) {
+        QTest::keyClick(dialog.TL, Qt::Key_Insert, Qt::ControlModifier);
+        const int row = dialog.Rows->rowCount() - 1;
+        auto* fieldEditor = qobject_cast<TCustomEdit*>(dialog.TL->indexWidget(dialog.Rows->index(row, 0)));
+        QVERIFY(fieldEditor);
+        fieldEditor->SetEditValue(field);
+        QMetaObject::invokeMethod(fieldEditor, "EditValueChanged");
+        const QModelIndex value = dialog.Rows->index(row, 1);
+        dialog.TL->setCurrentIndex(value);
+        dialog.TL->edit(value);
+        auto* valueEditor = qobject_cast<TCustomEdit*>(dialog.TL->indexWidget(value));
+        QVERIFY(valueEditor);
+        auto* line = valueEditor->findChild<QLineEdit*>();
+        QVERIFY(line);
+        line->setFocus();
+        line->selectAll();
+        QTest::keyClicks(line, text);
+        if (leave == QLatin1String("Enter"))
+            QTest::keyClick(line, Qt::Key_Return);
+        else if (leave == QLatin1String("another cell"))
+            dialog.TL->setCurrentIndex(dialog.Rows->index(row, 0));
+    }
+
 private Q_SLOTS:
     void initTestCase() {
         QVERIFY(SetUpTestCase());
@@ -316,27 +342,10 @@ private Q_SLOTS:
             dialog.show();
             QVERIFY(QTest::qWaitForWindowExposed(&dialog));
             caption = dialog.cbFieldsRepository->DisplayText(field);
-            // Add, and the field chosen in the drop-down of the new row.
-            QTest::keyClick(dialog.TL, Qt::Key_Insert, Qt::ControlModifier);
-            auto* fieldEditor = qobject_cast<TCustomEdit*>(dialog.TL->indexWidget(dialog.Rows->index(0, 0)));
-            QVERIFY(fieldEditor);
-            fieldEditor->SetEditValue(field);
-            QMetaObject::invokeMethod(fieldEditor, "EditValueChanged");
-            // The value typed into its cell.
+            TypeValue(dialog, field, text, leave);
+            if (QTest::currentTestFailed())
+                return;
             const QModelIndex value = dialog.Rows->index(0, 1);
-            dialog.TL->setCurrentIndex(value);
-            dialog.TL->edit(value);
-            auto* valueEditor = qobject_cast<TCustomEdit*>(dialog.TL->indexWidget(value));
-            QVERIFY(valueEditor);
-            auto* line = valueEditor->findChild<QLineEdit*>();
-            QVERIFY(line);
-            line->setFocus();
-            line->selectAll();
-            QTest::keyClicks(line, text);
-            if (leave == QLatin1String("Enter"))
-                QTest::keyClick(line, Qt::Key_Return);
-            else if (leave == QLatin1String("another cell"))
-                dialog.TL->setCurrentIndex(dialog.Rows->index(0, 0));
             if (leave != QLatin1String("OK")) {
                 // The view closes the editor after Enter once the editor had the key.
                 QCoreApplication::processEvents();
@@ -357,6 +366,75 @@ private Q_SLOTS:
         QVERIFY2(messages.Last().Text.contains(caption) && messages.Last().Text.contains(text),
                  qPrintable(messages.Last().Text));
         QCOMPARE(FileValue(count).toInt(), emptyBefore);
+    }
+
+    // A price typed under the user's locale: a thousands separator counts only where the locale
+    // writes one, between groups of three digits; elsewhere the text is refused as any other text
+    // that is no number, and no item changes.
+    void typedPriceFollowsTheLocale_data() {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QVariant>("price"); // Null: refused
+        const QString de = QStringLiteral("de_DE"), us = QStringLiteral("en_US");
+        QTest::newRow("German, a point in a fraction") << de << "12.5" << QVariant();
+        QTest::newRow("German, a group of two") << de << "1.23,4" << QVariant();
+        QTest::newRow("German, grouped") << de << "1.234,5" << QVariant(1234.5);
+        QTest::newRow("German, a decimal comma") << de << "12,5" << QVariant(12.5);
+        QTest::newRow("English, a decimal point") << us << "12.5" << QVariant(12.5);
+        QTest::newRow("English, grouped") << us << "1,234.5" << QVariant(1234.5);
+        QTest::newRow("English, a comma in a fraction") << us << "12,5" << QVariant();
+    }
+
+    void typedPriceFollowsTheLocale() {
+        QFETCH(QString, locale);
+        QFETCH(QString, text);
+        QFETCH(QVariant, price);
+        const QLocale before;
+        QLocale::setDefault(QLocale(locale));
+        struct TRestore {
+            QLocale locale;
+            ~TRestore() { QLocale::setDefault(locale); }
+        } restore{before};
+        QVERIFY(OpenItems(5));
+        TLGWMainForm form;
+        QVERIFY(ShowOn(form, form.actViewTable));
+        form.Grid->ActiveView()->SelectAll();
+        const int selected = form.Grid->ActiveView()->SelectedRecordCount();
+        const QString pricesBefore =
+            FileValue(QStringLiteral("SELECT group_concat(Price) FROM tblCoins")).toString();
+        TMessageDlgAnswerer messages;
+        QString caption;
+        bool stayedOpen = false;
+        TLayoutFormAnswerer answerer([&](TAbstractLayoutForm& f) {
+            auto& dialog = static_cast<TMultiEditForm&>(f);
+            dialog.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+            caption = dialog.cbFieldsRepository->DisplayText(QStringLiteral("Price"));
+            TypeValue(dialog, QStringLiteral("Price"), text, QStringLiteral("Enter"));
+            QCoreApplication::processEvents();
+            dialog.btnOK->click();
+            stayedOpen = dialog.result() == 0;
+            if (stayedOpen)
+                dialog.btnCancel->click();
+        });
+        form.actMultiEdit->Execute();
+        QCOMPARE(answerer.Shown(), 1);
+        if (price.isNull()) {
+            QVERIFY(stayedOpen);
+            QCOMPARE(messages.Seen().size(), 1);
+            QVERIFY2(messages.Last().Text.contains(caption) && messages.Last().Text.contains(text),
+                     qPrintable(messages.Last().Text));
+            QCOMPARE(FileValue(QStringLiteral("SELECT group_concat(Price) FROM tblCoins")).toString(),
+                     pricesBefore);
+        } else {
+            QVERIFY(!stayedOpen);
+            QCOMPARE(messages.Seen().size(), 0);
+            QVERIFY2(m_errors.isEmpty(), qPrintable(m_errors.join(QLatin1Char('\n'))));
+            QCOMPARE(FileValue(QStringLiteral("SELECT COUNT(*) FROM tblCoins WHERE Price = %1")
+                                   .arg(price.toDouble(), 0, 'f', 1))
+                         .toInt(),
+                     selected);
+        }
     }
 
     // Only a value left empty clears the field.

@@ -35,6 +35,7 @@
 #include "uApplication.h"
 #include "uDefaults.h"
 #include "uPictureRules.h"
+#include "uSQLiteConnection.h"
 #include "uZTStrings.h"
 
 #include <QGroupBox>
@@ -148,6 +149,7 @@ private Q_SLOTS:
     void aRefusedItemKeepsTheWindowOpen();
     void editingAndSaving();
     void settingAPhotoMakesItsThumbnail();
+    void aPhotoSetWhileTheFileIsBusyIsKept();
     void doubleClickShowsThePicture();
     void movingAsksAndShowsTheNextItem();
     void deleteRemovesTheItem();
@@ -779,6 +781,47 @@ void TestFrmEdit::settingAPhotoMakesItsThumbnail() {
     QCOMPARE(
         FileValue(QStringLiteral("SELECT ThumbFront FROM tblCoins WHERE ID = %1").arg(key)).toByteArray(),
         thumb);
+}
+
+// A new photo is compared with the stored one before the item is put into edit; while another
+// program holds the file that read fails. The failure is shown, and the new photo is not lost: the
+// item is modified with it and saved once the file is free again.
+void TestFrmEdit::aPhotoSetWhileTheFileIsBusyIsKept() {
+    // Item 0 of the fixture has pictures.
+    Items().MoveTo(0);
+    TEditForm form = NewForm();
+    const QByteArray stored = Items().GetValue(QStringLiteral("PhotoFront")).toByteArray();
+    QVERIFY(!stored.isEmpty());
+    QVERIFY(!form->imgObverse->Picture().Empty());
+    const QString file = m_dir->filePath(QStringLiteral("photo.png"));
+    {
+        QFile out(file);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(PictureSamples::Encoded(400, 300, "png"));
+    }
+    const int busyTimeout = m_dm->ADConnection.BusyTimeout();
+    m_dm->ADConnection.SetBusyTimeout(0);
+    TSQLiteConnection other;
+    other.Open(m_dm->ADConnection.FileName());
+    other.Execute(QStringLiteral("BEGIN EXCLUSIVE"));
+    QVERIFY(form->imgObverse->LoadFromFile(file));
+    other.Execute(QStringLiteral("ROLLBACK"));
+    m_dm->ADConnection.SetBusyTimeout(busyTimeout);
+    QCOMPARE(m_errors.size(), 1);
+    QVERIFY2(m_errors.first().contains(QStringLiteral("locked")), qPrintable(m_errors.first()));
+    // The editor's photo is the item's.
+    QCOMPARE(Items().State(), TLWDataSetState::Edit);
+    form->ActionListUpdate();
+    QVERIFY(form->IsModified());
+    const QByteArray photo = form->imgObverse->EditValue().toByteArray();
+    QVERIFY(!photo.isEmpty() && photo != stored);
+    QCOMPARE(Items().GetValue(QStringLiteral("PhotoFront")).toByteArray(), photo);
+    QVERIFY(form->actSaveAndClose->Execute());
+    QCOMPARE(m_errors.size(), 1);
+    const qint64 key = Items().KeyOf(Items().CurrentRow());
+    QCOMPARE(
+        FileValue(QStringLiteral("SELECT PhotoFront FROM tblCoins WHERE ID = %1").arg(key)).toByteArray(),
+        photo);
 }
 
 void TestFrmEdit::doubleClickShowsThePicture() {

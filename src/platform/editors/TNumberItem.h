@@ -67,6 +67,7 @@ private:
 // The text of a floating-point number as the user's locale writes it, without grouping and with
 // as many decimals as the number needs.
 QString GeneralFloatText(double value);
-// The number of a text in the user's locale, after dropping thousands separators, blanks and a
-// currency sign; a text in parentheses is negative. Empty when the text holds no number.
+// The number of a text in the user's locale, after dropping blanks and a currency sign; a text in
+// parentheses is negative. A thousands separator counts only where the locale writes one, between
+// groups of three digits of the integer part. Empty when the text holds no number.
 std::optional<double> NumberFromText(const QString& text);

@@ -51,8 +51,10 @@ void TLGWMainForm::LocalizeUI() {
     // Editor texts first: the field labels and the views' captions are made from them.
     if (DataModuleImages)
         DataModuleImages->Localize();
-    if (DM_InternalData)
+    if (DM_InternalData) {
         DM_InternalData->LocalizeFieldLabels();
+        DM_InternalData->LocalizeItemCaptions();
+    }
     LocalizeTableViews();
     for (TGridCardView* view : {GridThumbsView, GridCardsView, GridShelveView})
         if (view)

@@ -266,6 +266,10 @@ void TestStartup::aRefusedSaveAtTheEndIsTold() {
     TTempSettingsRoot root;
     QStringList shown;
     SetErrorMessageHandler([&shown](const QString& text) { shown << text; });
+    const auto restore = qScopeGuard([] {
+        SetErrorMessageHandler({});
+        UninstallEndSessionHandlers();
+    });
     QString values;
     {
         TProgramUnits units;
@@ -281,9 +285,6 @@ void TestStartup::aRefusedSaveAtTheEndIsTold() {
         }
         units.Finalize();
     }
-    if (endOfSession)
-        UninstallEndSessionHandlers();
-    SetErrorMessageHandler({});
     QVERIFY(QFileInfo(values).isDir());
     if (endOfSession)
         QCOMPARE(shown, QStringList());

@@ -558,7 +558,11 @@ void TDataModuleImages::EditDictionary(TDict& dict, const QString& caption, TCom
         return;
     list.Items() = DictLines(*text);
     dict.Current = *text;
-    SaveSettings();
+    // The list stays as edited for this run; the save at the end tries again.
+    const TSaveSettingsResult saved = SaveSettings();
+    if (!saved.Ok)
+        MessageDlgZT(SettingsNotSavedText(QStringLiteral("cSEditDictDlgSaveFailedFmt"), {caption}, saved),
+                     mtError, {mbOK}, mbOK);
 }
 
 void TDataModuleImages::AttachDictionaryButton(TEditRepositoryItem& item, QAction* action) {

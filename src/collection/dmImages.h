@@ -150,7 +150,8 @@ public:
     // 4 boolean); null for any other value.
     TEditRepositoryItem* CustomFieldRepositoryItem(int dataType) const;
     // Runs the pick-list editor on dict. Only when the user confirms, list's entries, the
-    // pick-list's current text and the stored settings all take the edited text.
+    // pick-list's current text and the stored settings all take the edited text; when the
+    // settings cannot be stored the user is told so, and the list stays as edited for this run.
     void EditDictionary(TDict& dict, const QString& caption, TComboItem& list);
     // Gives a drop-down item a second (ellipsis) button that runs action and binds the editor
     // again to item after the click.

@@ -11,6 +11,7 @@
 
 #include <QLocale>
 #include <cmath>
+#include <exception>
 
 TZTCustomSettings* Settings = nullptr;
 TOEMInfo OEMInfo;
@@ -195,6 +196,15 @@ TSaveSettingsResult SaveSettings() {
     return result;
 }
 
+QString SettingsNotSavedText(const QString& formatId, const QVariantList& what,
+                             const TSaveSettingsResult& result) {
+    try {
+        return FormatText(LangText(formatId), what + QVariantList{result.File, result.Reason});
+    } catch (const std::exception&) {
+        return result.File + QStringLiteral(": ") + result.Reason;
+    }
+}
+
 QString GetDefaultDBFolder() {
     return Settings->GetStringValue(QStringLiteral("DefaultDBFolder"), QString());
 }
@@ -267,6 +277,7 @@ void InitializeDefaults(const QString& brandingFile) {
     SettingsKeyPath = QStringLiteral("Software\\") +
                       safeKeyName(OEMInfo.Company, QStringLiteral("Ledgerwick")) + QLatin1Char('\\') +
                       safeKeyName(OEMInfo.Product, QStringLiteral("Ledgerwick"));
+    RemoveRegistryTempFiles(HKEY_CURRENT_USER, SettingsKeyPath);
     g_settings = std::make_unique<TZTRegistrySettings>();
     g_settings->RootKey = HKEY_CURRENT_USER;
     g_settings->KeyPath = SettingsKeyPath;
@@ -276,11 +287,13 @@ void InitializeDefaults(const QString& brandingFile) {
     g_loaded = true;
 }
 
-void FinalizeDefaults() {
+TSaveSettingsResult FinalizeDefaults() {
+    TSaveSettingsResult saved;
     if (Settings && g_loaded)
-        SaveSettings();
+        saved = SaveSettings();
     g_loaded = false;
     Settings = nullptr;
     g_settings.reset();
     OEMInfo = TOEMInfo{};
+    return saved;
 }

@@ -5,6 +5,7 @@
 #include "uOEM.h"
 
 #include <QString>
+#include <QVariantList>
 #include <array>
 #include <memory>
 
@@ -91,6 +92,11 @@ struct TSaveSettingsResult {
 // them cannot be stored (a folder or file that cannot be written, a password that cannot be
 // protected) none is written and the result says which file and why.
 TSaveSettingsResult SaveSettings();
+// The sentence that tells the user a save failed: the language's text formatId with the values of
+// what (naming what was not stored) and then the file and the reason; the file and the reason
+// alone when the language's text does not take them.
+QString SettingsNotSavedText(const QString& formatId, const QVariantList& what,
+                             const TSaveSettingsResult& result);
 // "DefaultDBFolder", read from the store at each call; empty when absent.
 QString GetDefaultDBFolder();
 // The user's locale's international currency code, "USD" when the locale has none.
@@ -103,10 +109,12 @@ QString CoinTypeName(int coinType);
 QString ProtectionKeyFile();
 
 // Unit start: reads the branding file beside the program, opens the settings store under the
-// key named by its company and product, loads every setting. Raises on a missing or damaged
-// branding file and on a stored value of the wrong kind; nothing is written then.
+// key named by its company and product (removing the temporary files that writes killed part-way
+// left in its folders), loads every setting. Raises on a missing or damaged branding file and on a
+// stored value of the wrong kind; nothing is written then.
 void InitializeDefaults();
 // The same with another branding file (tests).
 void InitializeDefaults(const QString& brandingFile);
-// Unit end: writes every setting back (only when they were loaded) and frees the store.
-void FinalizeDefaults();
+// Unit end: writes every setting back (only when they were loaded) and frees the store. The
+// result of that save; Ok when there was nothing to save.
+TSaveSettingsResult FinalizeDefaults();

@@ -11,6 +11,7 @@
 #include <QJsonObject>
 #include <QSaveFile>
 
+#include <algorithm>
 #include <cmath>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -114,6 +115,19 @@ QString TRegValues::FileName() {
     return QStringLiteral("regvalues.json");
 }
 
+bool TRegValues::IsTempFileName(const QString& name) {
+    // QSaveFile names its copy after the file with ".XXXXXX" appended, each X a random ASCII letter.
+    const QString prefix = FileName() + u'.';
+    if (name.size() != prefix.size() + 6 || !name.startsWith(prefix))
+        return false;
+    for (qsizetype i = prefix.size(); i < name.size(); ++i) {
+        const QChar c = name.at(i);
+        if (!((c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z')))
+            return false;
+    }
+    return true;
+}
+
 namespace {
 // Keys written while a batch is open, by folder: written to disk once, when the batch ends.
 int g_batchDepth = 0;
@@ -162,8 +176,12 @@ TRegValues TRegValues::Load(const QString& keyFolder) {
         values.m_state = TState::Unreadable;
         return values;
     }
-    // One byte past the cap tells a file that is too large from one that just fits.
-    const QByteArray json = file.read(MaxFileBytes + 1);
+    // One byte past the cap tells a file that is too large from one that just fits. The buffer is
+    // sized by the file, not by the cap; a file that grew since it was looked at is read on.
+    const qint64 size = std::min<qint64>(info.st_size, MaxFileBytes);
+    QByteArray json = file.read(size + 1);
+    if (json.size() > size && json.size() <= MaxFileBytes && file.error() == QFileDevice::NoError)
+        json += file.read(MaxFileBytes + 1 - json.size());
     if (file.error() != QFileDevice::NoError) {
         values.m_state = TState::Unreadable;
         return values;

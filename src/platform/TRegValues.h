@@ -32,8 +32,14 @@ public:
     // The values file's name inside a key's folder; no subkey may take this name.
     static QString FileName();
     // Most bytes of a values file that are read, and written: a larger file is taken as damaged.
-    // A stored layout is one value of such a file, and is bounded by it too.
-    static constexpr qsizetype MaxFileBytes = 256 * 1024;
+    // No settings come near it (a pick-list of many thousand lines takes a few hundred KiB); it only
+    // keeps a file that no program wrote (a device, a link to an endless file) from being read
+    // without end. A stored layout is one value of such a file, and is bounded by it too.
+    static constexpr qsizetype MaxFileBytes = 64 * 1024 * 1024;
+    // Whether name is that of a temporary copy of a values file, as a write makes it beside the
+    // values file before it renames it into place: the file's name, a dot and six letters. A write
+    // that was killed part-way leaves one behind.
+    static bool IsTempFileName(const QString& name);
 
     // Reads the values file of the key whose folder is given (ending in "/").
     static TRegValues Load(const QString& keyFolder);

@@ -2,9 +2,16 @@
 
 #include "TRegValues.h"
 
+#include <QByteArray>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QList>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -100,7 +107,64 @@ bool RemoveKeyFolder(const QString& folder) {
     return removed;
 }
 
+// How many subkey levels below a key RemoveRegistryTempFiles looks into; the program's keys have
+// one level of subkeys.
+constexpr int kMaxTempFileDepth = 16;
+
+// Removes the temporary copies of values files in the folder open as folderFd and in the folders
+// of its subkeys, down to depth levels. Every name is taken relative to an open folder and never
+// through a link, so nothing outside these folders is reached.
+void RemoveTempFilesAt(int folderFd, int depth) {
+    // fdopendir owns the descriptor it is given.
+    const int listFd = ::dup(folderFd);
+    DIR* const dir = listFd >= 0 ? ::fdopendir(listFd) : nullptr;
+    if (!dir) {
+        if (listFd >= 0)
+            ::close(listFd);
+        return;
+    }
+    QList<QByteArray> temps;
+    while (const dirent* entry = ::readdir(dir)) {
+        const QString name = QFile::decodeName(entry->d_name);
+        struct stat info {};
+        if (::fstatat(folderFd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0)
+            continue;
+        if (S_ISREG(info.st_mode) && TRegValues::IsTempFileName(name)) {
+            temps.append(QByteArray(entry->d_name));
+        } else if (S_ISDIR(info.st_mode) && depth > 0 && IsRegistryKeyName(name)) {
+            const int subFd =
+                ::openat(folderFd, entry->d_name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            if (subFd >= 0) {
+                RemoveTempFilesAt(subFd, depth - 1);
+                ::close(subFd);
+            }
+        }
+    }
+    ::closedir(dir);
+    // Removed once the folder has been read: a listing that changes under it may skip entries.
+    for (const QByteArray& name : temps)
+        ::unlinkat(folderFd, name.constData(), 0);
+}
+
 } // namespace
+
+void RemoveRegistryTempFiles(HKEY rootKey, const QString& keyPath) {
+    // Never "Software" itself: the root folder holds other programs' settings.
+    const std::optional<QStringList> names = KeyNames(rootKey, keyPath);
+    if (!names || names->isEmpty())
+        return;
+    bool exists = false;
+    const QString folder = ResolveKeyFolder(*names, exists);
+    if (!exists)
+        return;
+    // Without its closing "/", which would have a link followed.
+    const int folderFd = ::open(QFile::encodeName(folder.chopped(1)).constData(),
+                                O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (folderFd < 0)
+        return;
+    RemoveTempFilesAt(folderFd, kMaxTempFileDepth);
+    ::close(folderFd);
+}
 
 bool IsRegistryKeyName(const QString& name) {
     return !name.trimmed().isEmpty() && name != u"." && name != u".." && !name.contains(u'/') &&

@@ -89,6 +89,13 @@ bool IsRegistryKeyName(const QString& name);
 // current user's or the path cannot name a key. Creates nothing.
 QString RegistryKeyFolder(HKEY rootKey, const QString& keyPath);
 
+// Removes what writes of the key's values, and of its subkeys' values, left behind when they were
+// killed part-way: the temporary copies of values files (TRegValues::IsTempFileName), which may
+// hold every value of a key. Nothing else is removed. Links are not followed: neither a linked
+// key folder nor a link in one is looked into or removed, and "Software" alone names no key here.
+// For the start of the program, before anything is written.
+void RemoveRegistryTempFiles(HKEY rootKey, const QString& keyPath);
+
 // While one lives, writes to the store are gathered and reach the disk once per key when the
 // outermost one ends: saving every setting at once then costs one atomic file write, not one each.
 //

@@ -64,6 +64,7 @@ private Q_SLOTS:
     void failedSaveWritesNothing();
     void editedPickListStaysAsStored();
     void handEditedValueIsOverwritten();
+    void startRemovesLeftoverTempFiles();
     void brandingNamesAreChecked_data();
     void brandingNamesAreChecked();
     void defaultCurrency_data();
@@ -358,6 +359,34 @@ void TestDefaults::handEditedValueIsOverwritten() {
     FinalizeDefaults();
     QCOMPARE(RegReadInteger(HKEY_CURRENT_USER, kKey, QStringLiteral("ThumbSize"), -1), 2);
     QCOMPARE(RegReadInteger(HKEY_CURRENT_USER, kKey, QStringLiteral("Frame.Width"), -1), 350);
+}
+
+// A save killed part-way left full copies of the values (the protected password among them)
+// beside the values files; the next start removes them, and only them.
+void TestDefaults::startRemovesLeftoverTempFiles() {
+    InitializeDefaults(m_branding);
+    ProxyPassword = QStringLiteral("s3cret pass");
+    QVERIFY(FinalizeDefaults().Ok);
+    QVERIFY(QDir().mkpath(keyFolder() + QStringLiteral("Layout")));
+    QFile values(keyFolder() + QStringLiteral("regvalues.json"));
+    QVERIFY(values.open(QIODevice::ReadOnly));
+    const QByteArray copy = values.readAll();
+    values.close();
+    const QStringList leftovers{QStringLiteral("regvalues.json.kWqzTa"),
+                                QStringLiteral("Layout/regvalues.json.PmRbex")};
+    const QStringList kept{QStringLiteral("regvalues.json.corrupt"), QStringLiteral("notes.txt")};
+    for (const QString& name : leftovers + kept) {
+        QFile file(keyFolder() + name);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(copy);
+    }
+
+    InitializeDefaults(m_branding);
+    for (const QString& name : leftovers)
+        QVERIFY2(!QFileInfo::exists(keyFolder() + name), qPrintable(name));
+    for (const QString& name : kept)
+        QVERIFY2(QFileInfo::exists(keyFolder() + name), qPrintable(name));
+    QCOMPARE(ProxyPassword, QStringLiteral("s3cret pass"));
 }
 
 void TestDefaults::brandingNamesAreChecked_data() {

@@ -91,6 +91,10 @@ private Q_SLOTS:
     void corruptFileIsSetAside_data();
     void corruptFileIsSetAside();
     void handEditedFileIsRead();
+    void largeFilesAreRead_data();
+    void largeFilesAreRead();
+    void leftoverTempFilesAreRemoved_data();
+    void leftoverTempFilesAreRemoved();
     void failedWriteKeepsPreviousFile_data();
     void failedWriteKeepsPreviousFile();
     void writeWithoutPermissionKeepsPreviousFile();
@@ -384,6 +388,122 @@ void TestRegistryStore::handEditedFileIsRead() {
     QCOMPARE(registry.ReadData(QStringLiteral("Signed"))->Number(), quint64(0xFFFFFFFFu));
     QCOMPARE(registry.ReadData(QStringLiteral("Upper"))->Bytes(), QByteArray("\x0a\xff", 2));
     QCOMPARE(registry.ReadData(QStringLiteral("Extra"))->Text(), QStringLiteral("x"));
+}
+
+// Files past the size the store once had as its cap are its own and are read: a long pick-list
+// takes some hundred KiB.
+void TestRegistryStore::largeFilesAreRead_data() {
+    QTest::addColumn<bool>("written");
+    QTest::addColumn<int>("fileBytes");
+    const int oldCap = 256 * 1024;
+    QTest::newRow("a file of the old cap and one byte") << false << oldCap + 1;
+    QTest::newRow("a value larger than the old cap, written") << true << 4 * oldCap;
+}
+
+void TestRegistryStore::largeFilesAreRead() {
+    QFETCH(bool, written);
+    QFETCH(int, fileBytes);
+    TTempSettingsRoot root;
+    TRegistry registry;
+    QVERIFY(registry.OpenKey(kKey, true));
+    const QString folder = root.Path() + QStringLiteral("Acme/Vault/");
+    const QByteArray frame = R"({"Big": {"type": "REG_SZ", "data": ""}})";
+    const QString text(fileBytes - frame.size(), u'x');
+    if (written) {
+        QVERIFY(registry.WriteData(QStringLiteral("Big"), TRegData::FromString(text)));
+        QVERIFY(QFileInfo(ValuesFile(folder)).size() >= fileBytes);
+    } else {
+        QByteArray content = frame;
+        content.insert(frame.size() - 3, text.toLatin1());
+        WriteFile(ValuesFile(folder), content);
+        QCOMPARE(QFileInfo(ValuesFile(folder)).size(), qint64(fileBytes));
+    }
+
+    const std::optional<TRegData> read = registry.ReadData(QStringLiteral("Big"));
+    QVERIFY(read.has_value());
+    QCOMPARE(read->Text(), text);
+    // Not taken as damaged: the next write keeps the value and sets nothing aside.
+    QVERIFY(registry.WriteData(QStringLiteral("Small"), TRegData::FromDword(1)));
+    QCOMPARE(registry.ReadData(QStringLiteral("Big"))->Text(), text);
+    QCOMPARE(FolderEntries(folder), QStringList({TRegValues::FileName()}));
+}
+
+// A write killed part-way leaves its temporary copy of the values beside the values file. The
+// store removes those of its key and subkeys, and nothing that is named otherwise, lies elsewhere or
+// is reached through a link. "@" stands for a folder outside the store.
+void TestRegistryStore::leftoverTempFilesAreRemoved_data() {
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<bool>("isFolder");
+    QTest::addColumn<QString>("link");       // a link made at this path, relative to the root...
+    QTest::addColumn<QString>("linkTarget"); // ...to this one
+    QTest::addColumn<bool>("removed");
+    const QString none;
+    QTest::newRow("beside the values file")
+        << "Acme/Vault/regvalues.json.aBcDeF" << false << none << none << true;
+    QTest::newRow("in a subkey") << "Acme/Vault/Layout/regvalues.json.QWERTY" << false << none << none
+                                 << true;
+    QTest::newRow("two subkeys down")
+        << "Acme/Vault/Layout/Grids/regvalues.json.qwerty" << false << none << none << true;
+    QTest::newRow("a damaged file set aside")
+        << "Acme/Vault/regvalues.json.corrupt" << false << none << none << false;
+    QTest::newRow("a digit in the suffix")
+        << "Acme/Vault/regvalues.json.abc1ef" << false << none << none << false;
+    QTest::newRow("five letters") << "Acme/Vault/regvalues.json.abcde" << false << none << none << false;
+    QTest::newRow("seven letters") << "Acme/Vault/regvalues.json.abcdefg" << false << none << none << false;
+    QTest::newRow("other letter case")
+        << "Acme/Vault/RegValues.json.abcdef" << false << none << none << false;
+    QTest::newRow("another file's copy") << "Acme/Vault/secret.key.abcdef" << false << none << none << false;
+    QTest::newRow("a file of the user's") << "Acme/Vault/notes.txt" << false << none << none << false;
+    QTest::newRow("a folder so named") << "Acme/Vault/regvalues.json.abcdef" << true << none << none << false;
+    QTest::newRow("the parent key's folder")
+        << "Acme/regvalues.json.abcdef" << false << none << none << false;
+    QTest::newRow("another program's folder")
+        << "Other/regvalues.json.abcdef" << false << none << none << false;
+    QTest::newRow("a link so named, and what it leads to")
+        << "@/regvalues.json.abcdef" << false << "Acme/Vault/regvalues.json.ghijkl"
+        << "@/regvalues.json.abcdef" << false;
+    QTest::newRow("a linked subkey folder") << "@/regvalues.json.abcdef" << false << "Acme/Vault/Linked"
+                                            << "@" << false;
+    QTest::newRow("a linked key folder") << "@/regvalues.json.abcdef" << false << "Acme/Linked"
+                                         << "@" << false;
+}
+
+void TestRegistryStore::leftoverTempFilesAreRemoved() {
+    QFETCH(QString, path);
+    QFETCH(bool, isFolder);
+    QFETCH(QString, link);
+    QFETCH(QString, linkTarget);
+    QFETCH(bool, removed);
+    TTempSettingsRoot root;
+    QTemporaryDir outside;
+    QVERIFY(outside.isValid());
+    const auto place = [&root, &outside](QString relative) {
+        return relative.startsWith(u'@') ? relative.replace(0, 1, outside.path()) : root.Path() + relative;
+    };
+    TRegistry registry;
+    QVERIFY(registry.OpenKey(kKey + QStringLiteral("\\Layout\\Grids"), true));
+    QVERIFY(registry.OpenKey(kKey, false));
+    QVERIFY(registry.WriteData(QStringLiteral("Value"), TRegData::FromDword(1)));
+    const QString entry = place(path);
+    QVERIFY(QDir().mkpath(QFileInfo(entry).path()));
+    if (isFolder)
+        QVERIFY(QDir().mkdir(entry));
+    else
+        WriteFile(entry, "left behind");
+    if (!link.isEmpty())
+        QVERIFY(QFile::link(place(linkTarget), place(link)));
+    const QString values = ValuesFile(root.Path() + QStringLiteral("Acme/Vault/"));
+    const QByteArray valuesBefore = FileBytes(values);
+
+    RemoveRegistryTempFiles(HKEY_CURRENT_USER, kKey);
+    RemoveRegistryTempFiles(HKEY_CURRENT_USER, QStringLiteral("Software\\Acme\\Linked"));
+    RemoveRegistryTempFiles(HKEY_CURRENT_USER, QStringLiteral("Software"));
+
+    QCOMPARE(QFileInfo::exists(entry), !removed);
+    if (!link.isEmpty())
+        QVERIFY(QFileInfo(place(link)).isSymLink());
+    QCOMPARE(FileBytes(values), valuesBefore);
+    QVERIFY(registry.OpenKeyReadOnly(kKey + QStringLiteral("\\Layout\\Grids")));
 }
 
 void TestRegistryStore::failedWriteKeepsPreviousFile_data() {

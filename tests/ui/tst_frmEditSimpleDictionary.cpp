@@ -23,6 +23,8 @@
 #include "uRegistry.h"
 #include "uZTStrings.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -107,6 +109,8 @@ private Q_SLOTS:
     void closingWithoutOkChangesNothing();
     void enterInTheMemoStartsANewLine();
     void theTenButtonsOfTheItemEditor();
+    void aLongListIsStoredWithTheOtherSettings();
+    void aRefusedSaveIsTold();
 };
 
 void TestFrmEditSimpleDictionary::initTestCase() {
@@ -413,6 +417,60 @@ void TestFrmEditSimpleDictionary::theTenButtonsOfTheItemEditor() {
                                QStringLiteral("SELECT Store FROM tblCoins WHERE ID = %1").arg(key));
     QVERIFY(statement.Step());
     QCOMPARE(statement.ColumnValue(0), QVariant(QStringLiteral("Apmex")));
+    QVERIFY(m_errors.isEmpty());
+}
+
+// However long the pick-lists grow, they are stored, and so is everything saved with them.
+void TestFrmEditSimpleDictionary::aLongListIsStoredWithTheOtherSettings() {
+    QStringList lines;
+    for (int i = 1; i <= 20000; ++i)
+        lines << QStringLiteral("Coin shop number %1 of a long list").arg(i);
+    const QString expected = lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
+    MainFormWidth = 1234;
+    TMessageDlgAnswerer messages;
+    QCOMPARE(EditStores(TLayoutFormAnswerer::Then(setMemo(lines.join(QLatin1Char('\n'))),
+                                                  TLayoutFormAnswerer::PressOK())),
+             1);
+    QCOMPARE(messages.Seen().size(), 0);
+    QCOMPARE(storedStores(), expected);
+    QCOMPARE(RegReadInteger(HKEY_CURRENT_USER, kKey, QStringLiteral("MainForm.Width"), -1), 1234);
+
+    // The program ends and starts again.
+    QVERIFY(FinalizeDefaults().Ok);
+    Dicts.Stores.Current.clear();
+    MainFormWidth = 0;
+    InitializeDefaults(m_branding);
+    QCOMPARE(Dicts.Stores.Current, expected);
+    QCOMPARE(MainFormWidth, 1234);
+    const QString folder = RegistryKeyFolder(HKEY_CURRENT_USER, kKey);
+    QVERIFY(!QFileInfo::exists(folder + QStringLiteral("regvalues.json.corrupt")));
+}
+
+// When the settings cannot be stored, OK says so, naming the pick-list, the file and the reason;
+// the list stays as edited for the rest of the run.
+void TestFrmEditSimpleDictionary::aRefusedSaveIsTold() {
+    QVERIFY(SaveSettings().Ok);
+    const QString before = storedStores();
+    const QString folder = RegistryKeyFolder(HKEY_CURRENT_USER, kKey);
+    const QString values = folder + QStringLiteral("regvalues.json");
+    const QString aside = folder + QStringLiteral("aside.json");
+    // A folder in the values file's place: it can be neither read nor replaced.
+    QVERIFY(QFile::rename(values, aside));
+    QVERIFY(QDir().mkdir(values));
+    TMessageDlgAnswerer messages;
+    const int shown = EditStores(
+        TLayoutFormAnswerer::Then(setMemo(QStringLiteral("Only shop")), TLayoutFormAnswerer::PressOK()));
+    QVERIFY(QDir().rmdir(values));
+    QVERIFY(QFile::rename(aside, values));
+
+    QCOMPARE(shown, 1);
+    QCOMPARE(messages.Seen().size(), 1);
+    QCOMPARE(messages.Last().Text,
+             QStringLiteral("The pick-list \"Stores\" could not be saved to %1: The file cannot be read")
+                 .arg(values));
+    QCOMPARE(Dicts.Stores.Current, QStringLiteral("Only shop\r\n"));
+    QCOMPARE(m_images->cbStore->Items(), QStringList({QStringLiteral("Only shop")}));
+    QCOMPARE(storedStores(), before);
     QVERIFY(m_errors.isEmpty());
 }
 

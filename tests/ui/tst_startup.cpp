@@ -11,6 +11,7 @@
 #include "uDefaults.h"
 #include "uEndSession.h"
 #include "uOEM.h"
+#include "uProgram.h"
 #include "uRegistry.h"
 
 #include <QLabel>
@@ -108,6 +109,8 @@ private Q_SLOTS:
     void mainWindowFreesSplashAfterFirstShow();
     void errorInAHandlerIsShownAndTheProgramGoesOn();
     void sigtermEndsTheRunningLoopWithoutClosingWindows();
+    void aRefusedSaveAtTheEndIsTold_data();
+    void aRefusedSaveAtTheEndIsTold();
 };
 
 void TestStartup::endedBySigtermWritesEveryDefault() {
@@ -248,6 +251,48 @@ void TestStartup::sigtermEndsTheRunningLoopWithoutClosingWindows() {
     QCOMPARE(window.closes, 0);
     QVERIFY(window.isVisible());
     UninstallEndSessionHandlers();
+}
+
+void TestStartup::aRefusedSaveAtTheEndIsTold_data() {
+    QTest::addColumn<bool>("endOfSession");
+    QTest::newRow("closed by the user") << false;
+    QTest::newRow("the session ends") << true;
+}
+
+// The settings written as the program ends cannot be stored: a user who closed the program is
+// told in a message; the end of a session, which waits for no one, shows none.
+void TestStartup::aRefusedSaveAtTheEndIsTold() {
+    QFETCH(bool, endOfSession);
+    TTempSettingsRoot root;
+    QStringList shown;
+    SetErrorMessageHandler([&shown](const QString& text) { shown << text; });
+    const auto restore = qScopeGuard([] {
+        SetErrorMessageHandler({});
+        UninstallEndSessionHandlers();
+    });
+    QString values;
+    {
+        TProgramUnits units;
+        units.Initialize();
+        values = RegistryKeyFolder(HKEY_CURRENT_USER, SettingsKeyPath) + QStringLiteral("regvalues.json");
+        // A folder in the values file's place: it can be neither read nor replaced.
+        QFile::remove(values);
+        QVERIFY(QDir().mkpath(values));
+        if (endOfSession) {
+            InstallEndSessionHandlers();
+            ConnectEndSession();
+            QCOMPARE(RunLoopEndedBySigterm(), 0);
+        }
+        units.Finalize();
+    }
+    QVERIFY(QFileInfo(values).isDir());
+    if (endOfSession)
+        QCOMPARE(shown, QStringList());
+    else
+        QCOMPARE(shown,
+                 QStringList{QStringLiteral("The settings (window size, views, options and pick-lists) "
+                                            "could not be saved to %1: The file cannot be read")
+                                 .arg(values)});
 }
 
 int main(int argc, char** argv) {

@@ -12,6 +12,7 @@
 #include "frmSorting.h"
 #include "frmSplash.h"
 #include "uApplication.h"
+#include "uDebug.h"
 #include "uDefaults.h"
 #include "uEndSession.h"
 #include "uObjs.h"
@@ -19,14 +20,35 @@
 #include "uSpot.h"
 #include "uZTStrings.h"
 
+#include <cstdio>
 #include <exception>
 #include <memory>
+
+namespace {
+
+// Tells the user that the settings written as the program ends were not stored, and where and why:
+// in a message on a normal close; at the end of a session, which must not wait for an answer, in
+// the error output and the debug log only.
+void tellSettingsNotSaved(const TSaveSettingsResult& saved) {
+    if (saved.Ok)
+        return;
+    const QString text = SettingsNotSavedText(QStringLiteral("cSMainSettingsNotSavedFmt"), {}, saved);
+    if (EndOfSessionRequested()) {
+        std::fprintf(stderr, "Ledgerwick: %s\n", text.toLocal8Bit().constData());
+        std::fflush(stderr);
+        DebugLog(text);
+        return;
+    }
+    ShowErrorMessage(text);
+}
+
+} // namespace
 
 TProgramUnits::TProgramUnits() {
     m_units = {
         {"uZTStrings", [] { CreateLanguageObject(); }, [] { FreeLanguageObject(); }},
         {"uDownloader", [] { InitializeProxyValues(); }, [] { FinalizeProxyValues(); }},
-        {"uDefaults", [] { InitializeDefaults(); }, [] { FinalizeDefaults(); }},
+        {"uDefaults", [] { InitializeDefaults(); }, [] { tellSettingsNotSaved(FinalizeDefaults()); }},
         {"uObjs", [] { InitializeObjs(); }, [] { FinalizeObjs(); }},
         {"uSpot", [] { InitializeSpot(); }, [] { FinalizeSpot(); }},
         {"dmStyles", [] { InitializeStyles(); }, [] { FinalizeStyles(); }},

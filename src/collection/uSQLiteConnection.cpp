@@ -75,14 +75,15 @@ EDatabaseError TSQLiteConnection::ErrorOf(sqlite3* db, int resultCode) {
         db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(resultCode));
     // SQLite's own words name no file: say which one the failure is about.
     const char* fileName = db ? sqlite3_db_filename(db, "main") : nullptr;
-    if (!fileName || !*fileName || IsInMemory(db)) // nothing on disk to name
+    if (!fileName || !*fileName)
         return EDatabaseError(reason, resultCode & 0xff, extended);
     const QString file = QFile::decodeName(fileName);
     if ((resultCode & 0xff) == SQLITE_READONLY && sqlite3_db_readonly(db, "main") == 1)
         return EDatabaseError(QStringLiteral("Cannot write to the file \"%1\": it is read-only (%2)")
                                   .arg(QDir::toNativeSeparators(file), reason),
                               resultCode & 0xff, extended);
-    const QString message = FileErrorText(resultCode, reason, file);
+    // An image in memory has no file on disk to name.
+    const QString message = IsInMemory(db) ? QString() : FileErrorText(resultCode, reason, file);
     return EDatabaseError(message.isEmpty() ? reason : message, reason, resultCode & 0xff, extended);
 }
 

@@ -97,7 +97,7 @@ bool TDM_InternalData::OpenDatabase(const QString& fileName) {
         qDS_Items.Open();
     } catch (const EDatabaseError& e) {
         CloseDatabase();
-        throw EDatabaseError(CannotOpenCollectionText(fullPath, e.message()), e.ResultCode(),
+        throw EDatabaseError(CannotOpenCollectionText(fullPath, e.Reason()), e.ResultCode(),
                              e.ExtendedCode());
     } catch (const ELWException& e) {
         CloseDatabase();

@@ -65,7 +65,7 @@ void TCollectionCompaction::Run() {
             db.Execute(QStringLiteral("VACUUM;"));
         } catch (const EDatabaseError& e) {
             result = m_cancel ? Cancelled : Failed;
-            m_error = e.message();
+            m_error = e.Reason();
         }
     }
     m_result = result;

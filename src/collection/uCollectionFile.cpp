@@ -115,7 +115,7 @@ void CheckCollectionFile(const QString& fullPath, const std::vector<TCollectionP
                 break;
         }
     } catch (const EDatabaseError& e) {
-        RaiseCannotOpen(fullPath, e.message(), e.ResultCode());
+        RaiseCannotOpen(fullPath, e.Reason(), e.ResultCode());
     }
     if (!missingColumn.isEmpty())
         RaiseCannotOpen(fullPath, QStringLiteral("no such column: %1").arg(missingColumn), SQLITE_ERROR);

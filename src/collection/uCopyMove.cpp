@@ -132,14 +132,14 @@ public:
         try {
             return f();
         } catch (const EDatabaseError& e) {
-            throw ECopyMoveError(Format("cSSMCMCannotReadFmt", {Native(m_source.FileName()), e.message()}));
+            throw ECopyMoveError(Format("cSSMCMCannotReadFmt", {Native(m_source.FileName()), e.Reason()}));
         }
     }
     template <class F> std::invoke_result_t<F> OnTarget(F f) const {
         try {
             return f();
         } catch (const EDatabaseError& e) {
-            throw ECopyMoveError(TargetText(e.message()));
+            throw ECopyMoveError(TargetText(e.Reason()));
         }
     }
     QString TargetText(const QString& reason) const {
@@ -367,7 +367,7 @@ void TSMCMSide::Connect(const QString& fileName, const TSMCVTable& table, const 
         SetConnectionParameters(*db);
         CheckTables(*db, table);
     } catch (const EDatabaseError& e) {
-        throw EDatabaseError(CannotOpenCollectionText(fullPath, e.message()), e.ResultCode(),
+        throw EDatabaseError(CannotOpenCollectionText(fullPath, e.Reason()), e.ResultCode(),
                              e.ExtendedCode());
     }
 
@@ -415,7 +415,7 @@ TSMCMResult CopyItems(const TSMCMSide& source, const TSMCMSide& target, const st
         try {
             sourceTransaction = std::make_unique<TSQLiteTransaction>(source.Connection(), true);
         } catch (const EDatabaseError& e) {
-            throw ECopyMoveError(sourceText(e.message()));
+            throw ECopyMoveError(sourceText(e.Reason()));
         }
     }
     TKeyMap copied;
@@ -447,7 +447,7 @@ TSMCMResult CopyItems(const TSMCMSide& source, const TSMCMSide& target, const st
     } catch (const EDatabaseError& e) {
         sourceTransaction->Rollback();
         throw ECopyMoveError(Format("cSSMCMInBothFilesFmt",
-                                    {Native(target.FileName()), Native(source.FileName()), e.message()}));
+                                    {Native(target.FileName()), Native(source.FileName()), e.Reason()}));
     }
     return result;
 }

@@ -4,6 +4,7 @@
 
 #include "uDatabaseError.h"
 #include "uDatabaseFiles.h"
+#include "uZTStrings.h"
 
 #include <QDir>
 #include <QFile>
@@ -32,20 +33,58 @@ void ConfigureLibraryOnce() {
     Q_UNUSED(configured);
 }
 
+// A database image opened in memory (OpenImage), which SQLite names "x" as if it were a file.
+bool IsInMemory(sqlite3* db) {
+    sqlite3_vfs* vfs = nullptr;
+    return sqlite3_file_control(db, "main", SQLITE_FCNTL_VFS_POINTER, &vfs) == SQLITE_OK && vfs &&
+           vfs->zName && qstrcmp(vfs->zName, "memdb") == 0;
+}
+
+// The language's sentence for a failure that concerns the whole file, naming it; empty for other
+// failures, and when no language is loaded.
+QString FileErrorText(int resultCode, const QString& sqliteText, const QString& fileName) {
+    const char* id = nullptr;
+    switch (resultCode & 0xff) {
+    case SQLITE_BUSY: // another program kept its lock past the busy timeout
+        id = "cSDBFileBusyFmt";
+        break;
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+        id = "cSDBFileDamagedFmt";
+        break;
+    case SQLITE_ERROR:
+        // SQLite's JSON functions, called by the file's own views, triggers or constraints, fail with
+        // this text and no code of their own.
+        if (sqliteText == QLatin1String("malformed JSON"))
+            id = "cSDBFileBadJSONFmt";
+        break;
+    default:
+        break;
+    }
+    if (!id)
+        return QString();
+    const QString text = LangText(QLatin1String(id));
+    return text.isEmpty() ? QString() : text.arg(QDir::toNativeSeparators(fileName), sqliteText);
+}
+
 } // namespace
 
 EDatabaseError TSQLiteConnection::ErrorOf(sqlite3* db, int resultCode) {
     const int extended = db ? sqlite3_extended_errcode(db) : resultCode;
-    QString message =
+    const QString reason =
         db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(resultCode));
-    // SQLite's own words name no file: say which one cannot be written.
+    // SQLite's own words name no file: say which one the failure is about.
     const char* fileName = db ? sqlite3_db_filename(db, "main") : nullptr;
-    if ((resultCode & 0xff) == SQLITE_READONLY && fileName && *fileName &&
-        sqlite3_db_readonly(db, "main") == 1) {
-        message = QStringLiteral("Cannot write to the file \"%1\": it is read-only (%2)")
-                      .arg(QDir::toNativeSeparators(QFile::decodeName(fileName)), message);
-    }
-    return EDatabaseError(message, resultCode & 0xff, extended);
+    if (!fileName || !*fileName)
+        return EDatabaseError(reason, resultCode & 0xff, extended);
+    const QString file = QFile::decodeName(fileName);
+    if ((resultCode & 0xff) == SQLITE_READONLY && sqlite3_db_readonly(db, "main") == 1)
+        return EDatabaseError(QStringLiteral("Cannot write to the file \"%1\": it is read-only (%2)")
+                                  .arg(QDir::toNativeSeparators(file), reason),
+                              resultCode & 0xff, extended);
+    // An image in memory has no file on disk to name.
+    const QString message = IsInMemory(db) ? QString() : FileErrorText(resultCode, reason, file);
+    return EDatabaseError(message.isEmpty() ? reason : message, reason, resultCode & 0xff, extended);
 }
 
 TSQLiteConnection::~TSQLiteConnection() {
@@ -197,7 +236,7 @@ void TSQLiteConnection::Backup(const QString& fileName) const {
         }
     } catch (const EDatabaseError& e) {
         // The copy's side files go with it (aside's destructor), once its connection is closed.
-        throw EDatabaseError(CannotCreateFileText(fileName, e.message()), e.ResultCode(), e.ExtendedCode());
+        throw EDatabaseError(CannotCreateFileText(fileName, e.Reason()), e.ResultCode(), e.ExtendedCode());
     }
 
     // The copy gets the permissions of the file it copies, not those of the file it replaces.

@@ -5,6 +5,7 @@
 #include "uSQLiteStatement.h"
 #include "uSQLiteTempSpace.h"
 #include "uSQLiteTransaction.h"
+#include "uZTStrings.h"
 
 #include <QDir>
 #include <QFile>
@@ -185,6 +186,102 @@ private Q_SLOTS:
         QVERIFY_THROWS_EXCEPTION(EDatabaseError, db.Execute(QStringLiteral("INSERT INTO t VALUES (2); ") +
                                                             sql + QLatin1Char(';')));
         QCOMPARE(Count(db, QStringLiteral("SELECT count(*) FROM t")), 2);
+    }
+
+    // A failure that concerns the file as a whole (another program holds it locked, it is damaged,
+    // its own view reads a value that is not JSON) is told in the language's sentence that names the
+    // file, SQLite's words kept as the reason. Other failures, and a database in memory, which has
+    // no file to name, keep SQLite's words.
+    void fileFailuresNameTheFile_data() {
+        QTest::addColumn<QString>("hostile");
+        QTest::addColumn<QString>("textId");
+        QTest::addColumn<QString>("reason");
+        QTest::addColumn<int>("code");
+        QTest::newRow("locked by another program") << "locked"
+                                                   << "cSDBFileBusyFmt"
+                                                   << "database is locked" << SQLITE_BUSY;
+        QTest::newRow("pages overwritten in the middle")
+            << "damaged pages"
+            << "cSDBFileDamagedFmt"
+            << "database disk image is malformed" << SQLITE_CORRUPT;
+        QTest::newRow("header overwritten") << "damaged header"
+                                            << "cSDBFileDamagedFmt"
+                                            << "file is not a database" << SQLITE_NOTADB;
+        QTest::newRow("view reads malformed JSON") << "bad json"
+                                                   << "cSDBFileBadJSONFmt"
+                                                   << "malformed JSON" << SQLITE_ERROR;
+        QTest::newRow("malformed JSON in memory")
+            << "bad json in memory" << QString() << "malformed JSON" << SQLITE_ERROR;
+        QTest::newRow("other failure")
+            << "missing table" << QString() << "no such table: nope" << SQLITE_ERROR;
+    }
+    void fileFailuresNameTheFile() {
+        QFETCH(QString, hostile);
+        QFETCH(QString, textId);
+        QFETCH(QString, reason);
+        QFETCH(int, code);
+        CreateLanguageObject();
+        struct TFreeLanguage {
+            ~TFreeLanguage() { FreeLanguageObject(); }
+        } freeLanguage;
+        QVERIFY(LoadLanguageFromResource(QStringLiteral("ENGLISHLANG"), QStringLiteral("English")));
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("a.db"));
+        int pageSize = 0;
+        {
+            // Some thirty pages of JSON texts, read through a view.
+            TSQLiteConnection make;
+            make.Open(path);
+            make.Execute(QStringLiteral(
+                "CREATE TABLE t (a TEXT); CREATE VIEW v AS SELECT json_extract(a, '$.x') AS x FROM t; "
+                "WITH RECURSIVE N(I) AS (SELECT 1 UNION ALL SELECT I + 1 FROM N LIMIT 200) "
+                "INSERT INTO t SELECT printf('{\"x\": %d, \"pad\": \"%s\"}', I, hex(zeroblob(300))) FROM N"));
+            if (hostile.startsWith(QLatin1String("bad json")))
+                make.Execute(QStringLiteral("INSERT INTO t VALUES ('{\"x\": 1')"));
+            pageSize = int(Count(make, QStringLiteral("PRAGMA page_size")));
+        }
+        if (hostile.startsWith(QLatin1String("damaged"))) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            QVERIFY(file.size() > 20 * pageSize);
+            const bool header = hostile == QLatin1String("damaged header");
+            QVERIFY(file.seek(header ? 0 : 9 * pageSize));
+            file.write(QByteArray(header ? 100 : 3 * pageSize, '\xff'));
+        }
+        QByteArray image;
+        TSQLiteConnection other;
+        TSQLiteConnection db;
+        if (hostile == QLatin1String("bad json in memory")) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            image = file.readAll();
+            db.OpenImage(reinterpret_cast<const unsigned char*>(image.constData()), image.size());
+        } else {
+            db.Open(path);
+        }
+        if (hostile == QLatin1String("locked")) {
+            other.Open(path);
+            other.Execute(QStringLiteral("BEGIN EXCLUSIVE"));
+            db.SetBusyTimeout(0);
+        }
+        try {
+            TSQLiteStatement s(db, hostile == QLatin1String("missing table")
+                                       ? QStringLiteral("SELECT * FROM nope")
+                                       : QStringLiteral("SELECT count(x) FROM v"));
+            while (s.Step()) {
+            }
+            QFAIL("the statement read the file");
+        } catch (const EDatabaseError& e) {
+            QCOMPARE(e.ResultCode(), code);
+            QCOMPARE(e.Reason(), reason);
+            if (textId.isEmpty()) {
+                QCOMPARE(e.message(), reason);
+            } else {
+                const QString sentence = LangText(textId);
+                QVERIFY2(sentence.contains(QLatin1String("%1")), qPrintable(textId));
+                QCOMPARE(e.message(), sentence.arg(QDir::toNativeSeparators(path), reason));
+            }
+        }
     }
 
     void transactionGuard() {

@@ -169,6 +169,15 @@ QString Create(const QTemporaryDir& dir, const QString& kind) {
         db.Close();
         db.Open(path);
         db.Execute(QString::fromLatin1(OddMetalItems));
+    } else if (kind == QLatin1String("json view")) {
+        // Another program's view that reads a JSON member from the names that start as JSON, and
+        // an item whose name starts so but ends early.
+        db.Execute(QStringLiteral(
+            "INSERT INTO tblCoins (Name, Metal, WeightG, Qty, Price) VALUES ('{\"hidden\": 1', 0, 1, 1, 1); "
+            "DROP VIEW vCoinsStats; CREATE VIEW vCoinsStats AS SELECT C.*, C.WeightG / 31.1035 AS WeightOZ, "
+            "strftime('%Y', PurchaseDate) AS PurchaseYear, strftime('%Y-%m', PurchaseDate) AS "
+            "PurchaseYearMonth FROM tblCoins C WHERE json_extract(CASE WHEN C.Name LIKE '{%' THEN C.Name "
+            "ELSE '{}' END, '$.hidden') IS NULL"));
     } else if (kind == QLatin1String("other view")) {
         db.Execute(
             QStringLiteral("DROP VIEW vCoinsStats; CREATE VIEW vCoinsStats AS SELECT C.*, C.WeightG / "

@@ -29,7 +29,9 @@ namespace StatsFixture {
 // - "qty overflow": the edge items and two gold items whose quantities sum beyond 64-bit integers;
 // - "odd metals": the edge items and four more whose Metal names no metal: 2^32 (1 oz), 1.5
 //   (2 oz), 'gold' (3 oz) and Null (4 oz; the file's Metal takes Null);
-// - "other view": the edge items under a view vCoinsStats whose text differs from the blank one.
+// - "other view": the edge items under a view vCoinsStats whose text differs from the blank one;
+// - "json view": the edge items and one named '{"hidden": 1' under a view vCoinsStats that reads
+//   the JSON member "hidden" of every name that starts with "{" (SQLite raises "malformed JSON").
 // Returns the file's path.
 QString Create(const QTemporaryDir& dir, const QString& kind);
 

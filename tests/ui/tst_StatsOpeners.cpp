@@ -22,11 +22,42 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QProgressDialog>
+#include <QtEndian>
 #include <QtTest>
 
 class TestStatsOpeners : public QObject, private TMainWindowTest {
     Q_OBJECT
+
+    // Overwrites the page that holds the items' rows and counts a change in the file's header, as a
+    // write of another program that went wrong would: the program's connection reads the file anew.
+    static void DamageItemsPage(const QString& path) {
+        qint64 page = 0, pageSize = 0;
+        {
+            TSQLiteConnection reader;
+            reader.Open(path, SQLITE_OPEN_READONLY);
+            TSQLiteStatement root(reader,
+                                  QStringLiteral("SELECT rootpage, (SELECT page_size FROM pragma_page_size) "
+                                                 "FROM sqlite_master WHERE name = 'tblCoins'"));
+            QVERIFY(root.Step());
+            page = root.ColumnInt64(0);
+            pageSize = root.ColumnInt64(1);
+        }
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(page > 1 && page * pageSize <= file.size());
+        QVERIFY(file.seek((page - 1) * pageSize));
+        QCOMPARE(file.write(QByteArray(int(pageSize), '\xff')), pageSize);
+        QVERIFY(file.seek(24));
+        const QByteArray counter = file.read(4);
+        QByteArray bumped(4, '\0');
+        qToBigEndian(qFromBigEndian<quint32>(counter.constData()) + 1, bumped.data());
+        for (const qint64 at : {24, 92}) {
+            QVERIFY(file.seek(at));
+            QCOMPARE(file.write(bumped), 4);
+        }
+    }
 
 private Q_SLOTS:
     void initTestCase() { QVERIFY(SetUpTestCase()); }
@@ -76,27 +107,51 @@ private Q_SLOTS:
 
     // A file whose statistics cannot be read: the window does not open, a message names the file
     // and says why, and the file stays open and usable. The progress window is answered by its
-    // test hook: Cancel once it shows, or never. Cancel is no error: no message shows.
+    // test hook: Cancel once it shows, or never. Cancel is no error: no message shows. Another
+    // program may lock or damage the file once it is open.
     void refused_data() {
         QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("hostile");
         QTest::addColumn<bool>("cancel");
         QTest::addColumn<qint64>("tempSpace");
         QTest::addColumn<QString>("message");
         QTest::addColumn<bool>("progressShown");
         QTest::newRow("endless view, cancelled")
-            << "endless view" << true << TStatsGuard::DefaultTempSpaceBytes << "" << true;
+            << "endless view"
+            << "" << true << TStatsGuard::DefaultTempSpaceBytes << "" << true;
         QTest::newRow("temporary space used up")
-            << "growing view" << false << (qint64(1) << 20)
+            << "growing view"
+            << "" << false << (qint64(1) << 20)
             << "The statistics of \"%1\" were not shown: they needed more than 1.0 Mb of temporary space."
             << false;
         QTest::newRow("sum beyond integers")
-            << "qty overflow" << false << TStatsGuard::DefaultTempSpaceBytes
+            << "qty overflow"
+            << "" << false << TStatsGuard::DefaultTempSpaceBytes
             << "The statistics of \"%1\" cannot be shown: SUM(Qty) is larger than the largest whole number "
                "SQLite can hold (integer overflow)."
+            << false;
+        QTest::newRow("locked by another program")
+            << "edge"
+            << "locked" << false << TStatsGuard::DefaultTempSpaceBytes
+            << "The collection file \"%1\" is in use by another program, which kept it locked for too long "
+               "(database is locked). Try again once that program is done with the file."
+            << false;
+        QTest::newRow("items page damaged")
+            << "other view"
+            << "damaged" << false << TStatsGuard::DefaultTempSpaceBytes
+            << "The collection file \"%1\" is damaged and cannot be read (database disk image is "
+               "malformed). Restore it from a backup copy."
+            << false;
+        QTest::newRow("view reads malformed JSON")
+            << "json view"
+            << "" << false << TStatsGuard::DefaultTempSpaceBytes
+            << "The collection file \"%1\" holds a value that is not valid JSON where the file's own views "
+               "or triggers read JSON (malformed JSON)."
             << false;
     }
     void refused() {
         QFETCH(QString, kind);
+        QFETCH(QString, hostile);
         QFETCH(bool, cancel);
         QFETCH(qint64, tempSpace);
         QFETCH(QString, message);
@@ -129,7 +184,18 @@ private Q_SLOTS:
         const QString path = StatsFixture::Create(*m_dir, kind);
         QVERIFY(m_dm->OpenDatabase(path));
         TMessageDlgAnswerer answerer;
+        TSQLiteConnection other;
+        if (hostile == QLatin1String("locked")) {
+            // Another program writes the file and holds its lock; the wait for it is cut short.
+            m_dm->ADConnection.SetBusyTimeout(1);
+            other.Open(path);
+            other.Execute(QStringLiteral("BEGIN EXCLUSIVE"));
+        } else if (hostile == QLatin1String("damaged")) {
+            DamageItemsPage(path);
+        }
         QVERIFY(main.actStats->Execute());
+        if (other.IsOpen())
+            other.Execute(QStringLiteral("ROLLBACK"));
         QCOMPARE(opened, 0);
         QCOMPARE(errors, message.isEmpty() ? QStringList()
                                            : QStringList{message.arg(QDir::toNativeSeparators(path))});
@@ -138,6 +204,8 @@ private Q_SLOTS:
             QVERIFY2(progressLabel.contains(QDir::toNativeSeparators(path)), qPrintable(progressLabel));
         QVERIFY(!QApplication::activeModalWidget());
         QVERIFY(StatsFixture::TempObjects(m_dm->ADConnection).isEmpty());
+        if (hostile == QLatin1String("damaged"))
+            return;
         TSQLiteStatement count(m_dm->ADConnection, QStringLiteral("SELECT COUNT(*) FROM tblCoins"));
         QVERIFY(count.Step());
         QVERIFY(count.ColumnInt64(0) >= 6);

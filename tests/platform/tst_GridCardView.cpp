@@ -3,6 +3,7 @@
 // record, copying, double clicks, layouts by field name, and pictures decoded only for the cards
 // painted.
 
+#include "TGrid.h"
 #include "TGridCardView.h"
 #include "TGridCustomizationForm.h"
 #include "TGridFilterBuilder.h"
@@ -134,6 +135,8 @@ private Q_SLOTS:
     void filterBuilderAndFilterBar();
     void customisationShowsAndHidesRows();
     void selectedCardsLabelsTakeTheHighlightedText();
+    void focusedWhileHiddenScrollsWhenShown_data();
+    void focusedWhileHiddenScrollsWhenShown();
 };
 
 void TestGridCardView::zoomedCardWidth_data() {
@@ -477,6 +480,61 @@ void TestGridCardView::customisationShowsAndHidesRows() {
     QVERIFY(v.ItemVisible(3));
     QVERIFY(!v.ItemVisible(2));
     QVERIFY(!v.ItemVisible(0));
+}
+
+void TestGridCardView::focusedWhileHiddenScrollsWhenShown_data() {
+    QTest::addColumn<int>("record");
+    QTest::addColumn<bool>("onPurpose");
+    QTest::addColumn<bool>("atTheTop");
+    QTest::newRow("the data's current record, far down") << 150 << false << true;
+    QTest::newRow("the data's current record, first") << 0 << false << true;
+    QTest::newRow("focused on purpose, far down") << 150 << true << false;
+    QTest::newRow("focused on purpose, first row") << 2 << true << true;
+}
+
+// A view on a page of the grid that is not shown gets its first focused card: as the data's
+// current record after the rows came (the data link sets it), it opens at its top with its first
+// row whole; focused on purpose, it opens scrolled to that card.
+void TestGridCardView::focusedWhileHiddenScrollsWhenShown() {
+    QFETCH(int, record);
+    QFETCH(bool, onPurpose);
+    QFETCH(bool, atTheTop);
+    TCountingModel model(200);
+    TGridCardView view(QStringLiteral("GridCardsView"));
+    view.AddItem(QStringLiteral("Picture"), TGridCardItemKind::Picture);
+    view.AddItem(QStringLiteral("Name"), TGridCardItemKind::Label);
+    view.SetItemLines(0, 9);
+    view.SetSourceModel(&model);
+    view.SetCardWidth(200);
+    view.SetStretchCards(true);
+    TGrid grid;
+    grid.AddLevel(QStringLiteral("other"));
+    grid.AddLevel(QStringLiteral("cards"));
+    grid.SetLevelView(1, &view);
+    grid.resize(900, 600);
+    grid.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&grid));
+    QVERIFY(!view.isVisible());
+    if (onPurpose)
+        view.SetFocusedRecordIndex(record);
+    else
+        view.selectionModel()->setCurrentIndex(view.model()->index(view.RowOfRecord(record), 0),
+                                               QItemSelectionModel::ClearAndSelect);
+    grid.SetActiveLevel(1);
+    QVERIFY(view.isVisible());
+    QCoreApplication::processEvents();
+    QCOMPARE(view.FocusedRecordIndex(), record);
+    const QRect first = view.visualRect(view.model()->index(0, 0));
+    if (atTheTop) {
+        QCOMPARE(view.verticalScrollBar()->value(), 0);
+        QCOMPARE(first.top(), view.CardIndent());
+    } else {
+        QVERIFY(view.viewport()->rect().contains(view.visualRect(view.currentIndex())));
+    }
+    // Moved on later, the view scrolls to the card.
+    view.selectionModel()->setCurrentIndex(view.model()->index(view.RowOfRecord(180), 0),
+                                           QItemSelectionModel::ClearAndSelect);
+    QVERIFY(view.viewport()->rect().contains(view.visualRect(view.currentIndex())));
 }
 
 QTEST_MAIN(TestGridCardView)

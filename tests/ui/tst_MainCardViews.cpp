@@ -111,7 +111,24 @@ private Q_SLOTS:
     void spotButtons();
     void newPricesRevalueUnlessAnItemIsEdited();
     void countriesShowTheirFlagsEverywhere();
+    void cardViewsOpenAtTheTop_data();
+    void cardViewsOpenAtTheTop();
 };
+
+namespace {
+
+// The view is scrolled to its top and its first row lies whole in the viewport.
+void verifyAtTheTop(TGridCardView& view, const char* when) {
+    QCoreApplication::processEvents();
+    const QRect first = view.visualRect(view.model()->index(0, 0));
+    QVERIFY2(view.verticalScrollBar()->value() == 0, qPrintable(QStringLiteral("%1: scrolled by %2")
+                                                                    .arg(QLatin1String(when))
+                                                                    .arg(view.verticalScrollBar()->value())));
+    QVERIFY2(first.top() >= 0 && first.bottom() < view.viewport()->height(),
+             qPrintable(QStringLiteral("%1: first row at %2").arg(QLatin1String(when)).arg(first.top())));
+}
+
+} // namespace
 
 void TestMainCardViews::initTestCase() {
     QVERIFY(SetUpTestCase());
@@ -672,6 +689,53 @@ void TestMainCardViews::countriesShowTheirFlagsEverywhere() {
     const QRect country = details.RowRect(row);
     QVERIFY(!country.isEmpty());
     QVERIFY(FlagShownIn(details.viewport()->grab().toImage(), country, QStringLiteral("CA")));
+}
+
+void TestMainCardViews::cardViewsOpenAtTheTop_data() {
+    QTest::addColumn<int>("level");
+    QTest::addColumn<bool>("openedFirst");
+    QTest::addColumn<QStringList>("sql");
+    // The items' first record is the view's first card, or one of a later row.
+    const QStringList later{
+        QStringLiteral("UPDATE tblCoins SET Metal = 2, MintID = 2 WHERE Name = 'Coin 0'")};
+    for (int level : {int(TLGWMainForm::GridLevelThumbs), int(TLGWMainForm::GridLevelCards)}) {
+        const QString view =
+            level == TLGWMainForm::GridLevelCards ? QStringLiteral("cards") : QStringLiteral("thumbnails");
+        QTest::newRow(qPrintable(view + QStringLiteral(", collection opened in it")))
+            << level << false << QStringList();
+        QTest::newRow(qPrintable(view + QStringLiteral(", chosen over an open collection")))
+            << level << true << QStringList();
+        QTest::newRow(qPrintable(view + QStringLiteral(", opened in it, first record later")))
+            << level << false << later;
+        QTest::newRow(qPrintable(view + QStringLiteral(", chosen, first record later")))
+            << level << true << later;
+    }
+}
+
+// A card view opens at its top with its first row whole: over a collection opened in it, chosen
+// after another view, and with its captions made again for a language.
+void TestMainCardViews::cardViewsOpenAtTheTop() {
+    QFETCH(int, level);
+    QFETCH(bool, openedFirst);
+    QFETCH(QStringList, sql);
+    if (openedFirst)
+        QVERIFY(OpenItems(30, sql));
+    TLGWMainForm form;
+    TGridCardView* view = level == TLGWMainForm::GridLevelCards ? form.GridCardsView : form.GridThumbsView;
+    TLWAction* command = level == TLGWMainForm::GridLevelCards ? form.actViewCards : form.actViewThumbs;
+    QVERIFY(ShowOn(form, openedFirst ? form.actViewTable : command));
+    if (openedFirst)
+        QVERIFY(command->Execute());
+    else
+        QVERIFY(OpenItems(30, sql));
+    QCOMPARE(form.Grid->ActiveView(), view);
+    QTRY_VERIFY(view->RowCount() == 30);
+    verifyAtTheTop(*view, "opened");
+    QVERIFY(form.actViewTable->Execute());
+    QVERIFY(command->Execute());
+    verifyAtTheTop(*view, "chosen again");
+    form.LocalizeUI();
+    verifyAtTheTop(*view, "captions made again");
 }
 
 QTEST_MAIN(TestMainCardViews)

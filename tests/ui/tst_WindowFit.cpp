@@ -59,6 +59,8 @@ private Q_SLOTS:
     void frameInArea_data();
     void frameInArea();
     void windowsOpenOnTheScreen();
+    void shownAgainWhereTheUserLeftIt_data();
+    void shownAgainWhereTheUserLeftIt();
 };
 
 void TestWindowFit::theScreenIsSmall() {
@@ -140,6 +142,41 @@ void TestWindowFit::windowsOpenOnTheScreen() {
     });
     ShowOptions(&form);
     QCOMPARE(options, 1);
+}
+
+void TestWindowFit::shownAgainWhereTheUserLeftIt_data() {
+    QTest::addColumn<QPoint>("moved");
+    QTest::addColumn<bool>("broughtBack");
+    QTest::newRow("partly off on the right") << QPoint(900, 100) << false;
+    QTest::newRow("partly off on the left") << QPoint(-300, 100) << false;
+    QTest::newRow("partly below") << QPoint(100, 600) << false;
+    QTest::newRow("wholly off on the right") << QPoint(1100, 100) << true;
+    QTest::newRow("wholly above") << QPoint(100, -700) << true;
+    QTest::newRow("wholly below") << QPoint(100, 800) << true;
+}
+
+// Fitted at its first showing; later the user's placing stands, unless the window could not be
+// reached at all.
+void TestWindowFit::shownAgainWhereTheUserLeftIt() {
+    QFETCH(QPoint, moved);
+    QFETCH(bool, broughtBack);
+    QWidget window;
+    window.setObjectName(QStringLiteral("window"));
+    window.resize(400, 300);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    verifyOnScreen(window);
+    const QSize frameSize = window.frameGeometry().size();
+    window.move(moved);
+    QCOMPARE(window.frameGeometry().topLeft(), moved);
+    window.hide();
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QCOMPARE(window.frameGeometry().size(), frameSize);
+    if (broughtBack)
+        verifyOnScreen(window);
+    else
+        QCOMPARE(window.frameGeometry().topLeft(), moved);
 }
 
 int main(int argc, char** argv) {

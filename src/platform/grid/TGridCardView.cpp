@@ -521,7 +521,10 @@ void TGridCardView::SetFocusedRowIndex(int row) {
         return;
     }
     const QModelIndex index = m_sort->index(row, modelColumn());
+    // Focused on purpose: the card scrolls into view, a hidden view's when it shows.
+    m_focusing = true;
     selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
+    m_focusing = false;
     scrollTo(index);
 }
 
@@ -716,7 +719,15 @@ void TGridCardView::changeEvent(QEvent* event) {
 }
 
 void TGridCardView::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
+    // The first focused card of rows just shown (a collection opened or read again) is the data's
+    // current record, wherever the view sorts it: the view opens at its top with its first row
+    // whole rather than scrolled to that card, now or when it shows. Later moves scroll as usual.
+    const bool opening = !previous.isValid() && !m_focusing && hasAutoScroll();
+    if (opening)
+        setAutoScroll(false);
     QListView::currentChanged(current, previous);
+    if (opening)
+        setAutoScroll(true);
     Q_EMIT Events()->FocusedRecordChanged();
 }
 

@@ -264,4 +264,5 @@ private:
     int m_updateDepth = 0;
     bool m_relayoutPending = false;
     bool m_sortPending = false;
+    bool m_focusing = false; // SetFocusedRowIndex sets the current card
 };

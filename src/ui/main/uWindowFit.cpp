@@ -10,7 +10,8 @@
 namespace {
 
 // The window's frame around its client area. Before the desktop has framed a window the size of
-// its frame may be unknown; the owner's, or the main window's, stands in for it.
+// its frame may be unknown; the owner's, the active window's or another framed window's stands in
+// for it.
 QMargins frameMarginsOf(const QWidget& window) {
     const auto marginsOf = [](const QWidget* widget) {
         const QWindow* handle = widget ? widget->windowHandle() : nullptr;
@@ -22,6 +23,12 @@ QMargins frameMarginsOf(const QWidget& window) {
     if (margins.isNull())
         if (const QWidget* active = QApplication::activeWindow(); active && active != &window)
             margins = marginsOf(active);
+    if (margins.isNull()) {
+        for (const QWidget* other : QApplication::topLevelWidgets()) {
+            if (other != &window && other->isVisible() && !(margins = marginsOf(other)).isNull())
+                break;
+        }
+    }
     return margins;
 }
 
@@ -32,18 +39,68 @@ bool isFittedWindow(const QWidget& widget) {
     return type == Qt::Window || type == Qt::Dialog;
 }
 
+// A window is fitted at its first showing; the desktop's frame, when it comes later, fits it once
+// more. After that the user's placing stands, even partly off the screen.
+constexpr char FittedProperty[] = "_lw_windowFitted";
+constexpr char AwaitsFrameProperty[] = "_lw_windowAwaitsFrame";
+
+bool hasOwnFrame(const QWidget& window) {
+    const QWindow* handle = window.windowHandle();
+    return handle && !handle->frameMargins().isNull();
+}
+
+// The frame lies on no screen's available area: the user could not reach the window.
+bool whollyOffTheScreens(const QWidget& window) {
+    const QRect frame = window.geometry().marginsAdded(frameMarginsOf(window));
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    return std::none_of(screens.begin(), screens.end(), [&frame](const QScreen* screen) {
+        return screen->availableGeometry().intersects(frame);
+    });
+}
+
 class TWindowFitting final : public QObject {
 public:
     using QObject::QObject;
 
     bool eventFilter(QObject* watched, QEvent* event) override {
-        // Before the window reaches the screen, so it never shows where it does not fit.
-        if (event->type() == QEvent::Show && !event->spontaneous() && watched->isWidgetType()) {
-            auto* widget = static_cast<QWidget*>(watched);
-            if (widget->isWindow())
+        if (!watched->isWidgetType())
+            return false;
+        auto* widget = static_cast<QWidget*>(watched);
+        switch (event->type()) {
+        case QEvent::Show:
+            // Before the window reaches the screen, so it never shows where it does not fit.
+            if (!event->spontaneous() && widget->isWindow())
+                showing(*widget);
+            break;
+        case QEvent::Move:
+        case QEvent::Resize:
+        case QEvent::WindowActivate:
+            // The desktop framed the window after it was fitted with a frame of another window's
+            // size, or none.
+            if (widget->isWindow() && widget->property(AwaitsFrameProperty).toBool() &&
+                hasOwnFrame(*widget)) {
+                widget->setProperty(AwaitsFrameProperty, QVariant());
                 FitWindowToScreen(*widget);
+            }
+            break;
+        default:
+            break;
         }
         return false;
+    }
+
+private:
+    static void showing(QWidget& window) {
+        if (!isFittedWindow(window))
+            return;
+        if (!window.property(FittedProperty).toBool()) {
+            window.setProperty(FittedProperty, true);
+            FitWindowToScreen(window);
+            if (!hasOwnFrame(window))
+                window.setProperty(AwaitsFrameProperty, true);
+        } else if (whollyOffTheScreens(window)) {
+            FitWindowToScreen(window);
+        }
     }
 };
 

@@ -16,6 +16,8 @@ QRect FitFrameToArea(const QRect& frame, const QSize& minimumFrame, const QRect&
 // included. Child widgets, pop-ups, tool windows, maximised and full-screen windows are left alone.
 void FitWindowToScreen(QWidget& window);
 
-// Has every top-level window of the application fitted to its screen as it is shown. Installed
-// once however often it is called; needs the application object.
+// Has every top-level window of the application fitted to its screen as it is first shown, and
+// once more when the desktop frames it with a frame of another size than the one it was fitted
+// with. Later showings leave the window where the user put it, unless its frame would lie wholly
+// off the screens. Installed once however often it is called; needs the application object.
 void InstallWindowFitting();

@@ -21,6 +21,7 @@
 #include "uObjs.h"
 
 #include <QDeadlineTimer>
+#include <QFile>
 #include <QLayout>
 #include <QProcess>
 #include <QScreen>
@@ -159,6 +160,15 @@ void TestWindowFrames::framesFitTheScreen() {
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
     environment.insert(QString::fromLatin1(ChildVariable), QStringLiteral("1"));
+    // On X, Qt asks D-Bus for the session's settings, and libdbus keeps a block for the life of the
+    // process that a build with the leak checker reports at exit: that one is not the program's.
+    QTemporaryDir suppressionsDir;
+    QVERIFY(suppressionsDir.isValid());
+    QFile suppressions(suppressionsDir.filePath(QStringLiteral("lsan.supp")));
+    QVERIFY(suppressions.open(QIODevice::WriteOnly) && suppressions.write("leak:libdbus-1.so\n") > 0);
+    suppressions.close();
+    environment.insert(QStringLiteral("LSAN_OPTIONS"),
+                       QStringLiteral("suppressions=") + suppressions.fileName());
     child.setProcessEnvironment(environment);
     child.setProcessChannelMode(QProcess::MergedChannels);
     child.start(QCoreApplication::applicationFilePath(), {});

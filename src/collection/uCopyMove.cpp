@@ -125,6 +125,7 @@ public:
             CopyChunk(chunk, desc, parentMap, map);
         for (const auto& child : desc.Children)
             CopyRows(map.OldKeys, *child, &map);
+        CheckCopiesKept(desc, map);
         return map;
     }
 
@@ -147,6 +148,28 @@ public:
     }
 
 private:
+    EDatabaseError NotStored(const TSMCVTable& desc) const {
+        return EDatabaseError(Format("cSSMCMNotStoredFmt", {desc.TableName}), SQLITE_ERROR, SQLITE_ERROR);
+    }
+
+    // Each copy was read back right after its insert; a trigger of a later insert (of this table or
+    // of its children) may still have deleted it. Before a move deletes anything, every copy of the
+    // table must still be in the target.
+    void CheckCopiesKept(const TSMCVTable& desc, const TKeyMap& map) const {
+        std::vector<qint64> newKeys;
+        newKeys.reserve(map.NewKeyOf.size());
+        for (const auto& [oldKey, newKey] : map.NewKeyOf)
+            newKeys.push_back(newKey);
+        for (const std::vector<qint64>& chunk : Chunks(newKeys))
+            OnTarget([&] {
+                TSQLiteStatement kept(m_target.Connection(),
+                                      QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 IN (%3)")
+                                          .arg(desc.TableName, Quoted(desc.KeyField), JoinKeys(chunk)));
+                if (!kept.Step() || kept.ColumnInt64(0) != qint64(chunk.size()))
+                    throw NotStored(desc);
+            });
+    }
+
     void CopyChunk(const std::vector<qint64>& keys, const TSMCVTable& desc, const TKeyMap* parentMap,
                    TKeyMap& map) {
         TSQLiteStatement select = OnSource([&] {
@@ -216,10 +239,7 @@ private:
                 // A view, or a trigger in the way, can take an insert without storing the row and
                 // without failing; a key column that is no row id can come back empty. Either would
                 // lose the item once a move deletes it, so the copy stops and is rolled back.
-                const auto notStored = [&] {
-                    return EDatabaseError(Format("cSSMCMNotStoredFmt", {desc.TableName}), SQLITE_ERROR,
-                                          SQLITE_ERROR);
-                };
+                const auto notStored = [&] { return NotStored(desc); };
                 if (!insert.Step() || insert.ColumnType(0) != SQLITE_INTEGER)
                     throw notStored();
                 const qint64 key = insert.ColumnInt64(0);

@@ -127,7 +127,8 @@ struct TSMCMCallbacks {
 // reason, and leaves both files as they were, except a move whose delete fails after the copy was
 // committed, whose message says the items are now in both files. Each copy is read back in the
 // target's transaction and compared with the values written, pictures byte for byte: a copy the
-// target deleted or changed (its triggers) fails as one not stored, and no conflict rule of the
-// target may replace one of its own rows with a copy.
+// target deleted or changed (its triggers) fails as one not stored, as does a copy that a later
+// insert's trigger deleted, and no conflict rule of the target may replace one of its own rows with
+// a copy.
 TSMCMResult CopyItems(const TSMCMSide& source, const TSMCMSide& target, const std::vector<qint64>& keys,
                       const TSMCVTable& table, bool move, const TSMCMCallbacks& callbacks = {});

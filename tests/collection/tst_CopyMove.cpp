@@ -628,6 +628,8 @@ void TestCopyMove::rowsTheTargetChangesStopTheCopy_data() {
     for (const bool move : {false, true}) {
         const char* what = move ? "move" : "copy";
         QTest::addRow("a trigger deletes each new item, %s", what) << "deleted" << move << notStored;
+        QTest::addRow("a later item's trigger deletes the earlier ones, %s", what)
+            << "earlier deleted" << move << notStored;
         QTest::addRow("a trigger empties the front photo, %s", what) << "photo emptied" << move << notStored;
         QTest::addRow("a serial that replaces the target's own item, %s", what)
             << "serial replaces" << move << "UNIQUE constraint failed: tblCoins.SerialNumbers";

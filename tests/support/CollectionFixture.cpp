@@ -64,6 +64,13 @@ void TakeItemsOwnWay(const QString& path, const QString& how) {
     if (how == QLatin1String("deleted")) {
         db.Execute(QStringLiteral("CREATE TRIGGER tblCoinsTaken AFTER INSERT ON tblCoins BEGIN DELETE FROM "
                                   "tblCoins WHERE ID = NEW.ID; END"));
+    } else if (how == QLatin1String("earlier deleted")) {
+        // Each new item deletes the items stored after the file was prepared, but for itself: an
+        // item is there when it is inserted and gone once the next one is.
+        db.Execute(QStringLiteral("CREATE TABLE tblCoinsKept AS SELECT MAX(ID) AS ID FROM tblCoins"));
+        db.Execute(QStringLiteral("CREATE TRIGGER tblCoinsTaken AFTER INSERT ON tblCoins BEGIN DELETE FROM "
+                                  "tblCoins WHERE ID > (SELECT MAX(ID) FROM tblCoinsKept) AND ID <> NEW.ID; "
+                                  "END"));
     } else if (how == QLatin1String("photo emptied")) {
         db.Execute(QStringLiteral("CREATE TRIGGER tblCoinsTaken AFTER INSERT ON tblCoins BEGIN UPDATE "
                                   "tblCoins SET PhotoFront = NULL WHERE ID = NEW.ID; END"));

@@ -25,6 +25,7 @@ QString Create(const QTemporaryDir& dir, int rows = 5, int photoSize = 0);
 
 // Makes the file take each new item in its own way: an insert into tblCoins succeeds, and the row
 // kept is not what was written. how: "deleted" (an AFTER INSERT trigger deletes each new row),
+// "earlier deleted" (each new row's trigger deletes the rows added before it, but keeps itself),
 // "photo emptied" (a trigger empties PhotoFront of each new row) or "serial replaces" (SerialNumbers
 // declared UNIQUE ON CONFLICT REPLACE, every item's serial "SN-<its key>", so that an item of the
 // same serial written in the usual way deletes the file's own). Items and keys stay.

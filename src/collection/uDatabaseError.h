@@ -3,10 +3,10 @@
 #include "uErrors.h"
 
 // An error reported by SQLite. The message is what the user sees: SQLite's own text
-// (sqlite3_errmsg), or for the failures that concern the file as a whole (another program holds
-// it locked, it is damaged, a JSON value in it cannot be read) a sentence of the language file that
-// names the file (TSQLiteConnection::ErrorOf). Reason() keeps SQLite's own text, for messages that
-// name the file themselves.
+// (sqlite3_errmsg), or for the failures that concern the file as a whole (it is read-only, another
+// program holds it locked, it is damaged, a JSON value in it cannot be read) a sentence of the
+// language file that names the file (TSQLiteConnection::ErrorOf). Reason() keeps SQLite's own text,
+// for messages that name the file themselves.
 class EDatabaseError : public ELWException {
 public:
     EDatabaseError(QString message, int resultCode, int extendedCode)

@@ -41,10 +41,14 @@ bool IsInMemory(sqlite3* db) {
 }
 
 // The language's sentence for a failure that concerns the whole file, naming it; empty for other
-// failures, and when no language is loaded.
-QString FileErrorText(int resultCode, const QString& sqliteText, const QString& fileName) {
+// failures, and when no language is loaded. readOnly: the connection holds the file read-only.
+QString FileErrorText(int resultCode, bool readOnly, const QString& sqliteText, const QString& fileName) {
     const char* id = nullptr;
     switch (resultCode & 0xff) {
+    case SQLITE_READONLY:
+        if (readOnly)
+            id = "cSDBFileReadOnlyFmt";
+        break;
     case SQLITE_BUSY: // another program kept its lock past the busy timeout
         id = "cSDBFileBusyFmt";
         break;
@@ -78,13 +82,14 @@ EDatabaseError TSQLiteConnection::ErrorOf(sqlite3* db, int resultCode) {
     if (!fileName || !*fileName)
         return EDatabaseError(reason, resultCode & 0xff, extended);
     const QString file = QFile::decodeName(fileName);
-    if ((resultCode & 0xff) == SQLITE_READONLY && sqlite3_db_readonly(db, "main") == 1)
-        return EDatabaseError(QStringLiteral("Cannot write to the file \"%1\": it is read-only (%2)")
-                                  .arg(QDir::toNativeSeparators(file), reason),
-                              resultCode & 0xff, extended);
+    const bool readOnly = (resultCode & 0xff) == SQLITE_READONLY && sqlite3_db_readonly(db, "main") == 1;
     // An image in memory has no file on disk to name.
-    const QString message = IsInMemory(db) ? QString() : FileErrorText(resultCode, reason, file);
-    return EDatabaseError(message.isEmpty() ? reason : message, reason, resultCode & 0xff, extended);
+    const QString message = IsInMemory(db) ? QString() : FileErrorText(resultCode, readOnly, reason, file);
+    if (message.isEmpty())
+        return EDatabaseError(reason, resultCode & 0xff, extended);
+    // SQLite's words for a read-only file do not say that it is the file that is read-only: its
+    // sentence stands as the reason too.
+    return EDatabaseError(message, readOnly ? message : reason, resultCode & 0xff, extended);
 }
 
 TSQLiteConnection::~TSQLiteConnection() {

@@ -316,7 +316,7 @@ void TestTableViewPresets::aPresetPrintsEveryCellWhole_data() {
     QTest::addColumn<QString>("button");
     QTest::newRow("general") << "btnTableViewCustomizationGeneral";
     QTest::newRow("purchase") << "btnTableViewCustomizationPurchaseData";
-    QTest::newRow("specification") << "btnTableViewCustomizationSpecification";
+    QTest::newRow("sizes and minting") << "btnTableViewCustomizationSpecification";
     QTest::newRow("all fields") << "btnTableViewCustomizationAllFields";
 }
 

@@ -638,9 +638,8 @@ void TOptionsForm::btnOKClick() {
         CustomFieldsEnabled = oldCustomEnabled;
         CustomFields = oldCustom;
         Currency = oldCurrency;
-        MessageDlgZT(formatOr(text("cSOptionsSaveFailedFmt"), {saved.File, saved.Reason},
-                              saved.File + QStringLiteral(": ") + saved.Reason),
-                     mtError, {mbOK}, mbOK);
+        MessageDlgZT(SettingsNotSavedText(QStringLiteral("cSOptionsSaveFailedFmt"), {}, saved), mtError,
+                     {mbOK}, mbOK);
         return;
     }
     // Prices in the old currency would stay until the next refresh.
